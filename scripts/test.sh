@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test with the sanitizer build.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+scripts/install-deps.sh
+cmake --preset test
+cmake --build --preset test --parallel "$(nproc)"
+ctest --preset test --parallel "$(nproc)"

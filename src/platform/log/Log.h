@@ -1,0 +1,78 @@
+// The engine log: information, warning and error lines, sent to every installed sink.
+//
+//   Log::Info("Loaded {0} rows", n);     formats with qb::Format, then sends the line to the sinks
+//   Log::Warning(...), Log::Error(...)
+//   Log::AddSink(sink) / RemoveSink     sinks are not owned; remove a sink before it dies
+//
+// With no sink installed, lines go to standard error. Rich-text tags such as "<color=blue>" are kept as text.
+// Main thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Format.h"
+
+namespace qb {
+
+enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+
+const char* ToString(LogLevel level);
+
+// Receives every log line.
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(LogLevel level, std::string_view line) = 0;
+};
+
+// Writes lines to standard error, prefixed by their level.
+class StderrLogSink final : public LogSink {
+public:
+    void Write(LogLevel level, std::string_view line) override;
+};
+
+// Keeps every line in memory, for tests to assert on.
+class CaptureLogSink final : public LogSink {
+public:
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    void Write(LogLevel level, std::string_view line) override;
+    const std::vector<Line>& Lines() const { return lines_; }
+    // Whether any line at `level` contains `fragment`.
+    bool Contains(LogLevel level, std::string_view fragment) const;
+    // How many lines at `level` contain `fragment` (an empty fragment counts every line at that level).
+    int Count(LogLevel level, std::string_view fragment = {}) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<Line> lines_;
+};
+
+class Log {
+public:
+    template <typename... Args>
+    static void Info(std::string_view pattern, const Args&... args) {
+        Write(LogLevel::Info, Format(pattern, args...));
+    }
+    template <typename... Args>
+    static void Warning(std::string_view pattern, const Args&... args) {
+        Write(LogLevel::Warning, Format(pattern, args...));
+    }
+    template <typename... Args>
+    static void Error(std::string_view pattern, const Args&... args) {
+        Write(LogLevel::Error, Format(pattern, args...));
+    }
+
+    // Sends an already formatted line.
+    static void Write(LogLevel level, std::string_view line);
+    static void AddSink(LogSink* sink);
+    static void RemoveSink(LogSink* sink);
+    // Lines below this level are dropped before reaching any sink (default Info).
+    static void SetMinimumLevel(LogLevel level);
+};
+
+}  // namespace qb

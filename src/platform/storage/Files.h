@@ -1,0 +1,23 @@
+// Whole-file reads and writes. Writes are atomic: a temporary file beside the target is written, flushed and
+// renamed over it, so a crash leaves either the old file or the new one, never half of one.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/base/Result.h"
+
+namespace qb::files {
+
+// The whole file as bytes; an error when it is missing or unreadable.
+Result<std::string> ReadAll(const std::filesystem::path& path);
+// Replaces the file's contents atomically, creating parent folders as needed.
+Result<void> WriteAllAtomic(const std::filesystem::path& path, std::string_view bytes);
+bool Exists(const std::filesystem::path& path);
+// Removes the file if present; an error only when it exists and cannot be removed.
+Result<void> Remove(const std::filesystem::path& path);
+// Renames `from` to `to`, replacing `to`.
+Result<void> Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace qb::files
