@@ -64,6 +64,13 @@ public:
         requires std::is_base_of_v<T, U>
     Ref(const Ref<U>& other) : id_(other.Id()) {}
 
+    // A handle from a bare id: for a base class naming its derived object before that is fully built.
+    static Ref FromId(ObjectId id) {
+        Ref r;
+        r.id_ = id;
+        return r;
+    }
+
     // The object, or null when it was destroyed or never set.
     T* Get() const { return id_.IsNull() ? nullptr : static_cast<T*>(Object::Find(id_)); }
     bool IsValid() const { return Get() != nullptr; }

@@ -57,7 +57,7 @@ void LogUnobservedError(PromiseBase& p) {
     }
 }
 
-void ReleaseFrame(PromiseBase& p, bool detach) {
+void ReleaseFrame(PromiseBase& p) {
     if (p.completed) {
         LogUnobservedError(p);
         p.self.destroy();

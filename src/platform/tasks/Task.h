@@ -53,8 +53,8 @@ struct PromiseBase {
 PromiseBase* FindLive(std::uint64_t serial);
 // Whether frames are being freed by a cancellation (owned child tasks are freed with their parent then).
 bool InCancellation();
-// Detaches an unfinished frame (hands it to the scheduler) or frees a finished one.
-void ReleaseFrame(PromiseBase& promise, bool detach);
+// Lets go of a frame: a finished one is freed (its unread error logged), an unfinished one runs on detached.
+void ReleaseFrame(PromiseBase& promise);
 void LogUnobservedError(PromiseBase& promise);
 
 struct FinalAwaiter {
@@ -118,7 +118,7 @@ public:
     }
 
     // Lets the task run on alone; its error, if any, goes to the error log.
-    void Forget() && { Release(/*detach=*/true); }
+    void Forget() && { Release(); }
 
     // The serial of the frame, for binding it to an owner (the scheduler uses it).
     std::uint64_t Serial() const { return handle_ ? handle_.promise().serial : 0; }
@@ -143,10 +143,10 @@ private:
             return std::move(*p.value);
         }
     }
-    void Release(bool detach = false) {
+    void Release() {
         if (!handle_) return;
         auto h = std::exchange(handle_, {});
-        task_detail::ReleaseFrame(h.promise(), detach || !h.promise().completed);
+        task_detail::ReleaseFrame(h.promise());
     }
 
     Handle handle_;
