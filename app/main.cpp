@@ -33,6 +33,7 @@ private:
 
 int main() {
     std::puts("Quorble: the match is not built yet; running a short headless demo of the frame loop.");
+    std::fflush(stdout);
     qb::Engine engine;
     qb::Time::SetTargetFrameRate(60);
     qb::GameObject::Create("Spinner").AddComponent<DemoSpinner>();

@@ -28,7 +28,8 @@ Engine::Engine(EngineDef def) {
 }
 
 Engine::~Engine() {
-    scene_.reset();  // hooks may still stop routines: the scheduler goes last
+    scene_.reset();  // hooks may still stop routines and use services: those go after
+    while (!services_.empty()) services_.pop_back();
     scheduler_.reset();
     TimeState::Current().Reset(nullptr);
     gEngine = nullptr;

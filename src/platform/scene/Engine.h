@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Scene.h"
@@ -59,12 +61,55 @@ public:
     // Application events, sent to every active, enabled component.
     void SendFocus(bool hasFocus) { scene_->SendFocus(hasFocus); }
     void SendPause(bool paused) { scene_->SendPause(paused); }
+    // Per-engine module state: made on first use (from the engine when T takes an Engine&), destroyed with the
+    // engine after its scene (so OnDestroy hooks may still use it), in reverse order of creation.
+    template <typename T>
+    T& Service() {
+        const void* key = ServiceKeyOf<T>();
+        for (auto& s : services_)
+            if (s.key == key) return static_cast<ServiceHolder<T>&>(*s.holder).value;
+        std::unique_ptr<ServiceHolder<T>> holder;
+        if constexpr (std::is_constructible_v<T, Engine&>)
+            holder = std::make_unique<ServiceHolder<T>>(*this);
+        else
+            holder = std::make_unique<ServiceHolder<T>>();
+        T& value = holder->value;
+        services_.push_back({key, std::move(holder)});
+        return value;
+    }
+    // The service if it was made, else null.
+    template <typename T>
+    T* FindService() {
+        for (auto& s : services_)
+            if (s.key == ServiceKeyOf<T>()) return &static_cast<ServiceHolder<T>&>(*s.holder).value;
+        return nullptr;
+    }
+
     // Sends OnApplicationQuit once and marks the engine as quitting.
     void Quit();
     void RequestQuit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
 
 private:
+    struct ServiceBase {
+        virtual ~ServiceBase() = default;
+    };
+    template <typename T>
+    struct ServiceHolder final : ServiceBase {
+        template <typename... A>
+        explicit ServiceHolder(A&&... args) : value(std::forward<A>(args)...) {}
+        T value;
+    };
+    struct ServiceEntry {
+        const void* key;
+        std::unique_ptr<ServiceBase> holder;
+    };
+    template <typename T>
+    static const void* ServiceKeyOf() {
+        static const char key = 0;
+        return &key;
+    }
+
     struct StageEntry {
         int id;
         Stage stage;
@@ -79,6 +124,7 @@ private:
     std::unique_ptr<TaskScheduler> scheduler_;
     std::unique_ptr<Scene> scene_;
     std::vector<StageEntry> stages_;
+    std::vector<ServiceEntry> services_;
     int nextStageId_ = 1;
     bool quitRequested_ = false;
     bool quitSent_ = false;

@@ -1,7 +1,7 @@
 // Task frames: the live-frame registry, release and detach, and the final step of every task.
 #include "platform/tasks/Task.h"
 
-#include <unordered_map>
+#include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/tasks/TaskScheduler.h"
@@ -9,9 +9,15 @@
 namespace qb::task_detail {
 namespace {
 
+// Live frames by serial: the low 32 bits index a slot, the high 32 bits are the slot's generation, so a
+// serial of a freed frame never finds the frame that reuses its slot.
 struct Registry {
-    std::unordered_map<std::uint64_t, PromiseBase*> live;
-    std::uint64_t nextSerial = 1;
+    struct Slot {
+        PromiseBase* promise = nullptr;
+        std::uint32_t generation = 0;
+    };
+    std::vector<Slot> slots{Slot{}};  // slot 0 unused: serial 0 means "none"
+    std::vector<std::uint32_t> freeSlots;
     int cancelDepth = 0;
 };
 
@@ -22,9 +28,29 @@ Registry& Frames() {
 
 }  // namespace
 
-PromiseBase::PromiseBase() : serial(Frames().nextSerial++) { Frames().live.emplace(serial, this); }
+PromiseBase::PromiseBase() {
+    Registry& r = Frames();
+    std::uint32_t index;
+    if (!r.freeSlots.empty()) {
+        index = r.freeSlots.back();
+        r.freeSlots.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(r.slots.size());
+        r.slots.push_back({});
+    }
+    Registry::Slot& slot = r.slots[index];
+    slot.promise = this;
+    ++slot.generation;
+    serial = (static_cast<std::uint64_t>(slot.generation) << 32) | index;
+}
 
-PromiseBase::~PromiseBase() { Frames().live.erase(serial); }
+PromiseBase::~PromiseBase() {
+    Registry& r = Frames();
+    auto index = static_cast<std::uint32_t>(serial);
+    r.slots[index].promise = nullptr;
+    ++r.slots[index].generation;
+    r.freeSlots.push_back(index);
+}
 
 PromiseBase* PromiseBase::Root() {
     PromiseBase* p = this;
@@ -35,9 +61,11 @@ PromiseBase* PromiseBase::Root() {
 bool PromiseBase::ChainCancelled() { return Root()->cancelled; }
 
 PromiseBase* FindLive(std::uint64_t serial) {
-    auto& live = Frames().live;
-    auto it = live.find(serial);
-    return it == live.end() ? nullptr : it->second;
+    const Registry& r = Frames();
+    auto index = static_cast<std::uint32_t>(serial);
+    if (index == 0 || index >= r.slots.size()) return nullptr;
+    const Registry::Slot& slot = r.slots[index];
+    return slot.generation == static_cast<std::uint32_t>(serial >> 32) ? slot.promise : nullptr;
 }
 
 bool InCancellation() { return Frames().cancelDepth > 0; }

@@ -33,7 +33,7 @@ struct PromiseBase {
     ~PromiseBase();
     PromiseBase(const PromiseBase&) = delete;
 
-    std::uint64_t serial = 0;                // unique for the run; waits keep it to check the frame still lives
+    std::uint64_t serial = 0;                // slot and generation; waits keep it to check the frame still lives
     std::coroutine_handle<> self;
     std::coroutine_handle<> continuation;    // the coroutine awaiting this one
     PromiseBase* parent = nullptr;           // its promise, for finding the root of an await chain

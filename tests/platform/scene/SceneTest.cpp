@@ -329,3 +329,28 @@ TEST_F(SceneTest, InvalidLayerIsRefused) {
 
 }  // namespace
 }  // namespace qb
+
+namespace qb {
+namespace {
+
+struct CountingService {
+    explicit CountingService(Engine& e) : engine(&e) { ++made; }
+    ~CountingService() { ++gone; }
+    Engine* engine;
+    static inline int made = 0, gone = 0;
+};
+
+TEST(EngineServices, MadeOnceOnFirstUseAndDestroyedWithTheEngine) {
+    {
+        test::TestWorld world;
+        EXPECT_EQ(world.engine.FindService<CountingService>(), nullptr);
+        CountingService& a = world.engine.Service<CountingService>();
+        EXPECT_EQ(&world.engine.Service<CountingService>(), &a);
+        EXPECT_EQ(a.engine, &world.engine);
+        EXPECT_EQ(CountingService::made, 1);
+    }
+    EXPECT_EQ(CountingService::gone, 1);
+}
+
+}  // namespace
+}  // namespace qb
