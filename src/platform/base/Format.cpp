@@ -8,11 +8,11 @@
 namespace qb::format_detail {
 namespace {
 
-std::string ShortestFloat(double v) {
+std::string ShortestFloat(double v, bool single) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(v)) : std::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 
@@ -43,7 +43,7 @@ std::string Render(const Arg& arg, std::string_view spec) {
         switch (arg.kind) {
             case Arg::Kind::Int: return std::to_string(arg.i);
             case Arg::Kind::UInt: return std::to_string(arg.u);
-            case Arg::Kind::Float: return ShortestFloat(arg.f);
+            case Arg::Kind::Float: return ShortestFloat(arg.f, arg.single);
             case Arg::Kind::Text: return arg.text;
         }
         return {};

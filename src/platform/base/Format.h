@@ -26,6 +26,7 @@ struct Arg {
     std::uint64_t u = 0;
     double f = 0;
     std::string text;
+    bool single = false;  // a float: printed as the shortest text that reads back as that float
 };
 
 template <typename T>
@@ -51,7 +52,7 @@ Arg MakeArg(const T& value) {
     } else if constexpr (std::is_integral_v<D>) {
         return Arg{Arg::Kind::UInt, 0, static_cast<std::uint64_t>(value)};
     } else if constexpr (std::is_floating_point_v<D>) {
-        return Arg{Arg::Kind::Float, 0, 0, static_cast<double>(value)};
+        return Arg{Arg::Kind::Float, 0, 0, static_cast<double>(value), {}, std::is_same_v<D, float>};
     } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
         return Arg{Arg::Kind::Text, 0, 0, 0, std::string(std::string_view(value))};
     } else if constexpr (HasMemberToString<D>) {
