@@ -1,0 +1,50 @@
+// IKorvexAds: the contract of an advert provider, and KorvexAdsAbsent, the provider the facade holds while no
+// advert network is installed.
+//
+// The absent provider is honest about it: Init and the banner calls do nothing, a rewarded advert is never
+// available and fails, an interstitial request answers true at once (as a real provider does when none is
+// ready: nothing shown).
+#pragma once
+
+#include "platform/tasks/Task.h"
+#include "services/KorvexEnums.h"
+#include "services/KorvexResutlAds.h"
+
+namespace korvex {
+
+class IKorvexAds {
+public:
+    virtual ~IKorvexAds() = default;
+    virtual bool IsLoadBanner() const = 0;            // a banner has been loaded
+    virtual void SetIsLoadBanner(bool value) = 0;
+    virtual bool IsBannerDisplay() const = 0;         // a banner is on screen
+    virtual void SetIsBannerDisplay(bool value) = 0;
+    // Starts the advert network with the current user's keys (after each successful online login).
+    virtual void Init() = 0;
+    virtual qb::Task<KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition position) = 0;
+    virtual void ShowBanner(KorvexBannerPosition position) = 0;
+    virtual void HideBanner() = 0;
+    // True once shown, or at once when none was ready; false when showing failed.
+    virtual qb::Task<bool> ShowInterstitialAdAsync() = 0;
+    virtual bool IsRewardedVideoAvailable() = 0;
+};
+
+class KorvexAdsAbsent final : public IKorvexAds {
+public:
+    bool IsLoadBanner() const override { return isLoadBanner_; }
+    void SetIsLoadBanner(bool value) override { isLoadBanner_ = value; }
+    bool IsBannerDisplay() const override { return isBannerDisplay_; }
+    void SetIsBannerDisplay(bool value) override { isBannerDisplay_ = value; }
+    void Init() override {}
+    qb::Task<KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition position) override;  // fails at once
+    void ShowBanner(KorvexBannerPosition) override {}
+    void HideBanner() override {}
+    qb::Task<bool> ShowInterstitialAdAsync() override;  // true at once, nothing shown
+    bool IsRewardedVideoAvailable() override { return false; }
+
+private:
+    bool isLoadBanner_ = false;
+    bool isBannerDisplay_ = false;
+};
+
+}  // namespace korvex
