@@ -1,0 +1,30 @@
+// The content folder: where the content shipped with the app (content/) is found at run time.
+//
+//   ContentFolder::Path()      the folder: the path set with SetPath, else the source tree's content/ when
+//                              this build was made from one that still exists, else ./content (absolute)
+//   ContentFolder::SetPath(p)  points it elsewhere (the app's settings, tests)
+//   ContentFolder::Reset()     back to discovery at the next Path()
+//
+// Paths of content files are relative to this folder and checked by ContentFolder::Resolve, so a catalogue or
+// a caller can never reach outside it. Main thread only.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace qb {
+
+class ContentFolder {
+public:
+    static const std::filesystem::path& Path();
+    static void SetPath(const std::filesystem::path& path);
+    static void Reset();
+
+    // `relative` below `root`, or nothing when it is empty, absolute, or climbs out with "..".
+    static std::optional<std::filesystem::path> Resolve(const std::filesystem::path& root, std::string_view relative);
+    // Whether `relative` is a safe path below a folder (the test Resolve applies).
+    static bool IsSafeRelativePath(std::string_view relative);
+};
+
+}  // namespace qb
