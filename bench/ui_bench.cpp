@@ -1,0 +1,105 @@
+// UI benchmarks: the layout pass, hit testing and the draw list of a 300-widget screen.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
+#include "platform/ui/UI.h"
+
+namespace {
+
+using namespace qb;
+
+// A screen like the shops: a canvas with a header, a 5-column grid of item cards (image, label, button) in a
+// clipped scroll view, and a row of buttons; `cards` cards of 3 widgets each plus a dozen others.
+struct Screen {
+    explicit Screen(int cards) : engine(EngineDef{&clock, 1}) {
+        GameObject& canvas = GameObject::Create("Canvas");
+        canvas.AddComponent<Canvas>();
+        canvas.AddComponent<CanvasScaler>().SetMatchWidthOrHeight(0.5f);
+        GameObject& header = Child(canvas, "Header", {1080, 200});
+        header.GetComponent<RectTransform>()->SetAnchors({0, 1}, {1, 1});
+        header.AddComponent<Image>();
+        Child(header, "Title", {600, 100}).AddComponent<Text>().SetText("<color=yellow>Shop</color>");
+        GameObject& view = Child(canvas, "Scroll", {1000, 1400});
+        view.AddComponent<Image>();
+        GameObject& viewport = Child(view, "Viewport", {0, 0});
+        viewport.GetComponent<RectTransform>()->SetFullScreen();
+        viewport.AddComponent<RectMask>();
+        GameObject& content = Child(viewport, "Content", {1000, 100});
+        content.GetComponent<RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1});
+        content.GetComponent<RectTransform>()->SetPivot({0.5f, 1});
+        auto& grid = content.AddComponent<GridLayoutGroup>();
+        grid.SetCellSize({190, 240});
+        grid.SetSpacing({10, 10});
+        grid.SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount, 5);
+        grid.SetFitContent(true);
+        auto& scroll = view.AddComponent<ScrollView>();
+        scroll.SetContent(content.GetComponent<RectTransform>());
+        scroll.SetViewport(viewport.GetComponent<RectTransform>());
+        for (int i = 0; i < cards; ++i) {
+            GameObject& card = Child(content, "Card", {190, 240});
+            card.AddComponent<Image>();
+            card.AddComponent<Button>();
+            Child(card, "Name", {180, 40}).AddComponent<Text>().SetText("Item " + std::to_string(i));
+        }
+        GameObject& row = Child(canvas, "Buttons", {1000, 120});
+        row.GetComponent<RectTransform>()->SetAnchors({0.5f, 0}, {0.5f, 0});
+        auto& h = row.AddComponent<HorizontalLayoutGroup>();
+        h.SetSpacing(20);
+        h.SetChildControlSize(true, true);
+        h.SetChildForceExpand(true, true);
+        for (int i = 0; i < 4; ++i) Child(row, "Button", {100, 100}).AddComponent<Image>();
+        UISystem::UpdateLayout();
+        widgets = 0;
+        Count(canvas);
+    }
+    GameObject& Child(GameObject& parent, const char* name, Vector2 size) {
+        GameObject& go = GameObject::Create(name);
+        go.transform().SetParent(&parent.transform(), false);
+        go.AddComponent<RectTransform>().SetSizeDelta(size);
+        return go;
+    }
+    void Count(GameObject& go) {
+        ++widgets;
+        for (Transform* c : go.transform().Children()) Count(c->gameObject());
+    }
+    ManualClock clock;
+    Engine engine;
+    int widgets = 0;
+};
+
+void BM_LayoutPass(benchmark::State& state) {
+    Screen screen(static_cast<int>(state.range(0)));
+    for (auto _ : state) UISystem::UpdateLayout();
+    state.counters["widgets"] = screen.widgets;
+    state.counters["per_widget_ns"] = benchmark::Counter(static_cast<double>(screen.widgets),
+                                                         benchmark::Counter::kIsIterationInvariantRate |
+                                                             benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LayoutPass)->Arg(10)->Arg(142)->Unit(benchmark::kMicrosecond);
+
+void BM_HitTest(benchmark::State& state) {
+    Screen screen(static_cast<int>(state.range(0)));
+    std::vector<Vector2> points;
+    for (int i = 0; i < 64; ++i) points.push_back({static_cast<float>((i * 137) % 1080), static_cast<float>((i * 311) % 1920)});
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(UISystem::Raycast(points[i++ % points.size()]));
+    state.counters["widgets"] = screen.widgets;
+}
+BENCHMARK(BM_HitTest)->Arg(10)->Arg(142)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawList(benchmark::State& state) {
+    Screen screen(static_cast<int>(state.range(0)));
+    std::size_t commands = 0;
+    for (auto _ : state) commands = UISystem::BuildDrawList().commands.size();
+    state.counters["widgets"] = screen.widgets;
+    state.counters["commands"] = static_cast<double>(commands);
+}
+BENCHMARK(BM_DrawList)->Arg(142)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

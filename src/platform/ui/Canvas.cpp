@@ -1,0 +1,67 @@
+// Canvas: the driven screen rectangle and its registration with the UI.
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/log/Log.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UISystem.h"
+
+namespace qb {
+namespace {
+std::uint64_t gEnableSerial = 0;
+}
+
+void Canvas::Awake() {
+    if (!gameObject().GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+    ApplyScreen();
+}
+
+void Canvas::OnEnable() {
+    enableSerial_ = ++gEnableSerial;
+    UISystem::Register(*this);
+}
+
+void Canvas::OnDisable() { UISystem::Unregister(*this); }
+
+void Canvas::SetScaleFactor(float scale) {
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        Log::Error("Canvas: scale factor {0} refused", scale);
+        return;
+    }
+    scaleFactor_ = scale;
+}
+
+float Canvas::ScaleFactor() const {
+    float scale = scaleFactor_;
+    if (const CanvasScaler* scaler = gameObject().GetComponent<CanvasScaler>(); scaler && scaler->Enabled())
+        scale = scaler->ScaleFor(PixelSize());
+    return (scale > 0 && std::isfinite(scale)) ? scale : 1.0f;
+}
+
+Vector2 Canvas::PixelSize() const { return UISystem::ScreenSize(); }
+
+bool Canvas::IsRootCanvas() const {
+    for (const Transform* t = transform().Parent(); t; t = t->Parent())
+        if (t->gameObject().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+RectTransform& Canvas::rectTransform() const { return *gameObject().GetComponent<RectTransform>(); }
+
+void Canvas::ApplyScreen() {
+    if (!IsRootCanvas()) return;
+    RectTransform* rect = gameObject().GetComponent<RectTransform>();
+    if (!rect) return;
+    float scale = ScaleFactor();
+    Vector2 pixels = PixelSize();
+    Vector3 s = transform().LocalScale();
+    if (s.x != scale || s.y != scale) transform().SetLocalScale({scale, scale, 1});
+    if (rect->Pivot() != Vector2(0.5f)) rect->SetPivot({0.5f, 0.5f});
+    rect->SetSizeDelta(pixels / scale);
+    if (rect->AnchoredPosition() != pixels * 0.5f) rect->SetAnchoredPosition(pixels * 0.5f);
+}
+
+}  // namespace qb

@@ -1,0 +1,43 @@
+// UILayoutReader: builds a widget tree from a JSON layout (the screens' layout files in content/).
+//
+//   GameObject* root = UILayoutReader::Build(json, parent);   null (logged) when the layout is not an object
+//
+// A node is an object: "name", "active" (default true), "rect" {"anchorMin", "anchorMax", "pivot", "size",
+// "position"} (pairs of numbers), "scale" [x, y, z], "children" [nodes], and one member per component:
+//   "canvas" {"sortingOrder"}  "canvasScaler" {"referenceResolution", "match", "mode": "ConstantPixelSize"}
+//   "canvasGroup" {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups"}
+//   "image" {"color", "sprite" {"atlas", "name"}, "type", "fillMethod", "fillOrigin", "fillAmount",
+//            "fillClockwise", "grayscale", "preserveAspect", "raycastTarget"}
+//   "text" {"text", "fontSize", "color", "alignment", "richText", "raycastTarget"}
+//   "button" {"interactable"}   "toggleGroup" {"allowSwitchOff"}
+//   "toggle" {"isOn", "interactable", "group": path, "check": path}
+//   "slider" {"min", "max", "value", "wholeNumbers", "direction", "fill": path, "handle": path}
+//   "textField" {"text", "characterLimit", "textComponent": path, "placeholder": path}
+//   "mask" true   "object3D" {}
+//   "scrollView" {"content": path, "viewport": path, "horizontal", "vertical"}
+//   "scrollSnap" {"content": path, "viewport": path, "pagination": path, "spacing", "snapSpeed"}
+//   "horizontalLayout" / "verticalLayout" {"spacing", "padding" [l, r, t, b], "childAlignment",
+//            "controlSize" [w, h], "forceExpand" [w, h], "fitContent"}
+//   "gridLayout" {"cellSize", "spacing", "constraint", "count", "padding", "childAlignment", "fitContent"}
+// Colours are [r, g, b, a] (0..1) or "#RRGGBB[AA]" or a colour name. Paths name a node below the root,
+// "Viewport/Content", and are resolved once the tree is built. A member of the wrong kind, an unknown enum
+// name or a path that leads nowhere is logged as a warning and that setting keeps its default; the rest of the
+// layout is still built.
+#pragma once
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/GameObject.h"
+
+namespace qb {
+
+class UILayoutReader {
+public:
+    static GameObject* Build(const nlohmann::ordered_json& layout, Transform* parent = nullptr);
+    // The object at a "/"-separated path of child names below `root` ("" is the root itself), or null.
+    static GameObject* FindPath(GameObject& root, std::string_view path);
+};
+
+}  // namespace qb

@@ -1,0 +1,452 @@
+// UISystem: the per-engine UI state, the layout pass, hit testing, pointer dispatch and the draw list.
+#include "platform/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "platform/log/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/UIAnimatedProperties.h"
+#include "platform/ui/UIInternal.h"
+
+namespace qb {
+
+namespace ui_detail {
+namespace {
+bool gInLayoutPass = false;
+}
+bool InLayoutPass() { return gInLayoutPass; }
+void SetInLayoutPass(bool inPass) { gInLayoutPass = inPass; }
+}  // namespace ui_detail
+
+namespace {
+
+struct PointerState {
+    int id = 0;
+    Vector2 pressPosition{0};
+    Vector2 lastPosition{0};
+    Ref<Component> press;  // the handler of the press (down or click)
+    Ref<Component> drag;   // the handler a drag would go to
+    bool dragging = false;
+    bool overUI = false;
+    bool eligibleForClick = false;
+};
+
+struct QueuedInput {
+    enum class Kind { Down, Move, Up, Text, Submit } kind;
+    int pointerId = 0;
+    Vector2 position{0};
+    std::string text;
+};
+
+// The UI state of one engine, made on first use and gone with the engine.
+struct UIRuntime {
+    explicit UIRuntime(Engine& engine) {
+        UIAnimatedProperties::Register();
+        engine.AddStage(Engine::Stage::Input, "ui.input", [] {
+            UISystem::UpdateLayout();
+            UISystem::ProcessInput();
+        });
+        engine.AddStage(Engine::Stage::Render, "ui.render", [] {
+            UISystem::UpdateLayout();
+            UIRuntime* self = Engine::Current().FindService<UIRuntime>();
+            if (self && self->backend) self->backend->Render(UISystem::BuildDrawList());
+        });
+    }
+
+    Vector2 screen{1080, 1920};
+    std::vector<Ref<Canvas>> canvases;
+    std::vector<PointerState> pointers;
+    std::vector<QueuedInput> queue;
+    Ref<TextField> focused;
+    float dragThreshold = 10;
+    UIBackend* backend = nullptr;
+};
+
+UIRuntime& Runtime() { return Engine::Current().Service<UIRuntime>(); }
+
+std::vector<Canvas*> SortedCanvases(UIRuntime& rt) {
+    std::vector<Canvas*> out;
+    std::erase_if(rt.canvases, [](const Ref<Canvas>& c) { return !c.IsValid(); });
+    for (const auto& ref : rt.canvases) {
+        Canvas* c = ref.Get();
+        if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->SortingOrder() != b->SortingOrder()) return a->SortingOrder() < b->SortingOrder();
+        return a->EnableSerial() < b->EnableSerial();
+    });
+    return out;
+}
+
+bool Skip(const GameObject& object) { return !object.ActiveInHierarchy() || object.IsDestroyRequested(); }
+
+template <typename F>
+void ForEachComponent(GameObject& object, F&& f) {
+    // The list may grow while a layout controller runs (a component added): walk by index.
+    const auto& components = object.Components();
+    for (std::size_t i = 0; i < components.size(); ++i) f(*components[i]);
+}
+
+// --- Layout ---
+
+void LayoutNode(GameObject& object) {
+    if (object.IsDestroyRequested()) return;
+    if (RectTransform* rect = object.GetComponent<RectTransform>()) rect->ApplySelf();
+    bool active = object.ActiveInHierarchy();
+    std::vector<ILayoutController*> controllers;
+    if (active) {
+        ForEachComponent(object, [&](Component& c) {
+            if (!c.Enabled()) return;
+            if (auto* controller = dynamic_cast<ILayoutController*>(&c)) controllers.push_back(controller);
+        });
+    }
+    for (ILayoutController* controller : controllers) controller->ApplyLayout();
+    auto children = object.transform().Children();
+    std::vector<Transform*> snapshot(children.begin(), children.end());
+    for (Transform* child : snapshot) LayoutNode(child->gameObject());
+    for (ILayoutController* controller : controllers) controller->AfterChildrenLayout();
+}
+
+// --- Hit testing ---
+
+struct HitContext {
+    bool blocksRaycasts = true;
+};
+
+bool HitNode(GameObject& object, Vector2 p, HitContext ctx, std::vector<UIHit>* all, UIHit& first) {
+    if (Skip(object)) return false;
+    // One walk over the components, by type name first: dynamic casts are the cost of a hit test.
+    const CanvasGroup* group = nullptr;
+    const RectMask* mask = nullptr;
+    for (const auto& c : object.Components()) {
+        std::string_view type = c->TypeName();
+        if (type == CanvasGroup::kTypeName) group = static_cast<const CanvasGroup*>(c.get());
+        else if (type == RectMask::kTypeName) mask = static_cast<const RectMask*>(c.get());
+    }
+    if (group && group->Enabled())
+        ctx.blocksRaycasts = (group->IgnoreParentGroups() ? true : ctx.blocksRaycasts) && group->BlocksRaycasts();
+    if (!ctx.blocksRaycasts) return false;  // nothing below can be hit
+    if (mask && mask->Enabled() && !mask->ClipRect().Contains(p)) return false;  // hidden, so not hit
+    bool hit = false;
+    auto children = object.transform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (HitNode((*it)->gameObject(), p, ctx, all, first)) {
+            hit = true;
+            if (!all) return true;
+        }
+    }
+    const auto& components = object.Components();
+    for (auto it = components.rbegin(); it != components.rend(); ++it) {
+        std::string_view type = (*it)->TypeName();
+        if (type == RectTransform::kTypeName || type == CanvasGroup::kTypeName || type == RectMask::kTypeName) continue;
+        auto* graphic = dynamic_cast<Graphic*>(it->get());
+        if (!graphic || !graphic->Enabled() || graphic->IsDestroyRequested() || !graphic->RaycastTarget()) continue;
+        if (!graphic->HitTest(p)) continue;
+        UIHit h{graphic, object};
+        if (!all) {
+            first = h;
+            return true;
+        }
+        all->push_back(h);
+        hit = true;
+    }
+    return hit;
+}
+
+// --- Drawing ---
+
+struct DrawContext {
+    float alpha = 1;
+    std::optional<UIRect> clip;
+};
+
+void DrawNode(GameObject& object, DrawContext ctx, UIDrawList& list) {
+    if (Skip(object)) return;
+    if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
+        ctx.alpha = (group->IgnoreParentGroups() ? 1.0f : ctx.alpha) * group->Alpha();
+    for (const auto& component : object.Components()) {
+        auto* graphic = dynamic_cast<Graphic*>(component.get());
+        if (!graphic || !graphic->Enabled() || graphic->IsDestroyRequested()) continue;
+        UIDrawCommand base;
+        auto corners = graphic->rectTransform().WorldCorners();
+        UIRect bounds{{corners[0].x, corners[0].y}, {corners[0].x, corners[0].y}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            base.corners[i] = {corners[i].x, corners[i].y};
+            bounds.min = glm::min(bounds.min, base.corners[i]);
+            bounds.max = glm::max(bounds.max, base.corners[i]);
+        }
+        base.color = graphic->GetColor();
+        base.color.a *= ctx.alpha;
+        if (base.color.a <= 0) continue;
+        if (ctx.clip && !ctx.clip->Overlaps(bounds)) continue;  // fully clipped away
+        base.clip = ctx.clip;
+        base.source = graphic->Id();
+        graphic->AddDrawCommands(list, base);
+    }
+    if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->Enabled()) {
+        UIRect r = mask->ClipRect();
+        ctx.clip = ctx.clip ? ctx.clip->Intersect(r) : r;
+        if (ctx.clip->IsEmpty()) return;
+    }
+    for (Transform* child : object.transform().Children()) DrawNode(child->gameObject(), ctx, list);
+}
+
+// --- Pointer dispatch ---
+
+template <typename I>
+Component* FindHandler(GameObject* start) {
+    for (Transform* t = start ? &start->transform() : nullptr; t; t = t->Parent()) {
+        for (const auto& c : t->gameObject().Components()) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (dynamic_cast<I*>(c.get())) return c.get();
+        }
+    }
+    return nullptr;
+}
+
+Component* FindPressHandler(GameObject* start) {
+    for (Transform* t = start ? &start->transform() : nullptr; t; t = t->Parent()) {
+        for (const auto& c : t->gameObject().Components()) {
+            if (!c->IsActiveAndEnabled()) continue;
+            if (dynamic_cast<IPointerDownHandler*>(c.get()) || dynamic_cast<IPointerClickHandler*>(c.get()))
+                return c.get();
+        }
+    }
+    return nullptr;
+}
+
+template <typename I, typename F>
+void Send(const Ref<Component>& target, F&& call) {
+    Component* c = target.Get();
+    if (!c || !c->IsActiveAndEnabled()) return;
+    auto* handler = dynamic_cast<I*>(c);
+    if (!handler) return;
+    try {
+        call(*handler);
+    } catch (const std::exception& error) {
+        Log::Error("UI pointer event on '{0}' failed: {1}", c->gameObject().Name(), error.what());
+    } catch (...) {
+        Log::Error("UI pointer event on '{0}' failed: unknown error", c->gameObject().Name());
+    }
+}
+
+PointerEventData MakeData(const PointerState& s, Vector2 position, Vector2 delta) {
+    PointerEventData d;
+    d.pointerId = s.id;
+    d.position = position;
+    d.pressPosition = s.pressPosition;
+    d.delta = delta;
+    if (Component* press = s.press.Get()) d.pressed = press->gameObject();
+    d.dragging = s.dragging;
+    return d;
+}
+
+PointerState* FindPointer(UIRuntime& rt, int id) {
+    for (auto& p : rt.pointers)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+void HandleUp(UIRuntime& rt, PointerState& s, Vector2 p);
+
+void HandleDown(UIRuntime& rt, int id, Vector2 p) {
+    if (PointerState* old = FindPointer(rt, id)) HandleUp(rt, *old, old->lastPosition);  // a lost release
+    PointerState s;
+    s.id = id;
+    s.pressPosition = s.lastPosition = p;
+    auto hit = UISystem::Raycast(p);
+    GameObject* object = hit ? hit->object.Get() : nullptr;
+    s.overUI = object != nullptr;
+    s.press = FindPressHandler(object);
+    s.drag = FindHandler<IDragHandler>(object);
+    s.eligibleForClick = s.press.IsValid();
+    // A press anywhere but on the focused field ends its edit.
+    if (TextField* focused = rt.focused.Get(); focused && s.press.Get() != focused) UISystem::SetFocus(nullptr);
+    rt.pointers.push_back(s);
+    PointerEventData data = MakeData(s, p, {0, 0});
+    Send<IPointerDownHandler>(s.press, [&](IPointerDownHandler& h) { h.OnPointerDown(data); });
+}
+
+void HandleMove(UIRuntime& rt, int id, Vector2 p) {
+    PointerState* found = FindPointer(rt, id);
+    if (!found) return;  // hovering without a press: nothing to do
+    PointerState& s = *found;
+    Vector2 delta = p - s.lastPosition;
+    s.lastPosition = p;
+    if (!s.dragging && s.drag.IsValid() && glm::length(p - s.pressPosition) >= rt.dragThreshold) {
+        s.dragging = true;
+        if (s.press.Get() != s.drag.Get()) {
+            // Another handler takes the drag: the press ends without a click.
+            PointerEventData up = MakeData(s, p, delta);
+            Send<IPointerUpHandler>(s.press, [&](IPointerUpHandler& h) { h.OnPointerUp(up); });
+            s.press.Reset();
+            s.eligibleForClick = false;
+        }
+        PointerEventData begin = MakeData(s, p, delta);
+        Send<IBeginDragHandler>(s.drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(begin); });
+    }
+    if (s.dragging) {
+        PointerEventData data = MakeData(s, p, delta);
+        Send<IDragHandler>(s.drag, [&](IDragHandler& h) { h.OnDrag(data); });
+    }
+}
+
+void HandleUp(UIRuntime& rt, PointerState& state, Vector2 p) {
+    PointerState s = state;  // the handlers may change the pointer list
+    std::erase_if(rt.pointers, [&](const PointerState& x) { return x.id == s.id; });
+    Vector2 delta = p - s.lastPosition;
+    if (s.dragging) {
+        PointerEventData data = MakeData(s, p, delta);
+        if (delta != Vector2(0)) Send<IDragHandler>(s.drag, [&](IDragHandler& h) { h.OnDrag(data); });
+        Send<IEndDragHandler>(s.drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
+    }
+    PointerEventData data = MakeData(s, p, delta);
+    Send<IPointerUpHandler>(s.press, [&](IPointerUpHandler& h) { h.OnPointerUp(data); });
+    if (s.eligibleForClick && s.press.IsValid()) {
+        auto hit = UISystem::Raycast(p);
+        Component* releasedOn = FindPressHandler(hit ? hit->object.Get() : nullptr);
+        if (releasedOn == s.press.Get())
+            Send<IPointerClickHandler>(s.press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    }
+}
+
+}  // namespace
+
+Vector2 UISystem::ScreenSize() { return Runtime().screen; }
+
+void UISystem::SetScreenSize(Vector2 pixels) {
+    if (!(pixels.x > 0) || !(pixels.y > 0) || !std::isfinite(pixels.x) || !std::isfinite(pixels.y)) {
+        Log::Error("UISystem: screen size {0} x {1} refused", pixels.x, pixels.y);
+        return;
+    }
+    Runtime().screen = pixels;
+}
+
+void UISystem::UpdateLayout() {
+    UIRuntime& rt = Runtime();
+    ui_detail::SetInLayoutPass(true);
+    RectTransform::InvalidateRects();
+    try {
+        for (Canvas* canvas : SortedCanvases(rt)) {
+            canvas->ApplyScreen();
+            LayoutNode(canvas->gameObject());
+        }
+    } catch (...) {
+        ui_detail::SetInLayoutPass(false);
+        throw;
+    }
+    ui_detail::SetInLayoutPass(false);
+}
+
+std::optional<UIHit> UISystem::Raycast(Vector2 p) {
+    auto canvases = SortedCanvases(Runtime());
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        UIHit first;
+        if (HitNode((*it)->gameObject(), p, {}, nullptr, first)) return first;
+    }
+    return std::nullopt;
+}
+
+std::vector<UIHit> UISystem::RaycastAll(Vector2 p) {
+    std::vector<UIHit> all;
+    auto canvases = SortedCanvases(Runtime());
+    UIHit unused;
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) HitNode((*it)->gameObject(), p, {}, &all, unused);
+    return all;
+}
+
+bool UISystem::TouchStartsOnImage(Vector2 p) {
+    auto hit = Raycast(p);
+    return hit && dynamic_cast<Image*>(hit->graphic.Get()) != nullptr;
+}
+
+bool UISystem::IsPointerOverUI(int pointerId) {
+    const PointerState* s = FindPointer(Runtime(), pointerId);
+    return s && s->overUI;
+}
+
+void UISystem::PointerDown(int id, Vector2 p) { Runtime().queue.push_back({QueuedInput::Kind::Down, id, p, {}}); }
+void UISystem::PointerMove(int id, Vector2 p) { Runtime().queue.push_back({QueuedInput::Kind::Move, id, p, {}}); }
+void UISystem::PointerUp(int id, Vector2 p) { Runtime().queue.push_back({QueuedInput::Kind::Up, id, p, {}}); }
+void UISystem::TypeText(std::string_view text) {
+    Runtime().queue.push_back({QueuedInput::Kind::Text, 0, {0, 0}, std::string(text)});
+}
+void UISystem::Submit() { Runtime().queue.push_back({QueuedInput::Kind::Submit, 0, {0, 0}, {}}); }
+
+void UISystem::ProcessInput() {
+    UIRuntime& rt = Runtime();
+    std::vector<QueuedInput> events;
+    events.swap(rt.queue);
+    for (const QueuedInput& e : events) {
+        switch (e.kind) {
+            case QueuedInput::Kind::Down: HandleDown(rt, e.pointerId, e.position); break;
+            case QueuedInput::Kind::Move: HandleMove(rt, e.pointerId, e.position); break;
+            case QueuedInput::Kind::Up:
+                if (PointerState* s = FindPointer(rt, e.pointerId)) HandleUp(rt, *s, e.position);
+                break;
+            case QueuedInput::Kind::Text:
+                if (TextField* field = rt.focused.Get()) field->ReceiveInput(e.text);
+                break;
+            case QueuedInput::Kind::Submit: SetFocus(nullptr); break;
+        }
+    }
+}
+
+TextField* UISystem::Focused() {
+    Engine* engine = Engine::CurrentOrNull();
+    UIRuntime* rt = engine ? engine->FindService<UIRuntime>() : nullptr;
+    return rt ? rt->focused.Get() : nullptr;
+}
+
+void UISystem::SetFocus(TextField* field) {
+    UIRuntime& rt = Runtime();
+    TextField* old = rt.focused.Get();
+    if (old == field) return;
+    rt.focused = field;
+    if (old) old->OnFocusLost();
+    if (field) field->OnFocus();
+}
+
+float UISystem::DragThreshold() { return Runtime().dragThreshold; }
+
+void UISystem::SetDragThreshold(float pixels) {
+    if (pixels >= 0 && std::isfinite(pixels)) Runtime().dragThreshold = pixels;
+}
+
+UIDrawList UISystem::BuildDrawList() {
+    UIDrawList list;
+    for (Canvas* canvas : SortedCanvases(Runtime())) DrawNode(canvas->gameObject(), {}, list);
+    return list;
+}
+
+void UISystem::SetBackend(UIBackend* backend) { Runtime().backend = backend; }
+
+std::vector<Canvas*> UISystem::Canvases() { return SortedCanvases(Runtime()); }
+
+void UISystem::Register(Canvas& canvas) {
+    UIRuntime& rt = Runtime();
+    for (const auto& c : rt.canvases)
+        if (c.Get() == &canvas) return;
+    rt.canvases.push_back(&canvas);
+}
+
+void UISystem::Unregister(Canvas& canvas) {
+    Engine* engine = Engine::CurrentOrNull();
+    UIRuntime* rt = engine ? engine->FindService<UIRuntime>() : nullptr;
+    if (!rt) return;
+    std::erase_if(rt->canvases, [&](const Ref<Canvas>& c) { return !c.IsValid() || c.Get() == &canvas; });
+}
+
+}  // namespace qb

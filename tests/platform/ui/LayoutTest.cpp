@@ -1,0 +1,152 @@
+// Rect transforms, the canvas and its scaler, and the layout groups.
+#include <gtest/gtest.h>
+
+#include "platform/ui/UI.h"
+#include "support/TestWorld.h"
+#include "support/ui/UITestObjects.h"
+
+namespace qb {
+namespace {
+
+using test::MakeCanvas;
+using test::MakeRect;
+
+class LayoutTest : public test::EngineTest {};
+
+void ExpectNear(Vector2 actual, Vector2 expected, const char* what) {
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what;
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what;
+}
+
+Vector2 WorldXY(const GameObject& go) {
+    Vector3 p = go.transform().Position();
+    return {p.x, p.y};
+}
+
+TEST_F(LayoutTest, WorldPositionIsTheScreenPixelOfThePivot) {
+    struct Case {
+        const char* what;
+        Vector2 anchorMin, anchorMax, pivot, sizeDelta, anchored;
+        Vector2 worldPivot;  // on a 1080 x 1920 screen at scale 1
+        Vector2 size;
+    };
+    const Case cases[] = {
+        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 50}, {0, 0}, {540, 960}, {100, 50}},
+        {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {100, 50}, {10, 20}, {10, 20}, {100, 50}},
+        {"top-right, pivot top-right", {1, 1}, {1, 1}, {1, 1}, {100, 50}, {-5, -5}, {1075, 1915}, {100, 50}},
+        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -100}, {0, 0}, {540, 960}, {1040, 1820}},
+        {"top strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, 200}, {0, 0}, {540, 1920}, {1080, 200}},
+    };
+    GameObject& canvas = MakeCanvas();
+    for (const Case& c : cases) {
+        GameObject& go = MakeRect(canvas, c.what);
+        auto& rect = *go.GetComponent<RectTransform>();
+        rect.SetAnchors(c.anchorMin, c.anchorMax);
+        rect.SetPivot(c.pivot);
+        rect.SetSizeDelta(c.sizeDelta);
+        rect.SetAnchoredPosition(c.anchored);
+        ExpectNear(WorldXY(go), c.worldPivot, c.what);
+        ExpectNear(rect.Size(), c.size, c.what);
+    }
+}
+
+TEST_F(LayoutTest, ChildrenFollowAParentResizeAndTransformMovesKeepTheAnchoredPosition) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& panel = MakeRect(canvas, "Panel", {400, 400});
+    GameObject& corner = MakeRect(panel, "Corner", {10, 10});
+    auto& cornerRect = *corner.GetComponent<RectTransform>();
+    cornerRect.SetAnchors({1, 1}, {1, 1});
+    ExpectNear(WorldXY(corner), {740, 1160}, "top right of a 400 panel");
+
+    panel.GetComponent<RectTransform>()->SetSizeDelta({200, 200});
+    ExpectNear(WorldXY(corner), {640, 1060}, "follows the resize at once");
+
+    // A tween moving the Transform moves the anchored position with it, and the layout pass keeps it there.
+    corner.transform().SetPosition({600, 1000, 0});
+    world.Step();
+    ExpectNear(WorldXY(corner), {600, 1000}, "the pass keeps a transform move");
+    ExpectNear(cornerRect.AnchoredPosition(), {-40, -60}, "anchored position took up the move");
+}
+
+TEST_F(LayoutTest, ScalerMaths) {
+    struct Case {
+        Vector2 screen, reference;
+        float match;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, {1080, 1920}, 0.0f, 1.0f},
+        {{540, 960}, {1080, 1920}, 1.0f, 0.5f},
+        {{1080, 2400}, {1080, 1920}, 0.0f, 1.0f},     // width matched
+        {{1080, 2400}, {1080, 1920}, 1.0f, 1.25f},    // height matched
+        {{1536, 2048}, {1080, 1920}, 0.5f, std::sqrt((1536.0f / 1080) * (2048.0f / 1920))},  // geometric mean
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(CanvasScaler::ScaleWithScreenSize(c.screen, c.reference, c.match), c.scale, 1e-4f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
+
+    UISystem::SetScreenSize({1080, 2400});
+    GameObject& canvas = MakeCanvas();
+    auto& scaler = canvas.AddComponent<CanvasScaler>();
+    scaler.SetMatchWidthOrHeight(1);
+    world.Step();
+    Canvas& c = *canvas.GetComponent<Canvas>();
+    EXPECT_NEAR(c.ScaleFactor(), 1.25f, 1e-4f);
+    ExpectNear(c.Size(), {864, 1920}, "canvas units keep the reference height");
+    // A child at the top right in canvas units lands on the top right pixel.
+    GameObject& corner = MakeRect(canvas, "Corner", {0, 0});
+    corner.GetComponent<RectTransform>()->SetAnchors({1, 1}, {1, 1});
+    ExpectNear(WorldXY(corner), {1080, 2400}, "screen corner");
+
+    world.log.Clear();
+    UISystem::SetScreenSize({0, 100});
+    EXPECT_TRUE(world.log.Contains(LogLevel::Error, "screen size 0 x 100 refused"));
+    EXPECT_EQ(UISystem::ScreenSize(), Vector2(1080, 2400));
+}
+
+TEST_F(LayoutTest, LayoutGroupsPlaceLiveActiveChildren) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& row = MakeRect(canvas, "Row", {500, 100});
+    auto& h = row.AddComponent<HorizontalLayoutGroup>();
+    h.SetSpacing(10);
+    h.SetPadding({20, 0, 0, 0});
+    GameObject& a = MakeRect(row, "A", {100, 50});
+    GameObject& hidden = MakeRect(row, "Hidden", {100, 50});
+    GameObject& b = MakeRect(row, "B", {100, 50});
+    GameObject& gone = MakeRect(row, "Gone", {100, 50});
+    hidden.SetActive(false);
+    Destroy(gone);
+    UISystem::UpdateLayout();
+    // Row spans x 290..790, top at y 1010: children from the top left, padding 20, spacing 10.
+    ExpectNear(a.GetComponent<RectTransform>()->ScreenRect().min, {310, 960}, "first child");
+    ExpectNear(b.GetComponent<RectTransform>()->ScreenRect().min, {420, 960}, "inactive and destroyed skipped");
+
+    h.SetChildControlSize(true, true);
+    h.SetChildForceExpand(true, true);
+    UISystem::UpdateLayout();
+    ExpectNear(a.GetComponent<RectTransform>()->Size(), {235, 100}, "equal shares of the inner width");
+
+    GameObject& grid = MakeRect(canvas, "Grid", {330, 500});
+    auto& g = grid.AddComponent<GridLayoutGroup>();
+    g.SetCellSize({100, 100});
+    g.SetSpacing({10, 10});
+    std::vector<GameObject*> cells;
+    for (int i = 0; i < 5; ++i) cells.push_back(&MakeRect(grid, "Cell", {1, 1}));
+    UISystem::UpdateLayout();
+    EXPECT_EQ(g.ShapeFor(5).columns, 3) << "flexible: three 100 cells and two 10 gaps fit 330";
+    // Grid spans x 375..705, top 1210; the fourth cell starts the second row.
+    ExpectNear(cells[3]->GetComponent<RectTransform>()->ScreenRect().min, {375, 1000}, "second row");
+    g.SetConstraint(GridLayoutGroup::Constraint::FixedRowCount, 1);
+    EXPECT_EQ(g.ShapeFor(5).columns, 5);
+
+    GameObject& list = MakeRect(canvas, "List", {200, 10});
+    auto& v = list.AddComponent<VerticalLayoutGroup>();
+    v.SetSpacing(5);
+    v.SetFitContent(true);
+    for (int i = 0; i < 3; ++i) MakeRect(list, "Row", {200, 40});
+    UISystem::UpdateLayout();
+    EXPECT_NEAR(list.GetComponent<RectTransform>()->Size().y, 130, 1e-3f) << "fits three rows and two gaps";
+}
+
+}  // namespace
+}  // namespace qb

@@ -1,0 +1,108 @@
+// Widget trees from JSON layouts, and how bad layout data is reported.
+#include <gtest/gtest.h>
+
+#include "platform/ui/UI.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
+#include "platform/ui/UILayoutReader.h"
+#include "support/TestWorld.h"
+#include "support/ui/UIDriver.h"
+
+namespace qb {
+namespace {
+
+class UILayoutReaderTest : public test::EngineTest {
+protected:
+    test::UIDriver ui{world};
+};
+
+TEST_F(UILayoutReaderTest, BuildsWidgetsAndLinksPaths) {
+    auto layout = nlohmann::ordered_json::parse(R"({
+      "name": "Settings", "canvas": {"sortingOrder": 2},
+      "children": [
+        {"name": "Group", "toggleGroup": {}, "rect": {"size": [400, 100]}},
+        {"name": "Music", "rect": {"size": [100, 100], "position": [-200, 0]}, "image": {"color": "#00FF00"},
+         "toggle": {"isOn": true, "group": "Group", "check": "Music/Check"},
+         "children": [{"name": "Check", "image": {"raycastTarget": false}}]},
+        {"name": "Title", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [0, 80]},
+         "text": {"text": "<color=yellow>Settings</color>", "fontSize": 48, "alignment": "UpperCenter"}},
+        {"name": "Hidden", "active": false, "image": {"type": "Filled", "fillAmount": 0.25}}
+      ]})");
+    GameObject* root = UILayoutReader::Build(layout);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetComponent<Canvas>()->SortingOrder(), 2);
+    Toggle* music = ui.Get<Toggle>("Settings/Music");
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->IsOn());
+    EXPECT_EQ(music->Group(), ui.Get<ToggleGroup>("Settings/Group"));
+    EXPECT_EQ(music->CheckGraphic().Get(), ui.Get<Graphic>("Settings/Music/Check"));
+    EXPECT_EQ(ui.Get<Image>("Music")->GetColor(), Color(0, 1, 0, 1));
+    EXPECT_EQ(ui.Get<Text>("Title")->FontSize(), 48);
+    EXPECT_EQ(ui.TextOf("Title"), "<color=yellow>Settings</color>");
+    EXPECT_FALSE(ui.IsActive("Hidden"));
+    EXPECT_EQ(ui.Get<Image>("Hidden")->FillAmount(), 0.25f);
+    world.Step();
+    EXPECT_NEAR(ui.Find("Title")->GetComponent<RectTransform>()->ScreenRect().max.y, 1920, 1e-3f);
+    EXPECT_TRUE(ui.SetToggle("Music", false).why.find("group keeps it") != std::string::npos);
+    EXPECT_EQ(world.log.Count(LogLevel::Warning), 0);
+}
+
+TEST_F(UILayoutReaderTest, BadDataIsLoggedAndTheRestIsBuilt) {
+    struct Case {
+        const char* json;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {R"({"name": "A", "rect": {"size": [1]}})", "'size' is not a list of 2 numbers at 'A'"},
+        {R"({"name": "A", "image": {"type": "Round"}})", "unknown type 'Round' at 'A'"},
+        {R"({"name": "A", "text": {"fontSize": "big"}})", "'fontSize' is not a number at 'A'"},
+        {R"({"name": "A", "image": {"color": "#12"}})", "unknown colour '#12' at 'A'"},
+        {R"({"name": "A", "toggle": {"group": "Nowhere"}})", "no node at path 'Nowhere' at 'A'"},
+        {R"({"name": "A", "children": [3, {"name": "B"}]})", "a node is not an object at 'A'"},
+        {R"({"name": "A", "children": {}})", "'children' is not a list at 'A'"},
+    };
+    for (const Case& c : cases) {
+        world.log.Clear();
+        GameObject* root = UILayoutReader::Build(nlohmann::ordered_json::parse(c.json));
+        ASSERT_NE(root, nullptr) << c.json;
+        EXPECT_TRUE(world.log.Contains(LogLevel::Warning, c.warning)) << c.json;
+        Destroy(root);
+    }
+    world.log.Clear();
+    EXPECT_EQ(UILayoutReader::Build(nlohmann::ordered_json::parse("[1, 2]")), nullptr);
+    EXPECT_TRUE(world.log.Contains(LogLevel::Warning, "a node is not an object"));
+}
+
+TEST_F(UILayoutReaderTest, Object3DKeepsItsModelInAPrivatePreviewSpace) {
+    Templates::Register("TestSkin", [](Scene& scene) -> GameObject& { return scene.CreateObject("Skin"); });
+    GameObject* root = UILayoutReader::Build(nlohmann::ordered_json::parse(R"({"name": "Menu", "canvas": {},
+        "children": [{"name": "Preview", "object3D": {}}]})"));
+    ASSERT_NE(root, nullptr);
+    UIObject3D* preview = ui.Get<UIObject3D>("Menu/Preview");
+    ASSERT_TRUE(preview->ShowTemplate("TestSkin"));
+    GameObject* first = preview->ShownObject();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Layer(), UIObject3D::PreviewLayer);
+    EXPECT_FALSE(first->transform().IsChildOf(root->transform())) << "not inside the canvas tree";
+    EXPECT_LT(first->transform().Position().y, -1000.0f);
+    Ref<GameObject> firstRef = first;
+    ASSERT_TRUE(preview->ShowTemplate("TestSkin"));
+    world.Step();
+    EXPECT_FALSE(firstRef.IsValid()) << "the previous model goes";
+    EXPECT_FALSE(preview->ShowTemplate("NoSuchSkin"));
+    EXPECT_TRUE(world.log.Contains(LogLevel::Error, "no template named 'NoSuchSkin'"));
+    EXPECT_NE(preview->ShownObject(), nullptr) << "a failed load keeps the shown model";
+    world.Step();
+    bool drawn = false;
+    for (const auto& c : UISystem::BuildDrawList().commands)
+        if (c.kind == UIDrawCommand::Kind::Object3D) drawn = c.previewRoot == preview->PreviewRoot()->Id();
+    EXPECT_TRUE(drawn);
+    Ref<GameObject> space = preview->PreviewRoot();
+    Destroy(root);
+    world.Step();
+    EXPECT_FALSE(space.IsValid()) << "the preview space goes with the widget";
+    Templates::Unregister("TestSkin");
+}
+
+}  // namespace
+}  // namespace qb

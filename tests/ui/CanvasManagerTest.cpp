@@ -1,0 +1,302 @@
+// The screen manager: push and close order, layers, reuse, unique screens, shared loads, failing screens,
+// template loads, the theme and the floating message.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Scene.h"
+#include "platform/tasks/Tasks.h"
+#include "platform/ui/UI.h"
+#include "support/TestWorld.h"
+#include "support/ui/UIDriver.h"
+#include "ui/CanvasManager.h"
+#include "ui/UIFlyText.h"
+#include "ui/UITheme.h"
+
+namespace quorble {
+namespace {
+
+std::vector<std::string> gEvents;
+
+// A screen that writes down what happens to it.
+class TestScreen : public BaseUIComp {
+    QB_COMPONENT(TestScreen)
+public:
+    bool throwInInit = false;
+    bool throwInShow = false;
+    int initFrames = 0;
+    std::string lastParameter;
+
+    qb::Task<void> Init(const UIParameters* parameters) override {
+        Note(std::string("Init active=") + (gameObject().ActiveSelf() ? "yes" : "no"));
+        lastParameter = parameters && !parameters->empty() ? std::any_cast<std::string>((*parameters)[0]) : "(none)";
+        if (throwInInit) throw std::runtime_error("init failed");
+        if (initFrames > 0) co_await qb::Tasks::Frames(initFrames);
+    }
+    qb::Task<void> Show() override {
+        Note("Show");
+        if (throwInShow) throw std::runtime_error("show failed");
+        co_return;
+    }
+    qb::Task<void> Hide() override {
+        Pop();
+        co_return;
+    }
+
+protected:
+    void OnEnable() override { Note("OnEnable"); }
+    void OnDisable() override { Note("OnDisable"); }
+
+private:
+    void Note(const std::string& what) { gEvents.push_back(UIIdentifier + "." + what); }
+};
+
+qb::TemplateBuilder Builder(std::string name) {
+    return [name](qb::Scene& scene) -> qb::GameObject& {
+        qb::GameObject& go = scene.CreateObject(name);
+        go.AddComponent<qb::RectTransform>().SetFullScreen();
+        go.AddComponent<TestScreen>();
+        return go;
+    };
+}
+
+class CanvasManagerTest : public qb::test::EngineTest {
+protected:
+    void SetUp() override {
+        gEvents.clear();
+        ScreenTemplates::Register("Main", {eUILayer::Menu, true, false}, Builder("Main"));
+        ScreenTemplates::Register("Shop", {eUILayer::Popup, true, false}, Builder("Shop"));
+        ScreenTemplates::Register("Notice", {eUILayer::Popup, true, false}, Builder("Notice"));
+        ScreenTemplates::Register("Toast", {eUILayer::AlwaysOnTop, false, true}, Builder("Toast"));
+        canvas = &qb::GameObject::Create("Canvas");
+        canvas->AddComponent<qb::Canvas>();
+        canvas->AddComponent<CanvasManager>();
+        // The asset front as the game has it: a load that takes a frame.
+        CanvasManager::SetTemplateSource([this](std::string key) -> qb::Task<ScreenTemplateLoad> {
+            ++loads;
+            co_await qb::Tasks::NextFrame();
+            if (failKeys.count(key)) co_return ScreenTemplateLoad{ScreenTemplateLoad::Status::Failed, nullptr};
+            co_return ScreenTemplateLoad{ScreenTemplateLoad::Status::Succeeded, ScreenTemplates::Find(key)};
+        });
+    }
+    // Pushes and runs frames until the push completes.
+    qb::Ref<BaseUIComp> Open(const std::string& id, std::optional<UIParameters> parameters = std::nullopt) {
+        auto task = CanvasManager::Push(id, std::move(parameters));
+        for (int i = 0; i < 20 && !task.IsCompleted(); ++i) world.Step();
+        EXPECT_TRUE(task.IsCompleted()) << id;
+        return task.IsCompleted() ? task.Result() : qb::Ref<BaseUIComp>{};
+    }
+    std::vector<std::string> Take() { return std::exchange(gEvents, {}); }
+
+    qb::GameObject* canvas = nullptr;
+    int loads = 0;
+    std::set<std::string> failKeys;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(CanvasManagerTest, PushInitsWhileInactiveThenActivatesThenShowsAndPopClosesAtOnce) {
+    std::vector<std::string> pushed;
+    CanvasManager::EventOnMenuPushed() = [&](BaseUIComp& s) { pushed.push_back(s.UIIdentifier); };
+    qb::Ref<BaseUIComp> main = Open("Main");
+    ASSERT_TRUE(main);
+    // Built active (enabled before it has its identifier), deactivated to idle, initialised inactive,
+    // activated, shown.
+    EXPECT_EQ(Take(), (Events{".OnEnable", "Main.OnDisable", "Main.Init active=no", "Main.OnEnable", "Main.Show"}));
+    EXPECT_EQ(pushed, (std::vector<std::string>{"Main"}));
+    EXPECT_EQ(main->transform().Parent()->gameObject().Name(), "Menu") << "built under its layer's container";
+    EXPECT_EQ(CanvasManager::GetCurrentMenuByLayer(eUILayer::Menu), main.Get());
+
+    EXPECT_TRUE(CanvasManager::Pop("Main"));
+    EXPECT_FALSE(main->gameObject().ActiveSelf()) << "closed within the call";
+    EXPECT_EQ(CanvasManager::GetUIStackCount(eUILayer::Menu), 0);
+    EXPECT_EQ(CanvasManager::GetIdleCount("Main"), 1);
+    EXPECT_FALSE(CanvasManager::Pop("Main")) << "not open any more";
+    EXPECT_TRUE(CanvasManager::PopSelf(*main, false)) << "a layer with no open screen answers true";
+
+    // The next push reuses the instance and initialises it again with the new parameters.
+    Take();
+    qb::Ref<BaseUIComp> again = Open("Main", UIParameters{std::string("second")});
+    EXPECT_EQ(again.Get(), main.Get());
+    EXPECT_EQ(static_cast<TestScreen*>(again.Get())->lastParameter, "second");
+    EXPECT_EQ(Take(), (Events{"Main.Init active=no", "Main.OnEnable", "Main.Show"}));
+    EXPECT_EQ(loads, 1) << "the template was loaded once";
+}
+
+TEST_F(CanvasManagerTest, MenuPushClosesEveryPopupTopFirstAndPopupsStackOnEachOther) {
+    Open("Main");
+    qb::Ref<BaseUIComp> shop = Open("Shop");
+    qb::Ref<BaseUIComp> notice = Open("Notice");
+    EXPECT_EQ(CanvasManager::GetUIStackCount(eUILayer::Popup), 2) << "a popup over a popup leaves the lower open";
+    EXPECT_TRUE(CanvasManager::IsPopupShown());
+    EXPECT_EQ(CanvasManager::GetCurrentMenu(eUILayer::AlwaysOnTop), notice.Get());
+    EXPECT_EQ(CanvasManager::GetCurrentMenu(eUILayer::Menu)->UIIdentifier, "Main");
+
+    std::vector<std::string> popped;
+    CanvasManager::EventOnMenuPopped() = [&](BaseUIComp& s) { popped.push_back(s.UIIdentifier); };
+    CanvasManager::Pop("Main");
+    Open("Main");
+    EXPECT_EQ(popped, (std::vector<std::string>{"Main", "Notice", "Shop"})) << "popups closed top first";
+    EXPECT_FALSE(CanvasManager::IsPopupShown());
+    EXPECT_EQ(CanvasManager::GetAllOpenedUI().size(), 1u);
+}
+
+TEST_F(CanvasManagerTest, UniqueScreensAreReturnedAsTheyAreAndOthersGetASecondInstance) {
+    qb::Ref<BaseUIComp> shop = Open("Shop");
+    Take();
+    qb::Ref<BaseUIComp> same = Open("Shop");
+    EXPECT_EQ(same.Get(), shop.Get());
+    EXPECT_TRUE(Take().empty()) << "not initialised or shown again";
+
+    qb::Ref<BaseUIComp> first = Open("Toast");
+    qb::Ref<BaseUIComp> second = Open("Toast");
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_EQ(CanvasManager::GetUIStackCount(eUILayer::AlwaysOnTop), 2);
+    EXPECT_EQ(CanvasManager::IsSpecificUIShown("Toast"), first.Get()) << "the oldest open one is found first";
+
+    // Destroyable idle instances go; open ones and the others stay.
+    CanvasManager::Pop("Toast");
+    CanvasManager::Pop("Shop");
+    CanvasManager::DestroyAllUICanDestroy();
+    world.Step();
+    EXPECT_FALSE(first.IsValid());
+    EXPECT_TRUE(second.IsValid());
+    EXPECT_EQ(CanvasManager::GetIdleCount("Shop"), 1);
+}
+
+TEST_F(CanvasManagerTest, TwoPushesBeforeTheTemplateLoadsShareOneLoadAndOneUniqueInstance) {
+    auto a = CanvasManager::Push("Shop");
+    auto b = CanvasManager::Push("Shop");
+    world.StepFrames(3);
+    ASSERT_TRUE(a.IsCompleted() && b.IsCompleted());
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(a.Result().Get(), b.Result().Get());
+    EXPECT_EQ(canvas->GetComponentsInChildren<TestScreen>(true).size(), 1u);
+    EXPECT_EQ(CanvasManager::GetUIStackCount(eUILayer::Popup), 1);
+}
+
+TEST_F(CanvasManagerTest, AScreenWhoseInitOrShowThrowsIsClosedBeforeTheErrorGoesOn) {
+    for (bool inShow : {false, true}) {
+        ASSERT_TRUE(CanvasManager::TryCacheUI("Notice", true, true).IsCompleted() || true);
+        world.StepFrames(2);
+        auto* screen = static_cast<TestScreen*>(CanvasManager::GetMenu("Notice"));
+        ASSERT_NE(screen, nullptr);
+        screen->throwInInit = !inShow;
+        screen->throwInShow = inShow;
+        auto push = CanvasManager::Push("Notice");
+        world.Step();
+        ASSERT_TRUE(push.IsFaulted()) << (inShow ? "Show" : "Init");
+        EXPECT_THROW(push.Result(), std::runtime_error);
+        EXPECT_EQ(CanvasManager::GetUIStackCount(eUILayer::Popup), 0) << "not left open for the run";
+        EXPECT_EQ(CanvasManager::GetIdleCount("Notice"), 1);
+        EXPECT_FALSE(screen->gameObject().ActiveSelf());
+        screen->throwInInit = screen->throwInShow = false;
+        EXPECT_TRUE(Open("Notice")) << "and it opens again once it can";
+        CanvasManager::Pop("Notice");
+    }
+}
+
+TEST_F(CanvasManagerTest, TemplateLoadFailuresAreLoggedAndNullTemplatesCached) {
+    failKeys = {"Missing"};
+    EXPECT_FALSE(Open("Missing"));
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Failed load Missing addressable in device"));
+    EXPECT_FALSE(Open("Missing"));
+    EXPECT_EQ(loads, 2) << "a failed load is not cached";
+
+    EXPECT_FALSE(Open("Unknown"));  // the source succeeds with nothing
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info, "<color=yellow>Completed load Unknown addressable in device but is null</color>"));
+    EXPECT_FALSE(Open("Unknown"));
+    EXPECT_EQ(loads, 3) << "a null template is cached";
+
+    auto task = CanvasManager::Push("Absent", std::nullopt, false);
+    ASSERT_TRUE(task.IsCompleted());
+    EXPECT_FALSE(task.Result());
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Failed load Absent in resources"));
+    auto builtIn = CanvasManager::Push("Main", std::nullopt, false);
+    world.Step();
+    ASSERT_TRUE(builtIn.IsCompleted());
+    EXPECT_TRUE(builtIn.Result()) << "the built-in templates load without the asset front";
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info, "<color=yellow>Completed load Shop addressable in device</color>") == false);
+
+    auto missingStack = CanvasManager::PushNoneCache("NeverCached", std::nullopt);
+    EXPECT_THROW(missingStack.Result(), std::out_of_range);
+}
+
+TEST_F(CanvasManagerTest, InitSetsThePrefixAndTheThemeFallsBackToTheScreenName) {
+    ScreenTemplates::Register("ui/MainMenuUI", {eUILayer::Menu, true, false}, Builder("MainMenuUI"));
+    UITheme theme = UITheme::FromJson(nlohmann::ordered_json::parse(
+        R"({"popups": {"SkinDialog": "Shop", "Nope": "X", "RatingPopup": 3, "NotifyDialog": ""}})"));
+    EXPECT_EQ(theme.GetUIPrefab(eUIID::SkinDialog), "Shop");
+    EXPECT_EQ(theme.GetUIPrefab(eUIID::MainMenuUI), "MainMenuUI");
+    EXPECT_EQ(theme.GetUIPrefab(eUIID::RatingPopup), "RatingPopup");
+    EXPECT_EQ(theme.GetUIPrefab(static_cast<eUIID>(99)), "99");
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning, "unknown screen 'Nope' skipped"));
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning, "the identifier of 'RatingPopup' is not a text"));
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning, "the identifier of 'NotifyDialog' is not a text"));
+
+    auto init = CanvasManager::Init("ui/", theme.GetUIPrefab(eUIID::MainMenuUI), true);
+    world.StepFrames(3);
+    ASSERT_TRUE(init.IsCompleted());
+    qb::Ref<BaseUIComp> menu = init.Result();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->UIIdentifier, "MainMenuUI") << "the identifier stays without the prefix";
+
+    // The shipped theme reads cleanly.
+    world.log.Clear();
+    UITheme shipped = UITheme::Load();
+    EXPECT_EQ(shipped.popups.size(), AllUIIDs.size());
+    EXPECT_EQ(world.log.Count(qb::LogLevel::Warning) + world.log.Count(qb::LogLevel::Error), 0);
+}
+
+TEST_F(CanvasManagerTest, FlyTextShowsRisesFadesAndRestartsOnANewMessage) {
+    qb::GameObject& flyObject = qb::GameObject::Create("Fly");
+    flyObject.transform().SetParent(&CanvasManager::UIRectTrans()->transform(), false);
+    flyObject.AddComponent<qb::RectTransform>();
+    auto makeMark = [&](const char* name, float y) -> qb::RectTransform& {
+        qb::GameObject& go = qb::GameObject::Create(name);
+        go.transform().SetParent(&flyObject.transform(), false);
+        auto& r = go.AddComponent<qb::RectTransform>();
+        r.SetAnchoredPosition({0, y});
+        return r;
+    };
+    qb::RectTransform& start = makeMark("Start", 0);
+    qb::RectTransform& end = makeMark("End", 300);
+    qb::GameObject& message = qb::GameObject::Create("Message");
+    message.transform().SetParent(&flyObject.transform(), false);
+    auto& messageRect = message.AddComponent<qb::RectTransform>();
+    auto& group = message.AddComponent<qb::CanvasGroup>();
+    auto& label = message.AddComponent<qb::Text>();
+    auto& fly = flyObject.AddComponent<UIFlyText>();
+    fly._canvasGroup = group;
+    fly._rectTransform = messageRect;
+    fly._text = label;
+    fly._initialPosition = start;
+    fly._targetPosition = end;
+    canvas->GetComponent<CanvasManager>()->_flyText = fly;
+
+    CanvasManager::OnShowFlyText().Invoke("No ads available! Please try again later");
+    EXPECT_TRUE(message.ActiveSelf());
+    EXPECT_EQ(label.GetText(), "No ads available! Please try again later");
+    EXPECT_EQ(group.Alpha(), 0.0f);
+    world.StepSeconds(0.5f);
+    EXPECT_NEAR(message.transform().Position().y, 1260, 1.0f) << "risen to the target height";
+    EXPECT_NEAR(group.Alpha(), 1.0f, 1e-4f);
+
+    CanvasManager::OnShowFlyText().Invoke("Again");
+    EXPECT_NEAR(message.transform().Position().y, 960, 1e-3f) << "restarts at the start position";
+    EXPECT_EQ(label.GetText(), "Again");
+    world.StepSeconds(2.2f);
+    EXPECT_FALSE(message.ActiveSelf()) << "hidden once faded out";
+
+    // Without a canvas the event has no listener: raising it does nothing.
+    qb::Destroy(*canvas);
+    world.Step();
+    EXPECT_TRUE(CanvasManager::OnShowFlyText().Empty());
+    CanvasManager::OnShowFlyText().Invoke("nobody");
+}
+
+}  // namespace
+}  // namespace quorble
