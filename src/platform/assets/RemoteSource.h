@@ -7,8 +7,7 @@
 //
 //   MakeRemoteSource("remote-content", contentFolder)   a folder source (relative to the content folder)
 //   MakeRemoteSource("", ...)                            none: nothing can be downloaded
-//   MakeRemoteSource("http://...", ...)                  none yet, with a warning: HTTP sources come with the
-//                                                        net module
+//   MakeRemoteSource("http://...", ...)                  an HTTP source (https too), through the net module
 #pragma once
 
 #include <filesystem>

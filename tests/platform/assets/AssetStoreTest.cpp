@@ -8,6 +8,7 @@
 #include "platform/assets/AssetLoader.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/FolderRemoteSource.h"
+#include "platform/assets/HttpRemoteSource.h"
 #include "platform/scene/Templates.h"
 #include "platform/storage/Files.h"
 #include "support/TestWorld.h"
@@ -366,9 +367,11 @@ TEST_F(AssetStoreTest, TheCataloguesRemoteSettingPicksTheSource) {
     EXPECT_EQ(relative->Folder(), content.Path() / "mirror") << "relative to the content folder";
 
     WriteCatalogue("", "https://cdn.example/content");
-    EXPECT_EQ(Open(false).Remote(), nullptr);
-    EXPECT_TRUE(world.log.Contains(LogLevel::Warning, "needs the net module"));
-    EXPECT_FALSE(world.log.Contains(LogLevel::Warning, "cdn.example")) << "deployment settings stay out of the log";
+    auto http = std::dynamic_pointer_cast<HttpRemoteSource>(Open(false).Remote());
+    ASSERT_NE(http, nullptr);
+    EXPECT_EQ(http->Describe(), "https://cdn.example/content");
+    for (const auto& line : world.log.Lines())
+        EXPECT_EQ(line.text.find("cdn.example"), std::string::npos) << "deployment settings stay out of the log";
 }
 
 }  // namespace
