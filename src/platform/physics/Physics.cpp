@@ -46,8 +46,7 @@ void Physics::SetFixedDeltaTime(float seconds) {
                    Time::FixedDeltaTime());
         return;
     }
-    // The time module owns the fixed step and offers no setter; the frame loop reads this field.
-    TimeState::Current().fixedDeltaTime = seconds;
+    Time::SetFixedDeltaTime(seconds);
 }
 
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {

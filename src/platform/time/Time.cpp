@@ -44,6 +44,9 @@ float Time::RealtimeSinceStartup() {
     return s.clock ? static_cast<float>(s.clock->Now() - s.startReal) : 0.0f;
 }
 float Time::FixedDeltaTime() { return TimeState::Current().fixedDeltaTime; }
+void Time::SetFixedDeltaTime(float seconds) {
+    if (seconds > 0) TimeState::Current().fixedDeltaTime = seconds;
+}
 float Time::FixedTime() { return static_cast<float>(TimeState::Current().fixedTime); }
 float Time::TimeScale() { return TimeState::Current().timeScale; }
 void Time::SetTimeScale(float scale) { TimeState::Current().timeScale = std::max(0.0f, scale); }

@@ -45,6 +45,7 @@ public:
     static float UnscaledTime();         // real seconds since the engine started
     static float RealtimeSinceStartup(); // real seconds, read from the clock now
     static float FixedDeltaTime();       // 0.02 unless changed
+    static void SetFixedDeltaTime(float seconds);  // values of 0 or less are refused (kept as they were)
     static float FixedTime();            // game seconds at the current fixed step
     static float TimeScale();
     static void SetTimeScale(float scale);  // negative values are clamped to 0
