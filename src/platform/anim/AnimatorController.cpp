@@ -1,6 +1,8 @@
 // Controller queries, curve evaluation and the content-file reader.
 #include "platform/anim/AnimatorController.h"
 
+#include "platform/json/StrictReader.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -61,35 +63,11 @@ int AnimatorController::FindParameter(std::int32_t hash) const {
 
 namespace {
 
-using Json = nlohmann::ordered_json;  // member order kept, as the files are written
 
-// The first fault of a file, thrown out of the nested readers and turned into the Result's error.
-struct Fault {
-    std::string message;
-};
-
-[[noreturn]] void Fail(std::string_view where, std::string_view what) {
-    throw Fault{where.empty() ? std::string(what) : std::string(where) + ": " + std::string(what)};
-}
-
-void ExpectObject(const Json& j, std::string_view where, std::initializer_list<const char*> fields) {
-    if (!j.is_object()) Fail(where, "must be an object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool known = false;
-        for (const char* f : fields) known = known || it.key() == f;
-        if (!known) Fail(where, Format("unknown field '{0}'", it.key()));
-    }
-}
-
-std::string String(const Json& o, const char* key, std::string_view where, bool required) {
-    auto it = o.find(key);
-    if (it == o.end()) {
-        if (required) Fail(where, Format("field '{0}' is missing", key));
-        return {};
-    }
-    if (!it->is_string()) Fail(where, Format("field '{0}' must be text", key));
-    return it->get<std::string>();
-}
+using json::Array;
+using json::ExpectObject;
+using json::Fail;
+using json::String;
 
 // A JSON number as a float; one that does not fit a float is refused rather than cast.
 float AsFloat(const Json& j, std::string_view where, std::string_view what) {
@@ -112,13 +90,6 @@ bool Bool(const Json& o, const char* key, std::string_view where, bool fallback)
     if (it == o.end()) return fallback;
     if (!it->is_boolean()) Fail(where, Format("field '{0}' must be true or false", key));
     return it->get<bool>();
-}
-
-const Json* Array(const Json& o, const char* key, std::string_view where) {
-    auto it = o.find(key);
-    if (it == o.end()) return nullptr;
-    if (!it->is_array()) Fail(where, Format("field '{0}' must be a list", key));
-    return &*it;
 }
 
 AnimatorParameterType ParameterType(const std::string& text, std::string_view where) {
@@ -285,7 +256,7 @@ Result<std::shared_ptr<const AnimatorController>> AnimatorController::Parse(std:
         auto built = builder.Build();
         if (!built) return Error{Format("{0}: {1}", source, built.ErrorMessage())};
         return built;
-    } catch (const Fault& fault) {
+    } catch (const json::JsonFault& fault) {
         return Error{Format("{0}: {1}", source, fault.message)};
     } catch (const std::exception& e) {
         return Error{Format("{0}: {1}", source, e.what())};

@@ -1,6 +1,8 @@
 // The graph file reader: every check a graph must pass before an owner may run it.
 #include "platform/graph/BehaviourGraph.h"
 
+#include "platform/json/StrictReader.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <limits>
@@ -13,45 +15,16 @@
 namespace qb {
 namespace {
 
-using Json = nlohmann::ordered_json;  // member order kept, as the files are written
 
 constexpr int kMaxConditionDepth = 32;
 
-// The first fault of a file, thrown out of the nested readers and turned into the Result's error.
-struct Fault {
-    std::string message;
-};
+using json::Array;
+using json::ExpectObject;
+using json::Fail;
 
-[[noreturn]] void Fail(std::string_view where, std::string_view what) {
-    throw Fault{where.empty() ? std::string(what) : std::string(where) + ": " + std::string(what)};
-}
-
-void ExpectObject(const Json& j, std::string_view where, std::initializer_list<const char*> fields) {
-    if (!j.is_object()) Fail(where, "must be an object");
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        bool known = false;
-        for (const char* f : fields) known = known || it.key() == f;
-        if (!known) Fail(where, Format("unknown field '{0}'", it.key()));
-    }
-}
-
+// Graph files name things: a required text may not be empty.
 std::string String(const Json& o, const char* key, std::string_view where, bool required) {
-    auto it = o.find(key);
-    if (it == o.end()) {
-        if (required) Fail(where, Format("field '{0}' is missing", key));
-        return {};
-    }
-    if (!it->is_string()) Fail(where, Format("field '{0}' must be text", key));
-    std::string text = it->get<std::string>();
-    if (required && text.empty()) Fail(where, Format("field '{0}' is empty", key));
-    return text;
-}
-
-const Json* Array(const Json& o, const char* key, std::string_view where) {
-    auto it = o.find(key);
-    if (it == o.end()) return nullptr;
-    if (!it->is_array()) Fail(where, Format("field '{0}' must be a list", key));
-    return &*it;
+    return json::String(o, key, where, required, /*refuseEmpty=*/true);
 }
 
 VariableType ParseType(const std::string& text, std::string_view where) {
@@ -305,7 +278,7 @@ Result<std::shared_ptr<const BehaviourGraph>> BehaviourGraph::Parse(std::string_
     graph->source_ = source;
     try {
         GraphReader{*graph}.Read(root);
-    } catch (const Fault& fault) {
+    } catch (const json::JsonFault& fault) {
         return Error{Format("{0}: {1}", source, fault.message)};
     } catch (const std::exception& e) {
         return Error{Format("{0}: {1}", source, e.what())};
