@@ -90,7 +90,7 @@ Result<std::string> ReadAll(const std::filesystem::path& path) {
     return bytes;
 }
 
-Result<void> WriteAllAtomic(const std::filesystem::path& path, std::string_view bytes) {
+Result<void> WriteAllAtomic(const std::filesystem::path& path, std::string_view bytes, Durability durability) {
     if (path.filename().empty()) return Failure("Cannot write", path, "the path names no file");
     const std::filesystem::path folder = path.parent_path();
     if (!folder.empty()) {
@@ -116,7 +116,7 @@ Result<void> WriteAllAtomic(const std::filesystem::path& path, std::string_view 
 
     int error = 0;
     bool ok = WriteFully(fd, bytes, error);
-    if (ok && fsync(fd) != 0) {
+    if (ok && durability == Durability::Synced && fsync(fd) != 0) {
         error = errno;
         ok = false;
     }
@@ -133,7 +133,7 @@ Result<void> WriteAllAtomic(const std::filesystem::path& path, std::string_view 
         unlink(temporary.c_str());
         return Failure("Cannot write", path, ErrnoText(error));
     }
-    SyncFolder(folder);
+    if (durability == Durability::Synced) SyncFolder(folder);
     return Success();
 }
 

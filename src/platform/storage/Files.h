@@ -12,8 +12,14 @@ namespace qb::files {
 
 // The whole file as bytes; an error when it is missing or unreadable.
 Result<std::string> ReadAll(const std::filesystem::path& path);
+// How far a write goes before it returns. Flushed: the bytes are with the operating system before the rename,
+// so a crash of the game leaves the old file or the new one; this is what the frame loop can afford (an fsync
+// costs milliseconds on phones). Synced: also forced to the storage device, surviving a power cut.
+enum class Durability { Flushed, Synced };
+
 // Replaces the file's contents atomically, creating parent folders as needed.
-Result<void> WriteAllAtomic(const std::filesystem::path& path, std::string_view bytes);
+Result<void> WriteAllAtomic(const std::filesystem::path& path, std::string_view bytes,
+                            Durability durability = Durability::Flushed);
 bool Exists(const std::filesystem::path& path);
 // Removes the file if present; an error only when it exists and cannot be removed.
 Result<void> Remove(const std::filesystem::path& path);

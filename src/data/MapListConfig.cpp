@@ -1,0 +1,37 @@
+// The map rows and their table.
+#include "data/MapListConfig.h"
+
+#include "data/TableJson.h"
+
+namespace quorble {
+
+std::span<const RecordMember<MapData>> MapData::Fields() {
+    static const RecordMember<MapData> fields[] = {
+        QUORBLE_RECORD_FIELD(MapData, id),
+        QUORBLE_RECORD_FIELD(MapData, prefabName),
+        QUORBLE_RECORD_FIELD(MapData, breakTime),
+    };
+    return fields;
+}
+
+MapData MapData::FromJson(const Json& json, std::string_view context) {
+    MapData row;
+    JsonFields fields(json, std::string(context));
+    fields.Read("id", row.id);
+    fields.Read("prefabName", row.prefabName);
+    fields.Read("breakTime", row.breakTime);
+    return row;
+}
+
+MapListConfig MapListConfig::FromJson(const Json& json, std::string_view key) {
+    MapListConfig table;
+    ReadKeyedTable(json, key, table, &MapData::FromJson);
+    return table;
+}
+
+qb::Result<MapListConfig> MapListConfig::FromJson(const Json& json) {
+    if (!json.is_object()) return qb::Error{qb::Format("MapListConfig: expected an object, found {0}", json.type_name())};
+    return FromJson(json, "MapListConfig");
+}
+
+}  // namespace quorble

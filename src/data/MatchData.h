@@ -1,0 +1,26 @@
+// MatchData: one NPC kind of the line-up table: its character configuration and how many join per rank.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/RankData.h"
+
+namespace quorble {
+
+struct MatchData {
+    struct JoinableRank {
+        eRank rank = eRank::Bronze;  // the player's rank this line applies to
+        int count = 0;               // how many NPCs of this kind join at that rank
+    };
+
+    std::string characterConfigKey;           // asset key of this kind's CharacterConfig
+    std::vector<JoinableRank> participations;
+
+    // JSON form: {"characterConfigKey": "...", "participations": [{"rank": 0, "count": 3}, ...]}.
+    static MatchData FromJson(const nlohmann::ordered_json& json, std::string_view context);
+};
+
+}  // namespace quorble

@@ -1,0 +1,20 @@
+// SkillInfo: one level of a skill in the skill library, naming the skill configuration of that level.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <string_view>
+
+namespace quorble {
+
+struct SkillInfo {
+    int level = 0;        // from 1
+    std::string skill;    // the name of the skill configuration of that level, resolved by the gameplay side
+    int cost = 0;         // coins for buying or upgrading to this level
+    int diamondCost = 0;  // diamonds for the same
+
+    // JSON form: {"level": 1, "skill": "AccelerationSkill_Lv1", "cost": 1000, "diamondCost": 10}.
+    static SkillInfo FromJson(const nlohmann::ordered_json& json, std::string_view context);
+};
+
+}  // namespace quorble

@@ -1,0 +1,51 @@
+// The upgrade rows and their lookup.
+#include "data/UpgradeCharacterConfig.h"
+
+#include "data/TableJson.h"
+
+namespace quorble {
+
+std::span<const RecordMember<UpgradeCharacterData>> UpgradeCharacterData::Fields() {
+    static const RecordMember<UpgradeCharacterData> fields[] = {
+        QUORBLE_RECORD_FIELD(UpgradeCharacterData, level),
+        QUORBLE_RECORD_FIELD(UpgradeCharacterData, speed),
+        QUORBLE_RECORD_FIELD(UpgradeCharacterData, mass),
+        QUORBLE_RECORD_FIELD(UpgradeCharacterData, cost),
+        QUORBLE_RECORD_FIELD(UpgradeCharacterData, diamondCost),
+    };
+    return fields;
+}
+
+UpgradeCharacterData UpgradeCharacterData::FromJson(const Json& json, std::string_view context) {
+    UpgradeCharacterData row;
+    JsonFields fields(json, std::string(context));
+    fields.Read("level", row.level);
+    fields.Read("speed", row.speed);
+    fields.Read("mass", row.mass);
+    fields.Read("cost", row.cost);
+    fields.Read("diamondCost", row.diamondCost);
+    return row;
+}
+
+const UpgradeCharacterData* UpgradeCharacterConfig::GetCharacterData(int level) const {
+    try {
+        return GetRecord(level);
+    } catch (const std::exception& e) {
+        // Only a key name pointing at a field of another type gets here: bad content, not a crash.
+        qb::Log::Error("UpgradeCharacterConfig: lookup of level {0} failed: {1}", level, e.what());
+        return nullptr;
+    }
+}
+
+UpgradeCharacterConfig UpgradeCharacterConfig::FromJson(const Json& json, std::string_view key) {
+    UpgradeCharacterConfig table;
+    ReadKeyedTable(json, key, table, &UpgradeCharacterData::FromJson);
+    return table;
+}
+
+qb::Result<UpgradeCharacterConfig> UpgradeCharacterConfig::FromJson(const Json& json) {
+    if (!json.is_object()) return qb::Error{qb::Format("UpgradeCharacterConfig: expected an object, found {0}", json.type_name())};
+    return FromJson(json, "UpgradeCharacterConfig");
+}
+
+}  // namespace quorble

@@ -1,0 +1,416 @@
+// iconatlas: draws the rank-icon and skill-icon atlases (PNG plus an atlas description) from the tables.
+//
+//   iconatlas --ranks content/tables/RankConfig.json --skills content/tables/SkillLibraryConfig.json --out <dir>
+//   iconatlas --help
+//
+// Writes <dir>/rank_icons.png and rank_icons.json (one 64-pixel icon per rank row, named by its iconName) and
+// <dir>/skill_icons.png and skill_icons.json (one per skill id of the library, named by the id). The
+// descriptions read {"texture": "rank_icons.png", "sprites": [{"name", "x", "y", "width", "height"}]}.
+// Rank icons: the tier is the badge's shape and metal (bronze shield, silver hexagon, gold crest, diamond
+// gem), the step within the tier is one to three chevrons. Skill icons: a coloured disc with a white glyph
+// per skill. Everything is drawn here from shapes, four times supersampled, so nothing binary is committed.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <stb_image_write.h>
+
+namespace {
+
+constexpr int kIcon = 64;
+constexpr int kSuper = 4;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb Shade(Rgb c, float f) { return {std::clamp(c.r * f, 0.f, 1.f), std::clamp(c.g * f, 0.f, 1.f), std::clamp(c.b * f, 0.f, 1.f)}; }
+
+struct Point {
+    double x, y;
+};
+
+// A test of whether a point (in icon units, 0..64, y down) lies inside a shape.
+using Shape = std::function<bool(double, double)>;
+
+Shape Circle(double cx, double cy, double r) {
+    return [=](double x, double y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; };
+}
+
+Shape Ring(double cx, double cy, double r0, double r1) {
+    return [=](double x, double y) {
+        double d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        return d >= r0 * r0 && d <= r1 * r1;
+    };
+}
+
+Shape Polygon(std::vector<Point> pts) {
+    return [pts = std::move(pts)](double x, double y) {
+        bool inside = false;
+        for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+            if ((pts[i].y > y) != (pts[j].y > y) &&
+                x < (pts[j].x - pts[i].x) * (y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x)
+                inside = !inside;
+        }
+        return inside;
+    };
+}
+
+// A thick segment with round ends.
+Shape Line(Point a, Point b, double width) {
+    return [=](double x, double y) {
+        double dx = b.x - a.x, dy = b.y - a.y;
+        double len2 = dx * dx + dy * dy;
+        double t = len2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+        double px = a.x + t * dx - x, py = a.y + t * dy - y;
+        return px * px + py * py <= width * width / 4;
+    };
+}
+
+Shape Union(std::vector<Shape> parts) {
+    return [parts = std::move(parts)](double x, double y) {
+        for (const Shape& s : parts)
+            if (s(x, y)) return true;
+        return false;
+    };
+}
+
+Shape Minus(Shape a, Shape b) {
+    return [=](double x, double y) { return a(x, y) && !b(x, y); };
+}
+
+// Scales a polygon about a centre (for outlines and insets).
+std::vector<Point> Scaled(const std::vector<Point>& pts, Point c, double f) {
+    std::vector<Point> out;
+    for (const Point& p : pts) out.push_back({c.x + (p.x - c.x) * f, c.y + (p.y - c.y) * f});
+    return out;
+}
+
+std::vector<Point> RegularPolygon(Point c, double r, int sides, double startDegrees) {
+    std::vector<Point> pts;
+    for (int i = 0; i < sides; ++i) {
+        double a = (startDegrees + 360.0 * i / sides) * kPi / 180.0;
+        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return pts;
+}
+
+// One icon, drawn in layers at four times the resolution, then averaged down with alpha.
+class Icon {
+public:
+    Icon() : rgba_(static_cast<std::size_t>(kIcon * kSuper * kIcon * kSuper) * 4, 0.f) {}
+
+    void Fill(const Shape& shape, Rgb c) {
+        const int n = kIcon * kSuper;
+        for (int sy = 0; sy < n; ++sy) {
+            for (int sx = 0; sx < n; ++sx) {
+                double x = (sx + 0.5) / kSuper, y = (sy + 0.5) / kSuper;
+                if (!shape(x, y)) continue;
+                float* p = &rgba_[(static_cast<std::size_t>(sy) * n + sx) * 4];
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+                p[3] = 1.f;
+            }
+        }
+    }
+
+    // Copies the averaged icon into the atlas at (ox, oy).
+    void Blit(std::vector<unsigned char>& atlas, int atlasWidth, int ox, int oy) const {
+        const int n = kIcon * kSuper;
+        for (int y = 0; y < kIcon; ++y) {
+            for (int x = 0; x < kIcon; ++x) {
+                float acc[4] = {0, 0, 0, 0};
+                for (int j = 0; j < kSuper; ++j) {
+                    for (int i = 0; i < kSuper; ++i) {
+                        const float* p = &rgba_[(static_cast<std::size_t>(y * kSuper + j) * n + x * kSuper + i) * 4];
+                        acc[0] += p[0] * p[3];
+                        acc[1] += p[1] * p[3];
+                        acc[2] += p[2] * p[3];
+                        acc[3] += p[3];
+                    }
+                }
+                unsigned char* out = &atlas[(static_cast<std::size_t>(oy + y) * atlasWidth + ox + x) * 4];
+                float a = acc[3] / (kSuper * kSuper);
+                for (int k = 0; k < 3; ++k)
+                    out[k] = static_cast<unsigned char>(std::lround(acc[3] > 0 ? 255.f * acc[k] / acc[3] : 0.f));
+                out[3] = static_cast<unsigned char>(std::lround(255.f * a));
+            }
+        }
+    }
+
+private:
+    std::vector<float> rgba_;
+};
+
+const Rgb kWhite{1, 1, 1};
+const Rgb kInk{0.12f, 0.10f, 0.14f};
+
+// --- Rank icons ---
+
+std::vector<Point> BadgeOutline(int tier) {
+    const Point c{32, 32};
+    switch (tier) {
+        case 0:  // bronze: a shield
+            return {{10, 8}, {54, 8}, {54, 30}, {50, 44}, {32, 58}, {14, 44}, {10, 30}};
+        case 1:  // silver: a hexagon
+            return RegularPolygon(c, 27, 6, -90);
+        case 2:  // gold: a crest with three crown points
+            return {{8, 20}, {18, 12}, {24, 20}, {32, 6}, {40, 20}, {46, 12}, {56, 20}, {54, 40}, {32, 58}, {10, 40}};
+        default:  // diamond: a cut gem
+            return {{18, 8}, {46, 8}, {58, 24}, {32, 58}, {6, 24}};
+    }
+}
+
+Rgb TierColour(int tier) {
+    switch (tier) {
+        case 0: return {0.80f, 0.50f, 0.22f};
+        case 1: return {0.74f, 0.78f, 0.84f};
+        case 2: return {1.00f, 0.80f, 0.16f};
+        default: return {0.35f, 0.85f, 1.00f};
+    }
+}
+
+Icon DrawRank(int rank) {
+    int tier = std::clamp(rank / 3, 0, 3);
+    int step = rank % 3 + 1;
+    Rgb metal = TierColour(tier);
+    Icon icon;
+    std::vector<Point> outline = BadgeOutline(tier);
+    const Point c{32, 33};
+    icon.Fill(Polygon(outline), Shade(metal, 0.45f));
+    icon.Fill(Polygon(Scaled(outline, c, 0.86)), metal);
+    icon.Fill(Polygon(Scaled(outline, c, 0.62)), Shade(metal, 1.25f));
+    if (tier == 3) {  // facets of the gem
+        icon.Fill(Line({18, 8}, {26, 24}, 1.4), Shade(metal, 0.7f));
+        icon.Fill(Line({46, 8}, {38, 24}, 1.4), Shade(metal, 0.7f));
+        icon.Fill(Line({6, 24}, {58, 24}, 1.4), Shade(metal, 0.7f));
+    }
+    // One to three chevrons, stacked from the bottom, with a dark edge so they read on any metal.
+    double top = 40 - 7.0 * (step - 1);
+    for (int i = 0; i < step; ++i) {
+        double y = top + 9.0 * i;
+        std::vector<Point> chevron = {{20, y - 2}, {32, y - 9}, {44, y - 2}, {44, y + 3}, {32, y - 4}, {20, y + 3}};
+        icon.Fill(Polygon(Scaled(chevron, {32, y - 3}, 1.18)), kInk);
+        icon.Fill(Polygon(chevron), kWhite);
+    }
+    return icon;
+}
+
+// --- Skill icons ---
+
+struct SkillStyle {
+    Rgb disc;
+    std::function<Shape()> glyph;
+};
+
+Shape Snowflake() {
+    std::vector<Shape> parts;
+    for (int i = 0; i < 6; ++i) {
+        double a = i * kPi / 3;
+        Point tip{32 + 20 * std::cos(a), 32 + 20 * std::sin(a)};
+        parts.push_back(Line({32, 32}, tip, 4));
+        Point mid{32 + 12 * std::cos(a), 32 + 12 * std::sin(a)};
+        for (double side : {-1.0, 1.0}) {
+            double b = a + side * kPi / 4;
+            parts.push_back(Line(mid, {mid.x + 7 * std::cos(b), mid.y + 7 * std::sin(b)}, 3));
+        }
+    }
+    return Union(parts);
+}
+
+Shape Eye() {
+    Shape lens = [](double x, double y) {
+        double u = (x - 32) / 22, v = (y - 32) / 12;
+        return u * u + v * v <= 1;
+    };
+    Shape inner = [](double x, double y) {
+        double u = (x - 32) / 18, v = (y - 32) / 8.5;
+        return u * u + v * v <= 1;
+    };
+    Shape outlineAndPupil = Union({Minus(lens, inner), Circle(32, 32, 6)});
+    Shape slash = Line({14, 50}, {50, 14}, 5);
+    Shape gap = Line({14, 50}, {50, 14}, 10);
+    return Union({Minus(outlineAndPupil, gap), slash});
+}
+
+SkillStyle StyleOf(const std::string& id) {
+    if (id == "Acceleration")
+        return {{1.0f, 0.55f, 0.10f}, [] {
+                    return Union({Polygon({{14, 16}, {24, 16}, {38, 32}, {24, 48}, {14, 48}, {28, 32}}),
+                                  Polygon({{30, 16}, {40, 16}, {54, 32}, {40, 48}, {30, 48}, {44, 32}})});
+                }};
+    if (id == "FrozenHeart") return {{0.25f, 0.60f, 0.95f}, [] { return Snowflake(); }};
+    if (id == "Giantize")
+        return {{0.25f, 0.70f, 0.30f}, [] {
+                    return Union({Polygon({{32, 8}, {50, 28}, {39, 28}, {39, 44}, {25, 44}, {25, 28}, {14, 28}}),
+                                  Polygon({{14, 49}, {50, 49}, {50, 56}, {14, 56}})});
+                }};
+    if (id == "Hidden") return {{0.50f, 0.30f, 0.75f}, [] { return Eye(); }};
+    if (id == "MagicChariot")
+        return {{0.90f, 0.25f, 0.20f}, [] {
+                    return Polygon({{36, 6}, {18, 36}, {30, 36}, {26, 58}, {46, 26}, {34, 26}, {40, 6}});
+                }};
+    if (id == "Mine")
+        return {{0.35f, 0.35f, 0.38f}, [] {
+                    std::vector<Shape> spikes;
+                    for (int i = 0; i < 8; ++i) {
+                        double a = i * kPi / 4;
+                        spikes.push_back(Line({34 + 10 * std::cos(a), 36 + 10 * std::sin(a)},
+                                              {34 + 19 * std::cos(a), 36 + 19 * std::sin(a)}, 4));
+                    }
+                    spikes.push_back(Circle(34, 36, 13));
+                    spikes.push_back(Line({24, 24}, {16, 12}, 3));
+                    spikes.push_back(Circle(15, 11, 4));
+                    return Union(spikes);
+                }};
+    if (id == "Unshakable")
+        return {{0.20f, 0.45f, 0.65f}, [] {
+                    Shape shield = Polygon({{16, 12}, {48, 12}, {48, 32}, {32, 54}, {16, 32}});
+                    Shape tick = Union({Line({23, 31}, {30, 39}, 5), Line({30, 39}, {42, 24}, 5)});
+                    return Minus(shield, tick);
+                }};
+    // A skill this tool has no picture for: a plain ring, still a distinct sprite of its own name.
+    std::fprintf(stderr, "iconatlas: no picture for skill '%s'; drew a plain ring\n", id.c_str());
+    return {{0.5f, 0.5f, 0.5f}, [] { return Ring(32, 32, 10, 18); }};
+}
+
+Icon DrawSkill(const std::string& id) {
+    SkillStyle style = StyleOf(id);
+    Icon icon;
+    icon.Fill(Circle(32, 32, 31), Shade(style.disc, 0.55f));
+    icon.Fill(Circle(32, 32, 28), style.disc);
+    Shape glyph = style.glyph();
+    // A dark halo under the glyph keeps it legible at small sizes.
+    icon.Fill([&](double x, double y) {
+        for (double dx : {-1.2, 0.0, 1.2})
+            for (double dy : {-1.2, 0.0, 1.2})
+                if (glyph(x + dx, y + dy)) return true;
+        return false;
+    }, Shade(style.disc, 0.35f));
+    icon.Fill(glyph, kWhite);
+    return icon;
+}
+
+// --- Files ---
+
+struct Named {
+    std::string name;
+    Icon icon;
+};
+
+bool WriteAtlas(const std::vector<Named>& icons, const std::filesystem::path& folder, const std::string& stem) {
+    const int columns = 4;
+    const int rows = std::max(1, static_cast<int>((icons.size() + columns - 1) / columns));
+    const int width = columns * kIcon, height = rows * kIcon;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4, 0);
+    nlohmann::ordered_json sprites = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        int x = static_cast<int>(i % columns) * kIcon, y = static_cast<int>(i / columns) * kIcon;
+        icons[i].icon.Blit(pixels, width, x, y);
+        sprites.push_back({{"name", icons[i].name}, {"x", x}, {"y", y}, {"width", kIcon}, {"height", kIcon}});
+    }
+    std::filesystem::path png = folder / (stem + ".png");
+    if (!stbi_write_png(png.c_str(), width, height, 4, pixels.data(), width * 4)) {
+        std::fprintf(stderr, "iconatlas: cannot write %s\n", png.c_str());
+        return false;
+    }
+    nlohmann::ordered_json atlas = {{"texture", stem + ".png"}, {"sprites", sprites}};
+    std::ofstream out(folder / (stem + ".json"));
+    out << atlas.dump(2) << "\n";
+    return static_cast<bool>(out);
+}
+
+bool ReadJson(const std::string& file, nlohmann::ordered_json& json) {
+    std::ifstream in(file);
+    if (!in) {
+        std::fprintf(stderr, "iconatlas: cannot read %s\n", file.c_str());
+        return false;
+    }
+    json = nlohmann::ordered_json::parse(in, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        std::fprintf(stderr, "iconatlas: %s is not a JSON object\n", file.c_str());
+        return false;
+    }
+    return true;
+}
+
+void PrintHelp() {
+    std::printf(
+        "iconatlas: draws the rank and skill icon atlases.\n\n"
+        "  iconatlas --ranks <RankConfig.json> --skills <SkillLibraryConfig.json> --out <folder>\n\n"
+        "Writes rank_icons.png/.json (one icon per rank row, named by its iconName) and\n"
+        "skill_icons.png/.json (one icon per skill id) into <folder>, 64 pixels per icon.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string ranksFile, skillsFile, outFolder;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp();
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "iconatlas: %s needs a value (see --help)\n", arg.c_str());
+            return 2;
+        }
+        if (arg == "--ranks")
+            ranksFile = argv[++i];
+        else if (arg == "--skills")
+            skillsFile = argv[++i];
+        else if (arg == "--out")
+            outFolder = argv[++i];
+        else {
+            std::fprintf(stderr, "iconatlas: unknown option %s (see --help)\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (ranksFile.empty() || skillsFile.empty() || outFolder.empty()) {
+        PrintHelp();
+        return 2;
+    }
+
+    nlohmann::ordered_json ranks, skills;
+    if (!ReadJson(ranksFile, ranks) || !ReadJson(skillsFile, skills)) return 1;
+
+    std::vector<Named> rankIcons;
+    for (const auto& row : ranks.value("records", nlohmann::ordered_json::array())) {
+        if (!row.is_object() || !row.contains("iconName") || !row["iconName"].is_string()) continue;
+        int rank = row.value("rank", 0);
+        rankIcons.push_back({row["iconName"].get<std::string>(), DrawRank(rank)});
+    }
+    std::vector<Named> skillIcons;
+    for (const auto& entry : skills.value("library", nlohmann::ordered_json::array())) {
+        if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string()) continue;
+        std::string id = entry["id"].get<std::string>();
+        skillIcons.push_back({id, DrawSkill(id)});
+    }
+    if (rankIcons.empty() || skillIcons.empty()) {
+        std::fprintf(stderr, "iconatlas: no rank rows or no skills found\n");
+        return 1;
+    }
+
+    std::error_code ec;
+    std::filesystem::create_directories(outFolder, ec);
+    if (ec) {
+        std::fprintf(stderr, "iconatlas: cannot create %s: %s\n", outFolder.c_str(), ec.message().c_str());
+        return 1;
+    }
+    if (!WriteAtlas(rankIcons, outFolder, "rank_icons") || !WriteAtlas(skillIcons, outFolder, "skill_icons")) return 1;
+    std::printf("iconatlas: %zu rank icons and %zu skill icons written to %s\n", rankIcons.size(), skillIcons.size(),
+                outFolder.c_str());
+    return 0;
+}
