@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release --parallel "$(nproc)" --target quorble
+cmake --build --preset release --parallel "$(scripts/jobs.sh)" --target quorble
 exec build/release/app/quorble "$@"

@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh
 cmake --preset test
-cmake --build --preset test --parallel "$(nproc)"
+cmake --build --preset test --parallel "$(scripts/jobs.sh)"
 ctest --preset test --parallel "$(nproc)"
