@@ -32,6 +32,7 @@ void InputDevices::BeginTouch(int id, const Vector2& position) {
     EndTouch(id);
     Touch t;
     t.id = id;
+    t.serial = nextSerial_++;
     t.position = t.startPosition = position;
     touches_.push_back(t);
 }
@@ -43,7 +44,7 @@ void InputDevices::MoveTouch(int id, const Vector2& position) {
 
 void InputDevices::EndTouch(int id) {
     for (Touch& t : touches_)
-        if (t.id == id) t.ended = true;
+        if (t.id == id && !t.ended) t.ended = true;
 }
 
 void InputDevices::BeginFrame() {

@@ -10,6 +10,7 @@
 //   d.BeginTouch(1, {100, 200}); d.MoveTouch(1, {140, 260}); d.EndTouch(1);
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,7 +23,8 @@ namespace qb {
 class Engine;
 
 struct Touch {
-    int id = 0;
+    int id = 0;                 // the backend's finger id; it may be reused once the finger lifts
+    std::uint64_t serial = 0;   // unique for the run: one touch from press to lift
     Vector2 position{0};
     Vector2 startPosition{0};
     bool ended = false;  // lifted: still listed for the frame that sees the lift, gone the frame after
@@ -63,6 +65,7 @@ private:
     Vector2 leftStick_{0};
     bool gamepad_ = false;
     std::vector<Touch> touches_;
+    std::uint64_t nextSerial_ = 1;
 };
 
 }  // namespace qb

@@ -69,26 +69,28 @@ void GestureManager::ClearTrackedTouches() {
 
 void GestureManager::Update() {
     const auto& touches = InputDevices::Current().Touches();
-    for (const Touch& t : touches) {
-        if (seen_.count(t.id)) continue;
-        bool usable = !(blocker_ && blocker_(t.startPosition));
-        seen_[t.id] = usable;
-        if (!usable) continue;
-        for (PanGesture* g : gestures_)
-            if (g->enabled_ && g->state_ != PanGesture::GestureState::Ended) g->touches_.push_back(t.id);
-    }
-    auto find = [&](int id) -> const Touch* {
+    for (const Touch& t : touches)
+        if (!seen_.count(t.serial)) seen_[t.serial] = !(blocker_ && blocker_(t.startPosition));
+    // A pan that has not begun takes every usable finger that is down; a pan in progress takes no new ones.
+    for (PanGesture* g : gestures_) {
+        if (!g->enabled_ || g->state_ != PanGesture::GestureState::Possible) continue;
         for (const Touch& t : touches)
-            if (t.id == id) return &t;
+            if (!t.ended && seen_[t.serial] &&
+                std::find(g->touches_.begin(), g->touches_.end(), t.serial) == g->touches_.end())
+                g->touches_.push_back(t.serial);
+    }
+    auto find = [&](std::uint64_t serial) -> const Touch* {
+        for (const Touch& t : touches)
+            if (t.serial == serial) return &t;
         return nullptr;
     };
     for (PanGesture* g : std::vector<PanGesture*>(gestures_)) {
         if (!g->enabled_ || g->touches_.empty()) continue;
         Vector2 focus{0}, start{0};
         int down = 0, count = 0;
-        for (int id : g->touches_) {
-            const Touch* t = find(id);
-            if (!t || !seen_[id]) continue;
+        for (std::uint64_t serial : g->touches_) {
+            const Touch* t = find(serial);
+            if (!t || !seen_[serial]) continue;
             focus += t->position;
             start += t->startPosition;
             ++count;

@@ -11,6 +11,7 @@
 //   GestureManager::Current().Add(pan);
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <unordered_map>
 #include <vector>
@@ -48,7 +49,7 @@ private:
     bool enabled_ = true;
     GestureState state_ = GestureState::Possible;
     Vector2 focus_{0};
-    std::vector<int> touches_;  // ids this pan follows
+    std::vector<std::uint64_t> touches_;  // serials of the touches this pan follows
     bool registered_ = false;
 };
 
@@ -72,7 +73,7 @@ private:
     int stage_;
     std::vector<PanGesture*> gestures_;
     std::function<bool(const Vector2&)> blocker_;
-    std::unordered_map<int, bool> seen_;  // touch id → usable by gestures
+    std::unordered_map<std::uint64_t, bool> seen_;  // touch serial → usable by gestures
 };
 
 }  // namespace qb

@@ -176,3 +176,24 @@ TEST_F(PanGestureTest, ClearingTrackedTouchesCancelsUntilTheyLift) {
 
 }  // namespace
 }  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST_F(PanGestureTest, AFingerIdReusedRightAfterItsLiftStartsANewPan) {
+    auto& d = InputDevices::Current();
+    d.BeginTouch(1, {0, 0});
+    d.MoveTouch(1, {30, 0});
+    world.Step();
+    d.EndTouch(1);
+    d.BeginTouch(1, {200, 200});  // a mouse backend reuses one id for every press
+    world.Step();
+    ASSERT_EQ(states.back().first, PanGesture::GestureState::Ended);
+    d.MoveTouch(1, {240, 200});
+    world.Step();
+    EXPECT_EQ(states.back().first, PanGesture::GestureState::Began);
+    EXPECT_EQ(states.back().second, Vector2(240, 200));
+}
+
+}  // namespace
+}  // namespace qb
