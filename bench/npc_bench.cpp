@@ -1,0 +1,125 @@
+// The NPCs' decisions: one gameplay frame of eight NPCs on a shipped arena with their behaviour graphs running
+// (wandering, edge checks, threat searches, target searches, chases, balls), against the same frame with the
+// graphs stopped, measured in the same run. NPCs that fall are put back on a spawn point, so eight keep
+// deciding however long the run.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/AddressablesManager.h"
+#include "data/DataTableManager.h"
+#include "gameplay/ArenaBuilder.h"
+#include "gameplay/BattlefieldHooks.h"
+#include "gameplay/CharacterTemplates.h"
+#include "gameplay/Enemy.h"
+#include "gameplay/GameLayers.h"
+#include "gameplay/MapManager.h"
+#include "gameplay/SkinModels.h"
+#include "platform/log/Log.h"
+#include "platform/random/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Templates.h"
+#include "platform/storage/DataFolder.h"
+
+namespace {
+
+// An engine with the shipped content started, a random shipped arena and eight NPCs at its spawn points.
+class NpcScene {
+public:
+    NpcScene() : engine({&clock, 7}) {
+        folder = std::filesystem::temp_directory_path() / "quorble-npc-bench";
+        std::filesystem::remove_all(folder);
+        qb::DataFolder::SetPath(folder);
+        qb::Log::SetMinimumLevel(qb::LogLevel::Error);  // the content start-up's lines are not figures
+        quorble::GameLayers::EnsureNamed();
+        quorble::CharacterTemplates::RegisterTemplates();
+        quorble::SkinModels::RegisterTemplates();
+        quorble::Enemy::RegisterTemplate();
+        quorble::AddressablesManager* assets = quorble::AddressablesManager::I();
+        assets->storeDef.cacheFolder = folder / "content-cache";
+        Run(assets->DoInialize());
+        Run(quorble::DataTableManager::I()->DoInitialize());
+        quorble::ArenaBuilder::BuildMapManager(engine.scene(), nullptr);
+        Run(quorble::MapManager::I()->InitBattlefield());
+        engine.Frame();
+
+        spawns = quorble::MapManager::I()->GetSpawnPoints(false);
+        const auto& skins = quorble::DataTableManager::I()->SkinConfig().records;
+        quorble::CharacterConfig config;
+        config.characterStats.speed = 4.5f;
+        config.characterStats.mass = 0.2f;
+        config.characterStats.scaleSize = 1;
+        config.characterStats.detectRadius = 11;
+        config.characterStats.checkFallDistance = 1;
+        config.characterStats.chooseTarget = {{quorble::eTeam::Human, 1}, {quorble::eTeam::Npc, 3}};
+        config.characterStats.dodgeRate = 40;
+        config.characterStats.thinkInterval = {0.6f, 1.4f};
+        for (int i = 0; i < 8 && !spawns.empty() && !skins.empty(); ++i) {
+            qb::GameObject* root = qb::Templates::Instantiate(quorble::Enemy::TemplateName);
+            auto* npc = root->GetComponent<quorble::Enemy>();
+            npc->SetPredeterminedSkin(&skins[static_cast<std::size_t>(i) % skins.size()]);
+            npc->transform().SetPosition(SpawnAt(i));
+            Run(npc->DoInitialize(quorble::eTeam::Npc, config));
+            npc->Ready();
+            npcs.emplace_back(npc);
+        }
+        // A fall puts the NPC back on a spawn point, as a spare life would.
+        quorble::BattlefieldHooks::Current().removeCharacter = [this](quorble::BaseCharacter& c) {
+            c.transform().SetPosition(SpawnAt(qb::Random::Range(0, static_cast<int>(spawns.size()))));
+            c.Revive();
+        };
+        for (int i = 0; i < 120; ++i) Step();
+    }
+    ~NpcScene() {
+        qb::Log::SetMinimumLevel(qb::LogLevel::Info);
+        qb::DataFolder::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    void Step() {
+        clock.Advance(1.0 / 60.0);
+        engine.Frame();
+    }
+    void StopGraphs() {
+        for (auto& npc : npcs)
+            if (npc) npc->fsm->StopBehaviour();
+    }
+    int Count() const { return static_cast<int>(npcs.size()); }
+
+private:
+    template <typename T>
+    void Run(qb::Task<T> task) {
+        for (int i = 0; i < 2000 && !task.IsCompleted(); ++i) Step();
+    }
+    qb::Vector3 SpawnAt(int i) const {
+        const auto& spawn = spawns[static_cast<std::size_t>(i) % spawns.size()];
+        return spawn ? spawn->transform().Position() : qb::Vector3(0);
+    }
+
+    std::filesystem::path folder;
+    qb::ManualClock clock;
+    qb::Engine engine;
+    std::vector<qb::Ref<qb::GameObject>> spawns;
+    std::vector<qb::Ref<quorble::Enemy>> npcs;
+};
+
+// Arg 1: the graphs run (decisions and their queries); Arg 0: the same frame without them.
+void BM_FrameOfEightNpcs(benchmark::State& state) {
+    NpcScene scene;
+    if (scene.Count() != 8) {
+        state.SkipWithError("the shipped content did not give eight NPCs");
+        return;
+    }
+    if (state.range(0) == 0) scene.StopGraphs();
+    for (auto _ : state) scene.Step();
+    state.counters["npcs"] = scene.Count();
+}
+BENCHMARK(BM_FrameOfEightNpcs)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

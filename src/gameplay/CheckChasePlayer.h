@@ -1,0 +1,27 @@
+// CheckChasePlayer: the graph condition that asks an NPC's decision to chase the player (Enemy::ThinkChasePlayer); false while its parameter is unbound or gone.
+//   parameter "enemyCtr": Enemy (bind it to the blackboard variable holding the character)
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "gameplay/Enemy.h"
+#include "platform/graph/ConditionTask.h"
+
+namespace quorble {
+
+class CheckChasePlayer final : public qb::ConditionTask {
+public:
+    CheckChasePlayer() { Parameter("enemyCtr", enemyCtr); }
+
+    qb::TaskParameter<Enemy> enemyCtr;
+
+    std::string Description() const override { return DescriptionFor(Agent().Name()); }
+    // "Check <agent> chase player".
+    static std::string DescriptionFor(std::string_view agentName);
+
+protected:
+    bool OnCheck() override;
+};
+
+}  // namespace quorble

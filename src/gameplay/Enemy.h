@@ -1,0 +1,146 @@
+// Enemy: the NPC fighter, a BaseCharacter steered by its behaviour graph. The graph's tasks ask it the
+// questions below (shoot now? chase the player? is a threat coming? is the dodge over?) and move it with the
+// directions it computes (wander, keep off the edge, chase along the arena's parts, dodge).
+//
+// Match lifecycle (the match manager's calls; an NPC is lent by its pool):
+//   npc.SetPredeterminedSkin(&skin);                 the skin chosen for this NPC (copied)
+//   co_await npc.DoInitialize(eTeam::Npc, config);   "EnemyCtr" = this, a random name and rank, the decision
+//                                                    fields back to their creation values, then the base set-up
+//   npc.Ready(); ... npc.Unload(false);              as every character (BaseCharacter.h)
+//
+// Directions are two floats of the ground plane, x = world x and y = world z, normalised (shorter than 1e-5:
+// zero); each direction operation returns what currentDirection holds after the call. "Fall distance" is
+// StatSystem::GetCheckFallDistance(); "position" is the NPC's feet.
+//   ThinkShoot()          false without speed, a carried ball, RollingBall, or while thinkShootColdown runs;
+//                         true for a ball of size 7 or more; else looks for a target (the player while chasing
+//                         it, else one of ChooseTarget()'s team within 20° ahead) within detect radius ×
+//                         [0, 0.4] and, when one is acceptable, restarts the timer with DelayThink() and says
+//                         true; otherwise the target is dropped
+//   ThinkChasePlayer()    false while thinkChaseColdown runs; else chasingPlayer becomes false when the drawn
+//                         team is not Human or the player is not targetable, true when the player is within
+//                         the detect radius (kept otherwise); timer restarted; returns chasingPlayer
+//   CanChaseCurrent()     a target exists and is targetable
+//   ThinkDodge()          skipped (false) when dodgeRate > a draw from 0..99 (the dodge rate is the chance of
+//                         skipping the threat search); else the threats near it; some: 2 s of dodge, directions
+//                         reshuffled, true
+//   IsDodgeComplete()     the dodge time is over, or at most half (rounded down) of its threats are left
+//   GetRandomDirection()  the edge avoidance when it turned the NPC, else a random unit direction (up to three
+//                         draws, the first two checked against the edge)
+//   AvoidFalling()        towards a safe part (or the arena's centre) when the step ahead would leave safe
+//                         ground or the part it heads for is breaking; else unchanged
+//   ChaseTarget()         towards the target, along the arena's parts when it stands on another part
+//   Dodge()               the least threatened of the four directions that keeps to safe ground, else
+//                         AvoidFalling()
+// Every random draw comes from the shared seeded generator (qb::Random). Calls into the match manager go
+// through EnemyHooks.h. Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/PriorityQueue.h"
+#include "gameplay/BaseCharacter.h"
+#include "gameplay/BattlePlatformPart.h"
+#include "platform/base/Math.h"
+#include "platform/scene/GameObject.h"
+
+namespace quorble {
+
+class Enemy : public BaseCharacter {
+    QB_COMPONENT(Enemy)
+public:
+    enum class Direction : std::int32_t { Forward = 0, Backward = 1, Left = 2, Right = 3 };
+
+    // The template the match manager pools NPCs from: a character body with an Enemy running the NPC graph.
+    static constexpr const char* TemplateName = "Enemy";
+    static constexpr std::string_view FootStepSound = "foot_step_npc";
+    static constexpr float BigBallSize = 7.0f;          // a carried ball this big is thrown without a target
+    static constexpr float ShootRangeShare = 0.4f;      // shoot range: detect radius × [0, 0.4]
+    static constexpr float ShootAngle = 20.0f;          // degrees either side of the facing
+    static constexpr float ThreatRadiusShare = 0.1f;    // threats are sought within detect radius × 0.1
+    static constexpr float ThreatBallRatio = 1.2f;      // a ball this many times larger than its own is a threat
+    static constexpr float HeadingDot = 0.9f;           // "heading towards": dot of facing and offset above this
+    static constexpr float DodgeSeconds = 2.0f;
+    static constexpr int RankSpread = 6;                // NPC ranks are drawn from 0 to the player's rank + 6
+
+    // Registers TemplateName (idempotent).
+    static void RegisterTemplate();
+
+    // --- Decision state (the tasks go through the operations below; reset at every set-up) ---
+    qb::Vector2 currentDirection{0, 0};
+    qb::Ref<BattlePlatformPart> lookingSafeZone;        // the part it heads for
+    qb::Ref<BaseCharacter> currentTarget;
+    float thinkShootColdown = 0;                        // seconds to the next target-based shoot decision
+    float thinkChaseColdown = 0;                        // seconds to the next chase decision
+    float totalDodgeTime = 0;                           // seconds left of the current dodge
+    bool chasingPlayer = false;
+    std::vector<qb::Ref<BattlePlatformPart>> chasePlayerPath;   // parts still to cross towards the target
+    std::vector<qb::Ref<qb::GameObject>> currentThreats;        // threats found when the dodge began
+    std::vector<std::int32_t> shuffleDirection{0, 1, 2, 3};     // Direction codes, reshuffled at each dodge
+
+    bool IsChasingPlayer() const { return chasingPlayer; }
+    // The preset skin, or null.
+    const SkinData* PresetSkin() const { return _presetSkin ? &*_presetSkin : nullptr; }
+    // Puts the decision state back to its creation values (done by DoInitialize).
+    void ResetDecisions();
+    // A displayed rank for an NPC of a player at `savedRank`: an integer drawn from 0 to savedRank + 6,
+    // clamped to the ranks that exist.
+    static eRank DrawRank(eRank savedRank);
+
+    // --- Overrides ---
+    qb::Task<void> DoInitialize(eTeam team, const quorble::CharacterConfig& config) override;
+    // A random library skill at level 1 (SkillLibraryConfig::RentRandomSkill(1)), or none.
+    std::shared_ptr<SkillConfig> GetSkill() override;
+    // The preset skin; without one "[Enemy] no skin preset" is logged and the base choice is used.
+    const SkinData* GetSkin() override;
+    void SetPredeterminedSkin(const SkinData* skinData) override;
+    void PlayFootStep() override;
+
+    // --- Decisions ---
+    bool ThinkShoot();
+    bool ThinkChasePlayer();
+    bool CanChaseCurrent() const;
+    bool ThinkDodge();
+    bool IsDodgeComplete();
+
+    // --- Directions ---
+    qb::Vector2 GetRandomDirection();
+    qb::Vector2 AvoidFalling();
+    qb::Vector2 ChaseTarget();
+    qb::Vector2 Dodge();
+
+    // --- Helpers ---
+    // Objects within detect radius × 0.1 that threaten it (moving, more powerful characters heading at it;
+    // thrown or owned balls at least 1.2 times its own ball heading at it), in the physics query's order.
+    std::vector<qb::Ref<qb::GameObject>> GetThreats() const;
+    // Whether `mover` faces `target`: unit offset · mover's forward > 0.9.
+    static bool IsHeadingTowards(const qb::Transform& mover, const qb::Transform& target);
+    // Four sums by Direction: each threat adds 1 − angle/180 to the sectors its angle from the facing falls in
+    // (Forward < 60, Backward > 120, Left in (90, 150), Right in (30, 90); bounds excluded).
+    static std::array<float, 4> EvaluateThreatIntensity(const qb::Transform& self,
+                                                        const std::vector<qb::Ref<qb::GameObject>>& threats);
+    using DodgeOption = std::pair<float, qb::Vector3>;  // (intensity, world direction)
+    // The four directions in shuffleDirection's order, queued by intensity, least first.
+    PriorityQueue<DodgeOption> CalculateDodgeDirection(const qb::Transform& self,
+                                                       const std::vector<qb::Ref<qb::GameObject>>& threats) const;
+    // A Direction as a world vector of `self`: forward, −forward, −right, right.
+    static qb::Vector3 DirectionVector(const qb::Transform& self, Direction direction);
+    // (x, z) normalised; zero when shorter than 1e-5.
+    static qb::Vector2 Flatten(const qb::Vector3& v);
+    static qb::Vector2 Normalized(const qb::Vector2& v);
+
+protected:
+    void Update() override;
+
+private:
+    // Aims currentDirection from the position at `aim` (ground plane).
+    qb::Vector2 AimAt(const qb::Vector3& aim);
+    float FallDistance() const;
+
+    std::optional<SkinData> _presetSkin;
+};
+
+}  // namespace quorble

@@ -1,0 +1,118 @@
+// The autopilot steers the player's character through the game's own input path like a person would: it
+// goes for an opponent, throws when the ball is big enough and the opponent close ahead, and keeps off the
+// edge.
+#include "gameplay/Autopilot.h"
+
+#include <gtest/gtest.h>
+
+#include "NpcTestWorld.h"
+#include "gameplay/GraphTasks.h"
+#include "gameplay/InputReader.h"
+#include "platform/graph/BehaviourGraph.h"
+#include "platform/input/InputDevices.h"
+
+namespace quorble {
+namespace {
+
+using test::NpcStats;
+using test::NpcTest;
+using test::QuietEnemy;
+
+constexpr const char* kStandGraph = R"({"blackboard": [{"name": "EnemyCtr", "type": "object"}, {"name": "Animator", "type": "object"}],
+    "states": [{"name": "Stand", "actions": [{"task": "StayTask", "parameters": {"characterCtr": {"variable": "EnemyCtr"},
+                                                                               "animator": {"variable": "Animator"}}}]}]})";
+
+class AutopilotTest : public NpcTest {
+protected:
+    void SetUp() override {
+        NpcTest::SetUp();
+        // The input reader's movement event reaches the player's character, as in the game.
+        auto& hooks = BattlefieldHooks::Current();
+        hooks.subscribeMove = [](std::function<void(const qb::Vector2&)> listener) {
+            return static_cast<int>(InputReader::MoveEvent().AddListener(
+                [listener = std::move(listener)](qb::Vector2 v) { listener(v); }));
+        };
+        hooks.unsubscribeMove = [](int id) { InputReader::MoveEvent().RemoveListener(static_cast<qb::ListenerId>(id)); };
+        InputReader::Asset();
+    }
+
+    PlayerControl& Pilot(const qb::Vector3& feet, const qb::Vector2& facing = {0, 1}) {
+        PlayerControl& player = SpawnPlayer(feet, facing, true);
+        pilot = &player.gameObject().AddComponent<Autopilot>();
+        pilot->player = &player;
+        return player;
+    }
+
+    QuietEnemy& StandingTarget(const qb::Vector3& feet) {
+        QuietEnemy& npc = SpawnNpc("Target", feet);
+        GraphTasks::RegisterAll();
+        auto graph = qb::BehaviourGraph::Parse(kStandGraph, "stand");
+        EXPECT_TRUE(graph) << graph.ErrorMessage();
+        if (graph) npc.fsm->SetGraph(graph.Value());
+        npc.Ready();
+        return npc;
+    }
+
+    Autopilot* pilot = nullptr;
+};
+
+TEST_F(AutopilotTest, ItRollsTowardsAStandingOpponentAndThrowsByLettingGoOfTheStick) {
+    QuietEnemy& target = StandingTarget({11, 0, 0});
+    PlayerControl& player = Pilot({1, 0, 0}, {0, 1});
+    pilot->settings.throwSize = 0.9f;  // the arena is narrow: no room to grow a big ball on the way
+    qb::Ref<Ball> thrown;
+    ASSERT_TRUE(StepUntil([&] {
+        if (player.fsm->CurrentStateName() == "Throw") {
+            EXPECT_EQ(pilot->Stick(), qb::Vector2(0)) << "the throw comes from letting go";
+            return true;
+        }
+        if (Ball* ball = player.RollingBall()) thrown = ball;
+        return false;
+    }, 60 * 15)) << "it never threw";
+    ASSERT_TRUE(thrown);
+    EXPECT_GE(thrown->CurrentSize(), pilot->settings.throwSize);
+    EXPECT_TRUE(thrown->IsThrowing());
+    EXPECT_TRUE(StepUntil([&] { return target.Killer() == &player; }, 120)) << "the throw missed";
+    EXPECT_GT(player.TotalMoveDistance(), 1.0f);
+    EXPECT_TRUE(qb::InputDevices::Current().LeftStick() == pilot->Stick()) << "it drives the gamepad stick";
+}
+
+TEST_F(AutopilotTest, AloneOnTheArenaItWandersWithoutWalkingOffTheEdge) {
+    PlayerControl& player = Pilot({0, 0, 2.2f}, {0, 1});  // facing the north edge
+    RunFor(30.0f);
+    EXPECT_TRUE(removed.empty()) << "it fell in the water";
+    EXPECT_FALSE(player.IsStatus(CharacterStatus::Dead));
+    EXPECT_GT(player.TotalMoveDistance(), 10.0f);
+}
+
+TEST_F(AutopilotTest, InASmallMatchThePlayerNeverFallsOffOnItsOwn) {
+    PlayerControl& player = Pilot({0, 0, 0});
+    CharacterStats stats = NpcStats();
+    stats.dodgeRate = 49;
+    stats.chooseTarget = {{eTeam::Human, 1}, {eTeam::Npc, 1}};
+    SpawnNpc("NPC (0)", {6, 0, 0}, {0, 1}, stats, true);
+    SpawnNpc("NPC (1)", {12, 0, 0}, {0, 1}, stats, true);
+    for (int i = 0; i < 60 * 40 && removed.empty(); ++i) world.Step();
+    for (const auto& fallen : removed)
+        if (fallen.Get() == &player) EXPECT_NE(player.Killer(), nullptr) << "it walked off by itself";
+}
+
+TEST_F(AutopilotTest, ItSendsNothingWhileTheCharacterIsNotReadyAndLetsGoWhenDisabled) {
+    std::vector<qb::Vector2> sent;
+    PlayerControl& player = SpawnPlayer({6, 0, 0});
+    pilot = &player.gameObject().AddComponent<Autopilot>();
+    pilot->player = &player;
+    pilot->output = [&](const qb::Vector2& v) { sent.push_back(v); };
+    world.StepFrames(30);
+    EXPECT_TRUE(sent.empty());
+    player.Ready();
+    world.StepFrames(30);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NEAR(glm::length(sent.back()), 1.0f, 1e-4f);
+    pilot->SetEnabled(false);
+    world.Step();
+    EXPECT_EQ(sent.back(), qb::Vector2(0));
+}
+
+}  // namespace
+}  // namespace quorble

@@ -1,0 +1,235 @@
+// The NPC tests' fixture: a three-part arena loaded the way a match loads it (asset front, map table, map
+// manager), the shipped tables and skin models, NPCs built from the "Enemy" template (without skills, so a
+// scripted situation stays as written), a player character, and helpers that place and drive them on the
+// manual clock.
+//
+//   z
+//   ^     A(0) ── B(1) ── C(2)        three 6 × 6 box parts, tops at y = 0, centres at x = 0, 6, 12
+//   +──> x                            water 10 below
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/AddressablesManager.h"
+#include "core/ObjectPool.h"
+#include "data/DataTableManager.h"
+#include "gameplay/ArenaBuilder.h"
+#include "gameplay/ArenaDefinition.h"
+#include "gameplay/Ball.h"
+#include "gameplay/BattlefieldHooks.h"
+#include "gameplay/CharacterGraphs.h"
+#include "gameplay/CharacterTemplates.h"
+#include "gameplay/Enemy.h"
+#include "gameplay/EnemyHooks.h"
+#include "gameplay/GameLayers.h"
+#include "gameplay/MapManager.h"
+#include "gameplay/PlayerControl.h"
+#include "gameplay/SkinModels.h"
+#include "gameplay/StatSystem.h"
+#include "platform/random/Random.h"
+#include "platform/scene/Templates.h"
+#include "platform/time/Time.h"
+#include "support/TestWorld.h"
+
+namespace quorble::test {
+
+// An NPC without a skill: a drawn skill (hiding, mines...) would change the situation a test scripts.
+class QuietEnemy : public Enemy {
+    QB_COMPONENT(QuietEnemy)
+public:
+    std::shared_ptr<SkillConfig> GetSkill() override { return nullptr; }
+};
+
+// NPC stats for scripted situations. The skin adds 1 to mass, scale size and the NPC numbers after the
+// character's scale was taken from scaleSize, so the values below are what the stats end with minus one, and
+// the character's local scale is scaleSize itself.
+inline CharacterStats NpcStats() {
+    CharacterStats s;
+    s.speed = 4;
+    s.mass = 0;            // 1 after the skin
+    s.scaleSize = 1;       // local scale 1; GetScaleSize() 2 after the skin
+    s.detectRadius = 19;   // 20: threats within 2
+    s.checkFallDistance = 0.5f;  // 1.5
+    s.dodgeRate = -1;      // 0: every threat search runs
+    s.powerMultiplier = 0;
+    s.thinkInterval = {1, 1};
+    s.chooseTarget = {{eTeam::Npc, 1}};
+    return s;
+}
+
+class NpcTest : public qb::test::EngineTest {
+protected:
+    static constexpr float kPart = 6.0f;  // edge length and spacing of the parts
+
+    void SetUp() override {
+        GameLayers::EnsureNamed();
+        CharacterTemplates::RegisterTemplates();
+        SkinModels::RegisterTemplates();
+        Enemy::RegisterTemplate();
+        qb::Templates::Register("QuietEnemy", [](qb::Scene&) -> qb::GameObject& {
+            qb::GameObject& root = CharacterTemplates::BuildCharacter<QuietEnemy>("QuietEnemy");
+            CharacterGraphs::Apply(*root.GetComponent<QuietEnemy>(), CharacterGraphs::EnemyGraph);
+            return root;
+        });
+        ArenaBuilder::RegisterTemplate("NpcArena", Arena());
+        WriteContent();
+        AddressablesManager* assets = AddressablesManager::I();
+        assets->storeDef.contentFolder = content.Path();
+        assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
+        RunToEnd(assets->DoInialize());
+        RunToEnd(DataTableManager::I()->DoInitialize());
+        ArenaBuilder::BuildMapManager(world.engine.scene(), nullptr);
+        maps = MapManager::I();
+        RunToEnd(maps->InitBattlefield());
+        world.Step();  // the physics world holds the parts
+        ASSERT_NE(maps->CurrentBattlefield(), nullptr);
+        BattlefieldHooks::Current().removeCharacter = [this](BaseCharacter& c) { removed.emplace_back(&c); };
+    }
+
+    void TearDown() override {
+        qb::Templates::Unregister("NpcArena");
+        qb::Templates::Unregister("QuietEnemy");
+    }
+
+    static ArenaDefinition Arena() {
+        ArenaDefinition arena;
+        arena.name = "NpcArena";
+        for (int i = 0; i < 3; ++i) {
+            PartDefinition part;
+            part.shape = PartShape::Box;
+            part.size = {kPart, kPart};
+            part.position = {kPart * static_cast<float>(i), 0, 0};
+            part.thickness = 1;
+            if (i > 0) part.neighbours.push_back(i - 1);
+            if (i < 2) part.neighbours.push_back(i + 1);
+            arena.parts.push_back(part);
+            arena.spawnPoints.push_back({kPart * static_cast<float>(i), 0.02f, 0});
+        }
+        arena.water.center = {0, -20, 0};
+        arena.water.size = {300, 20, 300};
+        arena.killVolume = {150, 10};
+        return arena;
+    }
+
+    void WriteContent() {
+        const std::filesystem::path shipped = std::filesystem::path(QUORBLE_SOURCE_DIR) / "content";
+        std::string entries;
+        for (std::string_view key : DataTableManager::TableKeys) {
+            std::string file = "tables/" + std::string(key) + ".json";
+            if (key != "MapListConfig") {
+                std::filesystem::create_directories((content.Path() / file).parent_path());
+                std::filesystem::copy_file(shipped / file, content.Path() / file,
+                                           std::filesystem::copy_options::overwrite_existing);
+            }
+            entries += R"({"key": ")" + std::string(key) + R"(", "kind": "json", "file": ")" + file + R"("},)";
+        }
+        for (const SkinLook& look : SkinModels::Looks())
+            entries += R"({"key": ")" + std::string(look.prefabName) + R"(", "kind": "template"},)";
+        entries += R"({"key": "NpcArena", "kind": "template"})";
+        Write(content.Path() / "catalogue.json", R"({"remote": "", "entries": [)" + entries + "]}");
+        Write(content.Path() / "tables" / "MapListConfig.json",
+              R"({"primaryKeyName": "id", "records": [{"id": 1, "prefabName": "NpcArena", "breakTime": 30}]})");
+    }
+
+    static void Write(const std::filesystem::path& path, std::string_view text) {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+
+    template <typename T>
+    T RunToEnd(qb::Task<T> task, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) world.Step();
+        EXPECT_TRUE(task.IsCompleted()) << "the task did not finish within " << maxFrames << " frames";
+        if (!task.IsCompleted()) {
+            if constexpr (!std::is_void_v<T>) return T{};
+            else return;
+        }
+        return task.Result();
+    }
+
+    BattlePlatformPart* Part(int i) const {
+        return maps->CurrentBattlefield()->BattlefieldParts()[static_cast<std::size_t>(i)].Get();
+    }
+
+    static const SkinData& Skin() { return *DataTableManager::I()->SkinConfig().GetRecord(1); }
+
+    // An NPC set up with `stats`, its feet at `feet`, facing `facing` (x, z); its graph runs only when
+    // `ready` (Ready() starts it).
+    QuietEnemy& SpawnNpc(std::string_view name, const qb::Vector3& feet, const qb::Vector2& facing = {0, 1},
+                         const CharacterStats& stats = NpcStats(), bool ready = false) {
+        qb::GameObject* root = qb::Templates::Instantiate("QuietEnemy");
+        root->SetName(name);
+        QuietEnemy& npc = *root->GetComponent<QuietEnemy>();
+        npc.SetPredeterminedSkin(&Skin());
+        Place(npc, feet, facing);
+        CharacterConfig config;
+        config.characterStats = stats;
+        RunToEnd(npc.DoInitialize(eTeam::Npc, config));
+        Place(npc, feet, facing);
+        if (ready) npc.Ready();
+        return npc;
+    }
+
+    PlayerControl& SpawnPlayer(const qb::Vector3& feet, const qb::Vector2& facing = {0, 1}, bool ready = false) {
+        qb::GameObject* root = qb::Templates::Instantiate(CharacterTemplates::PlayerTemplate);
+        PlayerControl& player = *root->GetComponent<PlayerControl>();
+        CharacterGraphs::Apply(player, CharacterGraphs::PlayerGraph);
+        Place(player, feet, facing);
+        CharacterConfig config;
+        config.characterStats = NpcStats();
+        RunToEnd(player.DoInitialize(eTeam::Human, config));
+        Place(player, feet, facing);
+        if (ready) player.Ready();
+        return player;
+    }
+
+    // Puts the character's feet at `feet`, facing (x, z), at rest.
+    static void Place(BaseCharacter& c, const qb::Vector3& feet, const qb::Vector2& facing) {
+        qb::Quaternion rotation = qb::math::LookRotation({facing.x, 0, facing.y});
+        c.transform().SetPosition(feet);
+        c.transform().SetRotation(rotation);
+        if (SimpleMovement* mover = c.MoveController())
+            if (qb::Rigidbody* body = mover->Rigidbody()) {
+                body->SetPosition(feet);
+                body->SetRotation(rotation);
+                body->SetVelocity(qb::Vector3(0));
+            }
+    }
+
+    template <typename Pred>
+    bool StepUntil(Pred pred, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (pred()) return true;
+            world.Step();
+        }
+        return pred();
+    }
+
+    void RunFor(float seconds) {
+        const float end = qb::Time::TimeSinceStart() + seconds;
+        while (qb::Time::TimeSinceStart() < end) world.Step();
+    }
+
+    // A seed of the shared generator whose first Range(0, 100) draw is `draw`.
+    static std::uint64_t SeedDrawing(int draw) {
+        for (std::uint64_t seed = 1; seed < 100000; ++seed) {
+            qb::RandomGenerator g(seed);
+            if (g.Range(0, 100) == draw) return seed;
+        }
+        ADD_FAILURE() << "no seed draws " << draw;
+        return 1;
+    }
+
+    qb::test::TempFolder content;
+    MapManager* maps = nullptr;
+    std::vector<qb::Ref<BaseCharacter>> removed;
+};
+
+}  // namespace quorble::test

@@ -1,0 +1,58 @@
+// The match screens' test fixture: a UI canvas with the screen manager, the match screen templates from
+// content, and bare fighters (stats and flags, no body) to point the screens at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gameplay/BaseCharacter.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tasks/Tasks.h"
+#include "platform/ui/Canvas.h"
+#include "support/TestWorld.h"
+#include "ui/CanvasManager.h"
+#include "ui/MatchScreenTemplates.h"
+#include "ui/ScreenTemplates.h"
+
+namespace quorble::test {
+
+class MatchScreenTest : public qb::test::EngineTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(MatchScreenTemplates::RegisterTemplates());
+        qb::GameObject& canvas = qb::GameObject::Create("Canvas");
+        canvas.AddComponent<qb::Canvas>();
+        canvas.AddComponent<CanvasManager>();
+        CanvasManager::SetTemplateSource([](std::string key) -> qb::Task<ScreenTemplateLoad> {
+            co_return ScreenTemplateLoad{ScreenTemplateLoad::Status::Succeeded, ScreenTemplates::Find(key)};
+        });
+    }
+
+    // Pushes a screen and runs frames until the push completes.
+    template <typename T>
+    T* Open(const std::string& identifier) {
+        auto task = CanvasManager::Push(identifier);
+        for (int i = 0; i < 10 && !task.IsCompleted(); ++i) world.Step();
+        EXPECT_TRUE(task.IsCompleted()) << identifier;
+        if (!task.IsCompleted() || !task.Result()) return nullptr;
+        return dynamic_cast<T*>(task.Result().Get());
+    }
+
+    // A fighter with stats and flags only, standing at `position`.
+    BaseCharacter& MakeCharacter(const std::string& name, qb::Vector3 position = qb::Vector3(0)) {
+        qb::GameObject& go = qb::GameObject::Create(name);
+        go.transform().SetPosition(position);
+        BaseCharacter& character = go.AddComponent<BaseCharacter>();
+        character.SetName(name);
+        character.InitStatSystem(eTeam::Npc);
+        return character;
+    }
+
+    void RunToEnd(qb::Task<void>& task, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) world.Step();
+        ASSERT_TRUE(task.IsCompleted());
+    }
+};
+
+}  // namespace quorble::test
