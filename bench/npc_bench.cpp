@@ -1,7 +1,8 @@
 // The NPCs' decisions: one gameplay frame of eight NPCs on a shipped arena with their behaviour graphs running
 // (wandering, edge checks, threat searches, target searches, chases, balls), against the same frame with the
-// graphs stopped, measured in the same run. NPCs that fall are put back on a spawn point, so eight keep
-// deciding however long the run.
+// graphs stopped, measured in the same run. The target search runs over a list of the match's characters, as
+// the match manager gives it. NPCs that fall are put back on a spawn point, so eight keep deciding however long
+// the run.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,10 +12,14 @@
 
 #include "core/AddressablesManager.h"
 #include "data/DataTableManager.h"
+#include "data/GameSave.h"
 #include "gameplay/ArenaBuilder.h"
 #include "gameplay/BattlefieldHooks.h"
 #include "gameplay/CharacterTemplates.h"
 #include "gameplay/Enemy.h"
+#include "gameplay/EnemyHooks.h"
+#include "gameplay/PlayerControl.h"
+#include "gameplay/TargetQueries.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/SkinModels.h"
@@ -42,6 +47,10 @@ public:
         assets->storeDef.cacheFolder = folder / "content-cache";
         Run(assets->DoInialize());
         Run(quorble::DataTableManager::I()->DoInitialize());
+        quorble::GameSave::I();  // a new record: the NPCs' ranks are drawn around its rank
+        // The arena templates read through this engine's asset store (a template made by an earlier engine
+        // would find its store gone).
+        quorble::ArenaBuilder::RegisterTemplates(assets->Store());
         quorble::ArenaBuilder::BuildMapManager(engine.scene(), nullptr);
         Run(quorble::MapManager::I()->InitBattlefield());
         engine.Frame();
@@ -66,6 +75,14 @@ public:
             npc->Ready();
             npcs.emplace_back(npc);
         }
+        // The target search over the match's list, as the match manager answers it.
+        auto& enemyHooks = quorble::EnemyHooks::Current();
+        enemyHooks.player = [] { return static_cast<quorble::PlayerControl*>(nullptr); };
+        enemyHooks.findTargetInRangeWithDir = [this](quorble::eTeam team, quorble::BaseCharacter& shooter, float angle,
+                                                     float range, float minRange) {
+            return quorble::TargetQueries::FindTargetInRangeWithDir(team, shooter, angle, range, minRange, roster, 0);
+        };
+        for (auto& npc : npcs) roster.push_back(npc.Get());
         // A fall puts the NPC back on a spawn point, as a spare life would.
         quorble::BattlefieldHooks::Current().removeCharacter = [this](quorble::BaseCharacter& c) {
             c.transform().SetPosition(SpawnAt(qb::Random::Range(0, static_cast<int>(spawns.size()))));
@@ -105,6 +122,7 @@ private:
     qb::Engine engine;
     std::vector<qb::Ref<qb::GameObject>> spawns;
     std::vector<qb::Ref<quorble::Enemy>> npcs;
+    std::vector<quorble::BaseCharacter*> roster;  // the NPCs live as long as the scene
 };
 
 // Arg 1: the graphs run (decisions and their queries); Arg 0: the same frame without them.

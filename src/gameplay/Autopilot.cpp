@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "gameplay/Ball.h"
-#include "gameplay/BattlePlatformPart.h"
+#include "gameplay/BattlePlatform.h"
 #include "gameplay/Enemy.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/PlayerControl.h"
@@ -19,6 +19,9 @@
 namespace quorble {
 
 namespace {
+constexpr float kBodyHalfWidth = 0.35f;  // side margin of the ground test: most of the capsule's radius
+constexpr float kGoalReached = 1.5f;     // metres from a wander goal's centre
+
 qb::Vector2 Rotate(const qb::Vector2& v, float radians) {
     const float c = std::cos(radians), s = std::sin(radians);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
@@ -31,6 +34,7 @@ float AngleBetween(const qb::Vector2& a, const qb::Vector2& b) {
 }
 
 qb::Vector2 Ground(const qb::Vector3& v) { return {v.x, v.z}; }
+qb::Vector2 Towards(const qb::Vector3& from, const qb::Vector3& to) { return Enemy::Flatten(to - from); }
 }  // namespace
 
 void Autopilot::Update() {
@@ -49,7 +53,8 @@ void Autopilot::Update() {
         return;
     }
     thinkTimer -= dt;
-    // The edge is watched all the time, as a person watches it: a run towards it is a reason to think now.
+    // The ground ahead is watched all the time, as a person watches it: a run towards the edge is a reason to
+    // think now.
     if (thinkTimer > 0 && intent != Intent::Recover && HeadingOffEdge(*p)) thinkTimer = 0;
     if (thinkTimer <= 0) {
         Decide();
@@ -73,13 +78,6 @@ void Autopilot::Update() {
     Send(Enemy::Normalized(current));
 }
 
-bool Autopilot::HeadingOffEdge(const PlayerControl& p) const {
-    if (!p.IsStatus(CharacterStatus::Grounding) || !p.IsStatus(CharacterStatus::Moving)) return false;
-    const qb::Vector3 position = p.transform().Position();
-    const qb::Vector3 forward = p.transform().Forward();
-    return !MapManager::I()->CheckFallDistance(position, {forward.x, 0, forward.z}, settings.edgeLookAhead * 0.6f);
-}
-
 void Autopilot::OnDisable() {
     if (glm::length(stick) > 0) Send({0, 0});
 }
@@ -97,24 +95,27 @@ void Autopilot::Decide() {
     MapManager* map = MapManager::I();
     const qb::Vector3 position = p.transform().Position();
     const qb::Vector2 facing = Enemy::Flatten(p.transform().Forward());
-    const qb::Vector2 towardsMiddle = Enemy::Flatten(map->GetContainer().Position() - position);
+    auto towardsSafety = [&]() -> qb::Vector2 {
+        BattlePlatformPart* part = NearestWholePart(position);
+        return Towards(position, part ? part->GetCenter() : map->GetContainer().Position());
+    };
 
-    // In the air: steer back over the arena.
+    // In the air: steer back over the nearest whole part.
     if (p.IsStatus(CharacterStatus::ThrowingUp) || !p.IsStatus(CharacterStatus::Grounding)) {
         intent = Intent::Recover;
         target = {};
-        if (glm::length(towardsMiddle) > 0) desired = towardsMiddle;
+        if (qb::Vector2 back = towardsSafety(); glm::length(back) > 0) desired = back;
         return;
     }
 
+    const std::vector<BaseCharacter*> characters = qb::Engine::Current().scene().FindObjectsOfType<BaseCharacter>();
     qb::Vector2 choice{0, 0};
-    if (qb::Vector2 sidestep; FindDodge(position, sidestep)) {
+    if (qb::Vector2 sidestep; FindDodge(position, characters, sidestep)) {
         intent = Intent::Dodge;
         choice = sidestep;
-    } else if (BaseCharacter* opponent = NearestOpponent(position)) {
+    } else if (BaseCharacter* opponent = NearestOpponent(position, characters)) {
         target = opponent;
-        const qb::Vector3 offset3 = opponent->transform().Position() - position;
-        const qb::Vector2 offset = Ground(offset3);
+        const qb::Vector2 offset = Ground(opponent->transform().Position() - position);
         const float distance = glm::length(offset);
         const Ball* ball = p.RollingBall();
         const float size = ball ? ball->CurrentSize() : 0.0f;
@@ -128,44 +129,54 @@ void Autopilot::Decide() {
             return;
         }
         intent = Intent::Chase;
-        choice = Enemy::Normalized(offset);
+        choice = WayTo(position, opponent->transform().Position());
         if (size < settings.throwSize && distance < settings.throwRange) {
             // Too small a ball to throw and close already: circle the opponent to grow it, backing off when
             // too near, instead of running into it.
-            if (target.Get() != orbitTarget.Get()) {
-                orbitTarget = target;
+            if (opponent != orbitTarget.Get()) {
+                orbitTarget = opponent;
                 orbitSign = qb::Random::Value() < 0.5f ? -1.0f : 1.0f;
             }
-            const qb::Vector2 tangent = orbitSign * qb::Vector2{-choice.y, choice.x};
+            const qb::Vector2 inwards = Enemy::Normalized(offset);
+            const qb::Vector2 tangent = orbitSign * qb::Vector2{-inwards.y, inwards.x};
             const float away = distance < settings.throwRange * 0.6f ? 0.7f : 0.0f;
-            choice = Enemy::Normalized(tangent - away * choice);
+            choice = Enemy::Normalized(tangent - away * inwards);
         }
     } else {
         target = {};
         intent = Intent::Wander;
-        if (glm::length(wanderDirection) < 1e-5f || qb::Random::Value() < 0.2f)
-            wanderDirection = Enemy::Normalized(towardsMiddle + qb::Random::InsideUnitCircle());
-        choice = wanderDirection;
+        BattlePlatformPart* goal = wanderGoal.Get();
+        const bool reached = goal && glm::length(Ground(goal->GetCenter() - position)) < kGoalReached;
+        if (!goal || goal->IsBreaking() || reached) {
+            wanderGoal = {};
+            if (BattlePlatform* arena = map->CurrentBattlefield()) {
+                std::vector<BattlePlatformPart*> whole;
+                for (const auto& part : arena->BattlefieldParts())
+                    if (part && !part->IsBreaking()) whole.push_back(part.Get());
+                if (!whole.empty())
+                    wanderGoal = whole[static_cast<std::size_t>(qb::Random::Range(0, static_cast<int>(whole.size())))];
+            }
+            goal = wanderGoal.Get();
+        }
+        choice = goal ? WayTo(position, goal->GetCenter()) : towardsSafety();
     }
     if (glm::length(choice) < 1e-5f) choice = glm::length(facing) > 0 ? facing : qb::Vector2{0, 1};
 
-    // Off breaking ground, and never towards the edge: try turning away from the wanted way, a bit at a time.
+    // Off breaking ground first.
     BattlePlatformPart* under = map->GetStandingZone(position);
     if (under && under->IsBreaking()) {
         if (BattlePlatformPart* safe = map->GetSafeZone(position, nullptr); safe && safe != under) {
             intent = Intent::AvoidEdge;
-            choice = Enemy::Flatten(safe->GetCenter() - position);
+            choice = Towards(position, safe->GetCenter());
         }
     }
-    auto safeWay = [&](const qb::Vector2& d) {
-        return map->CheckFallDistance(position, {d.x, 0, d.y}, settings.edgeLookAhead);
-    };
-    if (!safeWay(choice)) {
+    // Never towards an edge or a hole: turn away from the wanted way a bit at a time, else head for safety.
+    if (!SafeWay(position, choice, settings.edgeLookAhead, kBodyHalfWidth)) {
         bool found = false;
         for (int i = 1; i <= 6 && !found; ++i) {
             for (float sign : {1.0f, -1.0f}) {
                 qb::Vector2 turned = Rotate(choice, sign * glm::radians(30.0f * static_cast<float>(i)));
-                if (safeWay(turned)) {
+                if (SafeWay(position, turned, settings.edgeLookAhead, kBodyHalfWidth)) {
                     choice = turned;
                     found = true;
                     break;
@@ -173,16 +184,66 @@ void Autopilot::Decide() {
             }
         }
         intent = Intent::AvoidEdge;
-        if (!found && glm::length(towardsMiddle) > 0) choice = towardsMiddle;
+        if (!found)
+            if (qb::Vector2 back = towardsSafety(); glm::length(back) > 0) choice = back;
     }
     desired = Enemy::Normalized(choice);
 }
 
-BaseCharacter* Autopilot::NearestOpponent(const qb::Vector3& position) const {
+bool Autopilot::SafeWay(const qb::Vector3& position, const qb::Vector2& direction, float reach, float lateral) const {
+    MapManager* map = MapManager::I();
+    const qb::Vector2 d = Enemy::Normalized(direction);
+    const qb::Vector3 forward{d.x, 0, d.y};
+    const qb::Vector3 side{-d.y, 0, d.x};
+    for (float share : {0.3f, 0.6f, 1.0f}) {
+        const qb::Vector3 point = position + forward * (reach * share);
+        if (!map->CheckIfGrounded(point, true)) return false;
+        if (lateral > 0 && (!map->CheckIfGrounded(point + side * lateral, true) ||
+                            !map->CheckIfGrounded(point - side * lateral, true)))
+            return false;
+    }
+    return true;
+}
+
+bool Autopilot::HeadingOffEdge(const PlayerControl& p) const {
+    if (!p.IsStatus(CharacterStatus::Grounding) || !p.IsStatus(CharacterStatus::Moving)) return false;
+    const qb::Vector3 forward = p.transform().Forward();
+    return !SafeWay(p.transform().Position(), {forward.x, forward.z}, settings.edgeLookAhead * 0.6f, 0);
+}
+
+qb::Vector2 Autopilot::WayTo(const qb::Vector3& position, const qb::Vector3& point) const {
+    MapManager* map = MapManager::I();
+    BattlePlatformPart* there = map->GetStandingZone(point);
+    BattlePlatformPart* here = map->GetStandingZone(position);
+    if (!there || !here || there == here) return Towards(position, point);
+    std::vector<qb::Ref<BattlePlatformPart>> path = map->GetTargetSafeZonePath(position, nullptr, there);
+    if (path.size() <= 1 || !path.front()) return Towards(position, point);
+    return Towards(position, path.front()->GetCenter());
+}
+
+BattlePlatformPart* Autopilot::NearestWholePart(const qb::Vector3& position) const {
+    BattlePlatform* arena = MapManager::I()->CurrentBattlefield();
+    if (!arena) return nullptr;
+    BattlePlatformPart* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const auto& partRef : arena->BattlefieldParts()) {
+        BattlePlatformPart* part = partRef.Get();
+        if (!part || part->IsBreaking()) continue;
+        const float d = glm::length(Ground(part->GetCenter() - position));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = part;
+        }
+    }
+    return best;
+}
+
+BaseCharacter* Autopilot::NearestOpponent(const qb::Vector3& position,
+                                          const std::vector<BaseCharacter*>& characters) const {
     const PlayerControl* p = player.Get();
     BaseCharacter* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (BaseCharacter* c : qb::Engine::Current().scene().FindObjectsOfType<BaseCharacter>()) {
+    for (BaseCharacter* c : characters) {
         if (c == p || !c->IsReady() || !c->IsTargetable()) continue;
         const float d = glm::distance(Ground(c->transform().Position()), Ground(position));
         if (d < bestDistance) {
@@ -193,7 +254,8 @@ BaseCharacter* Autopilot::NearestOpponent(const qb::Vector3& position) const {
     return best;
 }
 
-bool Autopilot::FindDodge(const qb::Vector3& position, qb::Vector2& direction) const {
+bool Autopilot::FindDodge(const qb::Vector3& position, const std::vector<BaseCharacter*>& characters,
+                          qb::Vector2& direction) const {
     const PlayerControl* p = player.Get();
     const Ball* ownBall = p->RollingBall();
     float nearest = settings.threatRadius;
@@ -213,11 +275,13 @@ bool Autopilot::FindDodge(const qb::Vector3& position, qb::Vector2& direction) c
     };
     for (Ball* ball : qb::Engine::Current().scene().FindObjectsOfType<Ball>()) {
         if (ball->Owner() == p) continue;
-        if (!ball->IsThrowing() && !(ball->IsRolling() && ownBall == nullptr)) continue;
-        if (ownBall && ball->CurrentSize() < ownBall->CurrentSize() * Ball::PowerRatio && !ball->IsThrowing()) continue;
+        // A thrown ball, or a carried one big enough to beat the player's own.
+        if (!ball->IsThrowing() &&
+            (!ball->IsRolling() || (ownBall && ball->CurrentSize() < ownBall->CurrentSize() * Ball::PowerRatio)))
+            continue;
         consider(ball->transform());
     }
-    for (BaseCharacter* c : qb::Engine::Current().scene().FindObjectsOfType<BaseCharacter>()) {
+    for (BaseCharacter* c : characters) {
         if (c == p || !c->IsReady() || !c->IsStatus(CharacterStatus::Moving) || !c->MorePowerful(*p)) continue;
         consider(c->transform());
     }

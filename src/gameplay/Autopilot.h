@@ -1,9 +1,10 @@
 // Autopilot: an input source that steers the player's character like a reasonable human player, for headless
-// runs and whole-match tests: it rolls a ball towards the nearest opponent, lets go of the stick to throw when
-// the ball is big enough and the opponent is close ahead, sidesteps balls and bullies heading at it, and
-// keeps off the edge and off breaking parts. It decides a few times a second (with a human's reaction delay)
-// and eases the stick towards its choice; every random draw comes from the shared seeded generator, so the
-// same seed gives the same run.
+// runs and whole-match tests: it rolls a ball towards the nearest opponent (circling it while the ball is too
+// small), lets go of the stick to throw when the ball is big enough and the opponent close ahead, sidesteps
+// balls and bullies heading at it, walks from part to part along the arena's part graph, and keeps off the
+// edge, off holes and off breaking parts. It decides a few times a second (with a human's reaction delay),
+// watches the ground ahead every frame, and moves the stick like a thumb; every random draw comes from the
+// shared seeded generator, so the same seed gives the same run.
 //
 //   auto& pilot = someObject.AddComponent<Autopilot>();
 //   pilot.player = playerControl;                  the character it steers (it only reads it)
@@ -12,13 +13,15 @@
 //   pilot.settings.throwSize = 2.0f;               see AutopilotSettings
 //
 // The stick value is x to the screen's right and y to its top, length 0..1; with the battlefield camera
-// looking along world +z that is world (x, z). Nothing is sent while the component is disabled; disabling
-// it releases the stick once. Main thread only.
+// looking along world +z that is world (x, z). Nothing is sent while the character is not ready (a zero once
+// when it stops being ready); disabling the component releases the stick once. Main thread only.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "gameplay/BaseCharacter.h"
+#include "gameplay/BattlePlatformPart.h"
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 
@@ -34,7 +37,7 @@ struct AutopilotSettings {
     float throwRange = 7.0f;         // metres to the opponent for a throw
     float aimDegrees = 12.0f;        // the facing must be this close to the opponent for a throw
     float releaseSeconds = 0.12f;    // how long the stick is let go to throw
-    float edgeLookAhead = 2.5f;      // metres of ground it wants ahead
+    float edgeLookAhead = 2.5f;      // metres of whole ground it wants ahead (and half a body to each side)
     float threatRadius = 4.5f;       // metres within which a ball or a bully heading at it is dodged
     float turnRate = 8.0f;           // radians per second the stick glides towards a nearby direction
     float flickDegrees = 60.0f;      // a turn wider than this jumps at once
@@ -62,21 +65,30 @@ protected:
 private:
     void Decide();
     void Send(const qb::Vector2& value);
-    // The nearest targetable opponent of the player, or null.
-    BaseCharacter* NearestOpponent(const qb::Vector3& position) const;
-    // Whether the character runs towards the edge (within 0.6 × edgeLookAhead along its facing).
+    // Whether whole ground lies under the way `direction` (ground plane) for `reach` metres, sampled along it
+    // and `lateral` metres to each side.
+    bool SafeWay(const qb::Vector3& position, const qb::Vector2& direction, float reach, float lateral) const;
+    // Whether the character runs towards an edge along its facing.
     bool HeadingOffEdge(const PlayerControl& p) const;
+    // The way towards `point`: straight when it is on this part or the next, else towards the next part on the
+    // arena's shortest path (so it never cuts across a hole).
+    qb::Vector2 WayTo(const qb::Vector3& position, const qb::Vector3& point) const;
+    // The nearest part that is not breaking, or null.
+    BattlePlatformPart* NearestWholePart(const qb::Vector3& position) const;
+    // The nearest targetable opponent of the player among `characters`, or null.
+    BaseCharacter* NearestOpponent(const qb::Vector3& position, const std::vector<BaseCharacter*>& characters) const;
     // A sidestep from the nearest thing heading at the player, or nothing.
-    bool FindDodge(const qb::Vector3& position, qb::Vector2& direction) const;
+    bool FindDodge(const qb::Vector3& position, const std::vector<BaseCharacter*>& characters,
+                   qb::Vector2& direction) const;
 
     qb::Ref<BaseCharacter> target;
     qb::Ref<BaseCharacter> orbitTarget;
     float orbitSign = 1;
+    qb::Ref<BattlePlatformPart> wanderGoal;
     qb::Vector2 stick{0, 0};
     qb::Vector2 desired{0, 0};
     float thinkTimer = 0;
     float releaseTimer = 0;
-    qb::Vector2 wanderDirection{0, 0};
     Intent intent = Intent::Idle;
 };
 

@@ -13,6 +13,7 @@
 #include "gameplay/CharacterGraphs.h"
 #include "gameplay/CharacterTemplates.h"
 #include "gameplay/EnemyHooks.h"
+#include "gameplay/GameLayers.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/PlayerControl.h"
 #include "gameplay/SkillConfigLibrary.h"
@@ -270,8 +271,11 @@ std::vector<qb::Ref<qb::GameObject>> Enemy::GetThreats() const {
     if (!stats) return threats;
     const qb::Transform& self = transform();
     const Ball* ownBall = RollingBall();
-    for (qb::Collider* collider : qb::Physics::OverlapSphere(self.Position(),
-                                                             stats->GetDetectRadius() * ThreatRadiusShare)) {
+    // Arena parts carry neither characters nor balls; leaving their layer out spares the narrow phase
+    // against their meshes and finds the same threats.
+    const qb::QueryFilter filter{.layerMask = qb::LayerMask::kEverything & ~qb::LayerMask::Bit(GameLayers::Battlefield)};
+    for (qb::Collider* collider :
+         qb::Physics::OverlapSphere(self.Position(), stats->GetDetectRadius() * ThreatRadiusShare, filter)) {
         if (!collider || collider->gameObject().IsDestroyRequested()) break;
         qb::GameObject& object = collider->gameObject();
         if (BaseCharacter* character = object.GetComponent<BaseCharacter>()) {

@@ -9,6 +9,7 @@
 #include "gameplay/TargetQueries.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 
 namespace quorble {
 
@@ -21,10 +22,21 @@ EnemyHooks::~EnemyHooks() = default;
 
 EnemyHooks& EnemyHooks::Current() { return qb::Engine::Current().Service<EnemyHooks>(); }
 
+const std::vector<BaseCharacter*>& EnemyHooks::Characters() {
+    const std::int64_t frame = qb::Time::FrameCount();
+    if (frame != rosterFrame) {
+        roster = qb::Engine::Current().scene().FindObjectsOfType<BaseCharacter>();
+        rosterFrame = frame;
+    }
+    return roster;
+}
+
 PlayerControl* EnemyHooks::Player() {
     auto& hooks = Current();
     if (hooks.player) return hooks.player();
-    return qb::Engine::Current().scene().FindObjectOfType<PlayerControl>();
+    for (BaseCharacter* character : hooks.Characters())
+        if (auto* player = dynamic_cast<PlayerControl*>(character)) return player;
+    return nullptr;
 }
 
 std::string EnemyHooks::RandomName() {
@@ -52,9 +64,8 @@ BaseCharacter* EnemyHooks::FindTargetInRangeWithDir(eTeam targetTeam, BaseCharac
     auto& hooks = Current();
     if (hooks.findTargetInRangeWithDir)
         return hooks.findTargetInRangeWithDir(targetTeam, shooter, angleRange, findRange, minRange);
-    std::vector<BaseCharacter*> characters = qb::Engine::Current().scene().FindObjectsOfType<BaseCharacter>();
-    return TargetQueries::FindTargetInRangeWithDir(targetTeam, shooter, angleRange, findRange, minRange, characters,
-                                                   hooks.defaultThrowBlockLayer);
+    return TargetQueries::FindTargetInRangeWithDir(targetTeam, shooter, angleRange, findRange, minRange,
+                                                   hooks.Characters(), hooks.defaultThrowBlockLayer);
 }
 
 }  // namespace quorble

@@ -16,6 +16,8 @@
 //                              seeded once from the shared generator (so a seeded run repeats its names)
 //   isAcceptableTarget         TargetQueries with defaultThrowBlockLayer
 //   findTargetInRangeWithDir   TargetQueries over every active character of the scene, in creation order
+// The defaults look the characters up once per frame (a scene search is too slow to run for every decision),
+// so a character made during a frame is seen from the next one.
 // Main thread only.
 #pragma once
 
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/CharacterStats.h"
 #include "platform/random/Random.h"
@@ -58,6 +61,11 @@ struct EnemyHooks {
                                                    float findRange, float minRange);
 
 private:
+    // The active characters of the scene, looked up at most once per frame; valid for the frame.
+    const std::vector<BaseCharacter*>& Characters();
+
+    std::int64_t rosterFrame = -1;
+    std::vector<BaseCharacter*> roster;
     std::unique_ptr<qb::RandomGenerator> nameRandom;
     std::unique_ptr<RandomNameGenerator> names;
 };

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "MatchRunner.h"
+#include "gameplay/Ball.h"
+#include "gameplay/BattlefieldHooks.h"
 
 namespace quorble::test {
 namespace {
@@ -15,14 +17,23 @@ void Print(const MatchSummary& s) {
     std::printf("arena %s started %d end %.1f lastOne %.1f place %d credited %d falls %zu\n", s.arena.c_str(), s.started,
                 s.endSeconds, s.lastOneSeconds, s.playerPlace, s.killsCredited, s.falls.size());
     for (const Fall& f : s.falls)
-        std::printf("  %6.1f %-8s %-5s by %-8s %s\n", f.seconds, f.name.c_str(), f.cause.c_str(), f.killer.c_str(),
-                    f.eliminated ? "out" : "back");
+        std::printf("  %6.1f %-8s %-5s by %-8s %s  knocked %.2fs before at %.1f m/s\n", f.seconds, f.name.c_str(),
+                    f.cause.c_str(), f.killer.c_str(), f.eliminated ? "out" : "back", f.sinceKnock, f.knockSpeed);
 }
 
 MatchSummary Play(std::uint64_t seed, const MatchRunOptions& options) {
     qb::test::TestWorld world(seed);
     qb::Preferences::SetString(Utilities::DeviceIdPreferenceKey, "device-under-test");
-    PrepareMatchWorld(world, true);
+    const char* content = std::getenv("QB_CONTENT");
+    PrepareMatchWorld(world, true, content ? std::filesystem::path(content) : std::filesystem::path());
+    if (const char* speed = std::getenv("QB_BALLSPEED")) {
+        const float value = static_cast<float>(std::atof(speed));
+        BattlefieldHooks::Current().getBall = [value]() -> Ball* {
+            Ball* ball = LevelManager::I()->GetBall();
+            if (ball) ball->speed = value;
+            return ball;
+        };
+    }
     return PlayMatch(world, options);
 }
 
@@ -31,7 +42,9 @@ TEST(MatchPlayScratch, DISABLED_Print) {
     const int seeds = env ? std::atoi(env) : 12;
     std::map<std::string, std::vector<float>> lengths;
     int unfinished = 0;
-    for (int seed = 1; seed <= seeds; ++seed) {
+    const char* first = std::getenv("QB_FIRST");
+    const int from = first ? std::atoi(first) : 1;
+    for (int seed = from; seed < from + seeds; ++seed) {
         MatchRunOptions o;
         o.breaking = !std::getenv("QB_NOBREAK");
         MatchSummary s = Play(static_cast<std::uint64_t>(seed), o);

@@ -27,6 +27,8 @@ struct Fall {
     std::string cause;     // "ball" (knocked up by a ball or a blast), "bump", or "edge" (no knocker)
     std::string killer;    // the credited knocker's object name, empty for none
     bool eliminated = false;  // false: sent back by a spare life or the revive
+    float sinceKnock = -1;    // seconds since its last knock-up began (ball or blast), -1 for none
+    float knockSpeed = 0;     // the fastest it flew after that knock-up, m/s
 };
 
 struct MatchSummary {
@@ -65,6 +67,9 @@ inline MatchSummary PlayMatch(qb::test::TestWorld& world, const MatchRunOptions&
     std::map<const BaseCharacter*, bool> wasDead;
     std::map<const BaseCharacter*, bool> wasReviving;
     std::map<const BaseCharacter*, float> lastThrown;
+    std::map<const BaseCharacter*, float> knockStart;
+    std::map<const BaseCharacter*, float> knockSpeed;
+    std::map<const BaseCharacter*, bool> wasThrown;
     std::map<const BaseCharacter*, int> credited;
     const float start = qb::Time::TimeSinceStart();
     bool answered = false;
@@ -74,7 +79,17 @@ inline MatchSummary PlayMatch(qb::test::TestWorld& world, const MatchRunOptions&
         for (const qb::Ref<BaseCharacter>& ref : everyone) {
             BaseCharacter* c = ref.Get();
             if (!c) continue;
-            if (c->IsStatus(CharacterStatus::ThrowingUp)) lastThrown[c] = now;
+            const bool thrownNow = c->IsStatus(CharacterStatus::ThrowingUp);
+            if (thrownNow) lastThrown[c] = now;
+            if (thrownNow && !wasThrown[c]) {
+                knockStart[c] = now;
+                knockSpeed[c] = 0;
+            }
+            wasThrown[c] = thrownNow;
+            if (knockStart.count(c) && now - knockStart[c] < 1.0f)
+                if (SimpleMovement* mover = c->MoveController())
+                    if (qb::Rigidbody* body = mover->Rigidbody())
+                        knockSpeed[c] = std::max(knockSpeed[c], glm::length(body->Velocity()));
             const bool dead = c->IsStatus(CharacterStatus::Dead) || !c->IsStatus(CharacterStatus::Ready);
             const bool inMatch = [&] {
                 for (const auto& r : manager->EnemyList())
@@ -102,6 +117,10 @@ inline MatchSummary PlayMatch(qb::test::TestWorld& world, const MatchRunOptions&
                     ++credited[killer];
                 }
                 fall.eliminated = !inMatch;
+                if (knockStart.count(c)) {
+                    fall.sinceKnock = now - knockStart[c];
+                    fall.knockSpeed = knockSpeed[c];
+                }
                 summary.falls.push_back(fall);
             }
             wasDead[c] = c->IsStatus(CharacterStatus::Dead);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -125,7 +126,9 @@ inline void RegisterTestScreens(bool revive) {
 
 // Sets a world up as the game's start-up does for a match: templates, the canvas, the shipped content, the
 // tables, the map manager, the match manager and the emotion effects.
-inline void PrepareMatchWorld(qb::test::TestWorld& world, bool reviveScreen) {
+// `contentFolder` (empty: the shipped content) holds the catalogue, tables and arenas.
+inline void PrepareMatchWorld(qb::test::TestWorld& world, bool reviveScreen,
+                              const std::filesystem::path& contentFolder = {}) {
     TestReviveDialog::opened = TestReviveDialog::hidden = 0;
     TestReviveDialog::receiver = nullptr;
     TestResultDialog::opened = 0;
@@ -150,6 +153,7 @@ inline void PrepareMatchWorld(qb::test::TestWorld& world, bool reviveScreen) {
     });
 
     AddressablesManager* assets = AddressablesManager::I();
+    if (!contentFolder.empty()) assets->storeDef.contentFolder = contentFolder;
     assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
     qb::Task<void> download = assets->DoInialize();
     ASSERT_TRUE(RunTask(world, download));

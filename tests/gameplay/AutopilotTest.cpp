@@ -114,5 +114,29 @@ TEST_F(AutopilotTest, ItSendsNothingWhileTheCharacterIsNotReadyAndLetsGoWhenDisa
     EXPECT_EQ(sent.back(), qb::Vector2(0));
 }
 
+// The shipped ring: a hub and a ring joined by narrow bridges, with water in between.
+class AutopilotRingTest : public AutopilotTest {
+protected:
+    std::string MapPrefab() const override { return "Arena_Ring"; }
+};
+
+TEST_F(AutopilotRingTest, ItWalksTheRingAndItsBridgesWithoutFallingIntoAHole) {
+    const auto spawns = maps->GetSpawnPoints(false);
+    ASSERT_GE(spawns.size(), 2u);
+    PlayerControl& player = Pilot(spawns[1]->transform().Position());  // on the ring, between two bridges
+    bool onHub = false, onRing = false;
+    const float end = qb::Time::TimeSinceStart() + 90.0f;
+    while (qb::Time::TimeSinceStart() < end && removed.empty()) {
+        world.Step();
+        if (BattlePlatformPart* part = maps->GetStandingZone(player.transform().Position())) {
+            onHub = onHub || part->Index() <= 6;     // parts 0 .. 6: the hub
+            onRing = onRing || (part->Index() >= 7 && part->Index() <= 24);
+        }
+    }
+    EXPECT_TRUE(removed.empty()) << "it fell in the water";
+    EXPECT_TRUE(onHub && onRing) << "it crossed no bridge";
+    EXPECT_GT(player.TotalMoveDistance(), 60.0f);
+}
+
 }  // namespace
 }  // namespace quorble

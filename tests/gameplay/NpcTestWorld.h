@@ -5,7 +5,8 @@
 //
 //   z
 //   ^     A(0) ── B(1) ── C(2)        three 6 × 6 box parts, tops at y = 0, centres at x = 0, 6, 12
-//   +──> x                            water 10 below
+//   +──> x                            water 20 below
+// A test may ask for a shipped arena instead (MapPrefab).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -84,6 +85,8 @@ protected:
         assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
         RunToEnd(assets->DoInialize());
         RunToEnd(DataTableManager::I()->DoInitialize());
+        // A shipped arena's template reads this engine's store (one made by an earlier engine would not).
+        if (MapPrefab() != "NpcArena") ArenaBuilder::RegisterTemplates(assets->Store());
         ArenaBuilder::BuildMapManager(world.engine.scene(), nullptr);
         maps = MapManager::I();
         RunToEnd(maps->InitBattlefield());
@@ -91,6 +94,9 @@ protected:
         ASSERT_NE(maps->CurrentBattlefield(), nullptr);
         BattlefieldHooks::Current().removeCharacter = [this](BaseCharacter& c) { removed.emplace_back(&c); };
     }
+
+    // The arena of the one map: the fixture's own, or a shipped one (its file is copied with it).
+    virtual std::string MapPrefab() const { return "NpcArena"; }
 
     void TearDown() override {
         qb::Templates::Unregister("NpcArena");
@@ -131,10 +137,20 @@ protected:
         }
         for (const SkinLook& look : SkinModels::Looks())
             entries += R"({"key": ")" + std::string(look.prefabName) + R"(", "kind": "template"},)";
-        entries += R"({"key": "NpcArena", "kind": "template"})";
+        const std::string map = MapPrefab();
+        if (map == "NpcArena") {
+            entries += R"({"key": "NpcArena", "kind": "template"})";
+        } else {
+            const std::string file = "arenas/" + map + ".json";
+            std::filesystem::create_directories(content.Path() / "arenas");
+            std::filesystem::copy_file(shipped / file, content.Path() / file,
+                                       std::filesystem::copy_options::overwrite_existing);
+            entries += R"({"key": ")" + map + R"(", "kind": "template", "template": ")" + map + R"(", "file": ")" +
+                       file + R"("})";
+        }
         Write(content.Path() / "catalogue.json", R"({"remote": "", "entries": [)" + entries + "]}");
         Write(content.Path() / "tables" / "MapListConfig.json",
-              R"({"primaryKeyName": "id", "records": [{"id": 1, "prefabName": "NpcArena", "breakTime": 30}]})");
+              R"({"primaryKeyName": "id", "records": [{"id": 1, "prefabName": ")" + map + R"(", "breakTime": 30}]})");
     }
 
     static void Write(const std::filesystem::path& path, std::string_view text) {
