@@ -34,11 +34,11 @@
 #include "gameplay/TargetQueries.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/log/Log.h"
-#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Templates.h"
 #include "platform/tasks/Tasks.h"
 #include "services/KorvexSupport.h"
+#include "ui/BlowStateUI.h"
 #include "ui/CanvasManager.h"
 #include "ui/GameplayUI.h"
 #include "ui/IndicatorCanvas.h"
@@ -197,6 +197,7 @@ void LevelManager::InstallHooks() {
     };
     SkillServices::SetMineSource([self]() -> Mine* { return self ? self->GetMine() : nullptr; });
     SkillServices::SetEffects(&ParticleSkillEffects::Instance());
+    BlowStateUI::PlayerSource() = [self]() -> BaseCharacter* { return self ? self->Player() : nullptr; };
 }
 
 void LevelManager::RemoveHooks() {
@@ -216,6 +217,7 @@ void LevelManager::RemoveHooks() {
         npc.randomName = nullptr;
         npc.isAcceptableTarget = nullptr;
         npc.findTargetInRangeWithDir = nullptr;
+        BlowStateUI::PlayerSource() = nullptr;
     }
     SkillServices::SetMineSource(nullptr);
     SkillServices::SetEffects(nullptr);
@@ -224,13 +226,13 @@ void LevelManager::RemoveHooks() {
 // --- Start-up ---------------------------------------------------------------------------------------------
 
 qb::Task<void> LevelManager::DoInitialize() {
-    qb::Ref<LevelManager> self = this;
     for (ObjectPool* pool : {hitEffectPool.Get(), waterSplashPool.Get(), reviveEffectPool.Get()}) {
         if (!pool) continue;
         if (auto* effect = pool->GetObject<ParticleEffect>()) effect->CacheEffect(true).Forget();
     }
-    if (ParticleEffect* confetti = confettiEffect.Get()) co_await confetti->CacheEffect(false);
-    (void)self;
+    // Held by handle: the manager is not touched after the wait.
+    qb::Ref<ParticleEffect> confetti = confettiEffect;
+    if (confetti) co_await confetti->CacheEffect(false);
 }
 
 // --- Services of the battlefield -------------------------------------------------------------------------
@@ -336,9 +338,9 @@ qb::Task<void> LevelManager::PushScreen(std::string identifier) {
 qb::Task<void> LevelManager::EnterBattlefield() { return EnterFlow(this); }
 
 qb::Task<void> LevelManager::EnterFlow(qb::Ref<LevelManager> self) {
-    co_await self->PushScreen(ScreenId(eUIID::GameplayUI));
+    co_await PushScreen(ScreenId(eUIID::GameplayUI));
     if (!self) co_return;
-    co_await self->PushScreen(ScreenId(eUIID::IndicatorCanvas));
+    co_await PushScreen(ScreenId(eUIID::IndicatorCanvas));
     if (!self) co_return;
     PlayerControl* player = self->EnsurePlayer();
     if (CameraControl* camera = CameraControl::I()) camera->EnableBattlefieldVcam(true, &player->gameObject());
@@ -510,7 +512,7 @@ qb::Task<void> LevelManager::StartGameFlow(qb::Ref<LevelManager> self) {
     if (!self) co_return;
     for (const qb::Ref<BaseCharacter>& ref : std::vector<qb::Ref<BaseCharacter>>(self->enemyList))
         if (BaseCharacter* character = ref.Get()) character->Ready();
-    co_await self->PushScreen(ScreenId(eUIID::InputCanvas));
+    co_await PushScreen(ScreenId(eUIID::InputCanvas));
     if (!self) co_return;
     self->BlockPlayerMovement(false);
     MapManager::I()->BeginBreakMap();

@@ -17,7 +17,8 @@
 // generator seeded once from one draw of the shared generator, which the game seeds from the clock and tests
 // and headless runs from the run's seed (same seed, same names); the battlefield's calls (BattlefieldHooks:
 // balls, falls, effects, emotions, the knock-away panel, the movement input), the NPCs' (EnemyHooks: the player,
-// names, target searches) and the skills' (SkillServices: mines, effects) are pointed here.
+// names, target searches), the skills' (SkillServices: mines, effects) and the knock-away panel's player
+// (BlowStateUI::PlayerSource) are pointed here, and taken back when the manager goes.
 // The match screens are reached through their instances (GameplayUI::I, IndicatorCanvas::I, InputCanvas::I);
 // while one is not open its calls are skipped (no HUD: no countdown).
 //
@@ -31,25 +32,25 @@
 //
 // Falls, RemoveCharacter(c): the player's fall plays "death". A spare life (BonusLife() >= 1) puts it back on
 // a random usable spawn point, revived, one life fewer. Otherwise it leaves enemyList and takes its place on
-// the leader board (SetRank: last place first, RankChanged [place, character]; when one is left, that one is
-// placed 1st at once). An NPC is unloaded to its pool, then 2 left: "final_battle" (unless the player is dead),
+// the leader board (SetRank: last place first, RankChanged [int place, qb::Ref<BaseCharacter>]; when one is
+// left, that one is placed 1st at once). An NPC is unloaded to its pool, then 2 left: "final_battle" (unless the player is dead),
 // 1 left: EndGame(that one is the player), none: EndGame(false). The player: after its revive, or once the
 // match has ended, it is unloaded and the match is lost; otherwise the revive offer opens (RevivePlayer).
 // Every dead character is respawned or placed, so every match ends: a respawn without any usable spawn point
 // (the arena's own list is the last fallback) is an elimination instead.
 //
-// Revive offer: the player's input is blocked, the HUD hidden and the offer pushed with CheckRevive as its
-// answer receiver. An offer that cannot open counts as declined; an answer after the match has ended, or a
+// Revive offer: the player's input is blocked, the HUD hidden and the offer pushed with [std::function<void(bool)>
+// answer receiver] (CheckRevive). An offer that cannot open counts as declined; an answer after the match has ended, or a
 // second answer, is ignored. CheckRevive(true) counts the revive (reviveCount), takes the player's and the
 // 1st place's entries off the board, revives it on a usable spawn point and lets the match go on.
 //
 // EndGame(won), once per match: music off, an open revive offer hidden (and the waiting player unloaded, so
-// its skill leaves nothing behind), input blocked, HUD hidden; place = TotalPlayer − the player's board index;
+// its skill leaves nothing behind), input blocked, HUD hidden, waiting knock-aways credited; place = TotalPlayer − the player's board index;
 // coins = floor((bonusCoin / 100 + 1) × coinRewards[place − 1]) in 32-bit float; the record gets playCount,
 // kills, best kills, best place, experience (scoreRewards[place − 1]), coins and the distance run; a win adds
 // winCount, "victory" and the confetti; the services user's SetWinLoseAsync(won) runs unawaited; the result
-// screen is pushed (unawaited) with [closing callback(bool), double-reward callback, exp before, exp after,
-// coins]. Screens that cannot open (no template yet) fail cleanly with the screen manager's error line.
+// screen is pushed (unawaited) with [std::function<void(bool)> closing callback (onReturnHome), std::function<void()>
+// double reward (credits the coins once more, once), int exp before, int exp after, int coins]. Screens that cannot open (no template yet) fail cleanly with the screen manager's error line.
 // Bad table rows (a rank without a reward for the place) are logged and reward 0.
 // Main thread only.
 #pragma once
@@ -160,8 +161,6 @@ public:
     bool IsReviveOfferOpen() const { return reviveOfferOpen; }
     // The coin reward of the last EndGame (0 before one).
     int LastCoinReward() const { return lastCoinReward; }
-    const LevelManagerDef& Definition() const { return def; }
-    const CharacterConfig& PlayerConfig() const { return playerConfig; }
 
     // --- Steps, public for tests ---
     qb::Task<void> PlaceCharacters();
@@ -186,7 +185,7 @@ protected:
 private:
     void InstallHooks();
     void RemoveHooks();
-    qb::Task<void> PushScreen(std::string identifier);
+    static qb::Task<void> PushScreen(std::string identifier);
     static qb::Task<void> OpenReviveOffer(qb::Ref<LevelManager> self, unsigned offer);
     static qb::Task<void> PlaceCharactersFlow(qb::Ref<LevelManager> self);
     static qb::Task<void> StartGameFlow(qb::Ref<LevelManager> self);

@@ -270,6 +270,25 @@ TEST_F(MatchTest, ASpareLifeRespawnsOnASpawnPointWithoutAPlace) {
     EXPECT_EQ(Place(*npc), 9);
 }
 
+TEST_F(MatchTest, ASpareLifeWithNowhereToRespawnIsAnEliminationSoTheMatchStillEnds) {
+    StartMatch();
+    BaseCharacter* npc = Npcs()[0];
+    npc->GetStatSystem()->characterStats.bonusLife = 1;
+    // No spawn point of any kind: neither the arena's own nor a whole part to stand on.
+    BattlePlatform* arena = maps->CurrentBattlefield();
+    for (const auto& spawn : arena->SpawnPoints())
+        if (spawn) qb::Destroy(*spawn);
+    for (const auto& part : arena->BattlefieldParts())
+        if (part) qb::Destroy(part->gameObject());
+    world.Step();
+    DropInWater(*npc);
+    EXPECT_FALSE(InMatch(*npc));
+    EXPECT_GT(Place(*npc), 0) << "placed instead of being left dead";
+    world.StepSeconds(2.0f);
+    EXPECT_TRUE(manager->IsEnded()) << "everyone fell; the match ended";
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning, "no spawn point for the respawn"));
+}
+
 // --- Rules in isolation -------------------------------------------------------------------------------------
 
 struct CoinCase {
