@@ -1,47 +1,66 @@
-// The desktop program: until the match exists, a short headless demo of the frame loop.
-#include <cstdio>
-#include <thread>
+// The desktop program `quorble`: reads its options and starts the headless run (the windowed game joins later).
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <random>
+#include <string_view>
+#include <vector>
 
-#include "platform/log/Log.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
-#include "platform/tasks/Tasks.h"
+#include "HeadlessRunner.h"
+#include "RunnerOptions.h"
 
 namespace {
 
-// Spins an object and reports its heading once a second, to show hooks and tasks running on the frame loop.
-class DemoSpinner final : public qb::Component {
-    QB_COMPONENT(DemoSpinner)
-protected:
-    void Start() override { qb::Tasks::StartRoutine(*this, Report()); }
-    void Update() override { transform().Rotate({0, 90.0f * qb::Time::DeltaTime(), 0}); }
+using quorble::app::HeadlessRunDef;
+using quorble::app::HeadlessRunner;
+using quorble::app::RunnerOptions;
+using quorble::app::RunnerOptionsParser;
 
-private:
-    qb::Task<void> Report() {
-        qb::Ref<DemoSpinner> self = this;
-        for (int second = 1; second <= 3; ++second) {
-            co_await qb::Tasks::Delay(1.0f);
-            if (!self) co_return;
-            qb::Log::Info("t={0:0.00}s frame {1}: heading {2:0} degrees", qb::Time::TimeSinceStart(),
-                          qb::Time::FrameCount(), self->transform().EulerAngles().y);
-        }
-        qb::Engine::Current().RequestQuit();
-    }
-};
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
+}
+
+int RunHeadless(const RunnerOptions& options) {
+    HeadlessRunDef def;
+    def.matches = options.matches;
+    def.seed = options.seed ? *options.seed : std::random_device{}();
+    def.dataFolder = options.dataFolder;
+    HeadlessRunner runner(def);
+    return runner.Run();
+}
+
+// Where the windowed game starts once the window and its drawing exist; it keeps its data in the user's data
+// directory unless --data names a folder. Until then it runs headless.
+int RunWindowed(const RunnerOptions& options) {
+    std::cerr << "quorble: the windowed game is not built yet; running headless\n";
+    return RunHeadless(options);
+}
 
 }  // namespace
 
-int main() {
-    std::puts("Quorble: the match is not built yet; running a short headless demo of the frame loop.");
-    std::fflush(stdout);
-    qb::Engine engine;
-    qb::Time::SetTargetFrameRate(60);
-    qb::GameObject::Create("Spinner").AddComponent<DemoSpinner>();
-    while (!engine.QuitRequested()) {
-        engine.Frame();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000 / qb::Time::TargetFrameRate()));
+int main(int argc, char** argv) {
+    std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    quorble::app::ParsedOptions parsed = RunnerOptionsParser::Parse(arguments);
+    if (!parsed.options) {
+        std::cerr << "quorble: " << parsed.error << "\n" << RunnerOptionsParser::UsageLine() << "\n";
+        return 2;
     }
-    engine.Quit();
-    std::puts("Demo finished.");
-    return 0;
+    const RunnerOptions& options = *parsed.options;
+    if (options.help) {
+        std::cout << RunnerOptionsParser::HelpText();
+        return 0;
+    }
+    try {
+        if (options.headless) return RunHeadless(options);
+        if (!HasDisplay()) {
+            std::cerr << "quorble: no display found; running headless\n";
+            return RunHeadless(options);
+        }
+        return RunWindowed(options);
+    } catch (const std::exception& e) {
+        std::cerr << "quorble: " << e.what() << "\n";
+        return 1;
+    }
 }

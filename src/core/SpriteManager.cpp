@@ -1,9 +1,12 @@
-// Icon atlases: built from shipped descriptions on first use.
+// Icon atlases: built on first use from shipped or build-generated descriptions.
 #include "core/SpriteManager.h"
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/BuiltInResources.h"
+#include "platform/assets/GeneratedContent.h"
 #include "platform/log/Log.h"
 
 namespace quorble {
@@ -22,23 +25,44 @@ std::shared_ptr<qb::SpriteAtlas> SpriteManager::MakeAtlas(const qb::SpriteAtlasD
     return atlas;
 }
 
-std::shared_ptr<const qb::SpriteAtlas> SpriteManager::LoadBuiltInAtlas(const std::string& name,
-                                                                       const std::string& file) {
+namespace {
+
+// The atlas description and the folder its texture sits in: shipped content first, then what the build
+// generated (tools/iconatlas writes the icon atlases there).
+struct AtlasSource {
+    nlohmann::ordered_json json;
+    std::filesystem::path folder;
+};
+
+qb::Result<AtlasSource> FindAtlas(const std::string& file) {
     auto json = qb::BuiltInResources::LoadJson(file);
     auto path = qb::BuiltInResources::PathOf(file);
-    if (json && path) {
-        auto data = qb::SpriteAtlasData::FromJson(json.Value(), name, path.Value().parent_path());
-        if (data) {
-            // Texture keys are content paths, as the atlas names its texture beside itself.
-            const std::string texture = json.Value()["texture"].get<std::string>();
-            return MakeAtlas(data.Value(), (std::filesystem::path(file).parent_path() / texture).generic_string());
-        }
-        qb::Log::Warning("SpriteManager: atlas {0} is empty: {1}", name, data.ErrorMessage());
-    } else {
-        qb::Log::Warning("SpriteManager: atlas {0} is empty: {1}", name,
-                         json ? path.ErrorMessage() : json.ErrorMessage());
+    if (json && path) return AtlasSource{std::move(json.Value()), path.Value().parent_path()};
+    auto bytes = qb::GeneratedContent::LoadBytes(file);
+    if (!bytes) return qb::Error{json ? path.ErrorMessage() : json.ErrorMessage()};
+    auto parsed = nlohmann::ordered_json::parse(bytes.Value(), nullptr, false);
+    if (parsed.is_discarded()) return qb::Error{qb::Format("{0} is not JSON", file)};
+    return AtlasSource{std::move(parsed), (qb::GeneratedContent::Path() / file).parent_path()};
+}
+
+}  // namespace
+
+std::shared_ptr<const qb::SpriteAtlas> SpriteManager::LoadBuiltInAtlas(const std::string& name,
+                                                                       const std::string& file) {
+    auto source = FindAtlas(file);
+    if (!source) {
+        qb::Log::Warning("SpriteManager: atlas {0} is empty: {1}", name, source.ErrorMessage());
+        return std::make_shared<qb::SpriteAtlas>(name);
     }
-    return std::make_shared<qb::SpriteAtlas>(name);
+    const auto& json = source.Value().json;
+    auto data = qb::SpriteAtlasData::FromJson(json, name, source.Value().folder);
+    if (!data) {
+        qb::Log::Warning("SpriteManager: atlas {0} is empty: {1}", name, data.ErrorMessage());
+        return std::make_shared<qb::SpriteAtlas>(name);
+    }
+    // Texture keys are content paths, as the atlas names its texture beside itself.
+    const std::string texture = json.value("texture", std::string());
+    return MakeAtlas(data.Value(), (std::filesystem::path(file).parent_path() / texture).generic_string());
 }
 
 std::shared_ptr<const qb::Sprite> SpriteManager::Lookup(std::shared_ptr<const qb::SpriteAtlas>& atlas,

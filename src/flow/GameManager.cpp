@@ -1,12 +1,177 @@
-// GameManager: the theme and the screen identifiers.
+// GameManager: the start-up chain, saving, the offline pause, the shop road, rewards, the forced notice and the
+// front to adverts and offer walls.
 #include "flow/GameManager.h"
 
+#include <charconv>
+#include <exception>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/AddressablesManager.h"
+#include "core/SoundManager.h"
+#include "core/Utilities.h"
+#include "core/VibrationManager.h"
+#include "data/DataTableManager.h"
+#include "data/GameSave.h"
+#include "data/SaveGameManager.h"
+#include "flow/GameBootstrap.h"
+#include "flow/LevelManager.h"
+#include "flow/RatingManager.h"
+#include "gameplay/EmotionManager.h"
+#include "gameplay/MapManager.h"
 #include "platform/log/Log.h"
+#include "platform/time/Time.h"
+#include "platform/tween/TweenEngine.h"
+#include "platform/ui/Canvas.h"
+#include "services/KorvexSupport.h"
+#include "ui/BaseUIComp.h"
+#include "ui/CanvasManager.h"
+#include "ui/ForceNotifyDialog.h"
+#include "ui/MainMenuUI.h"
+#include "ui/SplashScreen.h"
 
 namespace quorble {
+namespace {
+
+using korvex::KorvexSupport;
+using korvex::RewardAdsPosition;
+
+constexpr const char* kNoRewardAds = "No reward ads available! Please try again later.";
+constexpr const char* kNoAds = "No ads available! Please try again later";
+
+std::string ErrorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+std::function<std::int64_t()>& NowSource() {
+    static std::function<std::int64_t()> now;
+    return now;
+}
+
+std::int64_t Now() { return NowSource() ? NowSource()() : Utilities::GetUnixTimestamp(); }
+
+bool IsRemoveAds() {
+    GameSave* save = GameSave::I();
+    return save && save->IsRemoveAds();
+}
+
+// A decimal integer that fills the whole text, or none.
+std::optional<int> ParseDecimal(const std::string& text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
+    return value;
+}
+
+// Runs one start-up step; an error it raises is logged and the chain goes on. False when it failed.
+qb::Task<bool> RunStep(std::string name, std::function<qb::Task<void>()> start) {
+    std::exception_ptr error;
+    try {
+        qb::Task<void> step = start();
+        co_await step;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        qb::Log::Error("Start-up: {0} failed: {1}", name, ErrorText(error));
+        co_return false;
+    }
+    co_return true;
+}
+
+// Opens a screen, awaited until shown; a screen that cannot open is logged and gives none.
+qb::Task<qb::Ref<BaseUIComp>> OpenScreen(std::string identifier, std::optional<UIParameters> parameters) {
+    std::exception_ptr error;
+    qb::Ref<BaseUIComp> screen;
+    try {
+        screen = co_await CanvasManager::Push(identifier, std::move(parameters));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) qb::Log::Error("GameManager: cannot open '{0}': {1}", identifier, ErrorText(error));
+    co_return screen;
+}
+
+qb::Task<void> OpenMainMenu(std::string identifier) {
+    qb::Ref<BaseUIComp> menu = co_await CanvasManager::Init("", identifier, true);
+    if (!menu) qb::Log::Error("Start-up: the main menu '{0}' did not open", identifier);
+}
+
+// Closes the loading overlay through its Hide; when that fails, or leaves it open, it is closed directly.
+qb::Task<void> CloseOverlay(qb::Ref<BaseUIComp> overlay) {
+    if (!overlay.IsValid()) co_return;
+    std::exception_ptr error;
+    try {
+        co_await overlay->Hide();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) qb::Log::Error("GameManager: the loading overlay failed to hide: {0}", ErrorText(error));
+    if (BaseUIComp* screen = overlay.Get(); screen && screen->gameObject().ActiveSelf())
+        CanvasManager::PopSelf(*screen, false);
+}
+
+// The notice's parameters (built outside any co_await expression).
+std::optional<UIParameters> NoRewardAdsNotice() {
+    UIParameters parameters;
+    parameters.emplace_back(std::string(kNoRewardAds));
+    return parameters;
+}
+
+void ShowFlyText(const std::string& text) {
+    auto& event = CanvasManager::OnShowFlyText();
+    if (!event.Empty()) event.Invoke(text);
+}
+
+// Hides the screen and waits for it to leave the top of its layer; false when it has not within the bound.
+qb::Task<bool> CloseTop(qb::Ref<BaseUIComp> screen, eUILayer layer, int maxFrames) {
+    auto stillOnTop = [screen, layer] { return screen && CanvasManager::GetCurrentMenuByLayer(layer) == screen.Get(); };
+    std::exception_ptr error;
+    std::optional<qb::Task<void>> hide;
+    try {
+        hide.emplace(screen->Hide());
+    } catch (...) {
+        error = std::current_exception();
+    }
+    for (int frame = 0; frame < maxFrames && stillOnTop() && hide && !hide->IsCompleted(); ++frame)
+        co_await qb::Tasks::NextFrame();
+    if (hide && hide->IsCompleted()) {
+        try {
+            hide->Result();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    if (error) qb::Log::Error("GoShop: '{0}' failed to hide: {1}", screen ? screen->UIIdentifier : "", ErrorText(error));
+    // A Hide that has run (or given up) but left the screen on top: a few frames more for a late close.
+    for (int frame = 0; frame < maxFrames && stillOnTop(); ++frame) co_await qb::Tasks::NextFrame();
+    co_return !stillOnTop();
+}
+
+}  // namespace
 
 void GameManager::Awake() {
     if (!uiTheme) uiTheme = std::make_shared<const UITheme>(UITheme::Load());
+    // A new manager is a new run.
+    currentLoadingProgress_ = 0.0f;
+}
+
+void GameManager::Start() {
+    if (!startupOnFirstFrame) return;
+    qb::Time::SetTargetFrameRate(60);
+    qb::TweenEngine::Init(true, false, qb::TweenLogBehaviour::ErrorsOnly);
+    qb::TweenEngine::SetCapacity(200, 10);
+    DoInitialize();
 }
 
 std::string GameManager::GetUIString(eUIID id) const {
@@ -16,5 +181,448 @@ std::string GameManager::GetUIString(eUIID id) const {
     }
     return uiTheme->GetUIPrefab(id);
 }
+
+void GameManager::SetNowSource(std::function<std::int64_t()> now) { NowSource() = std::move(now); }
+
+// ---- start-up
+
+void GameManager::DoInitialize() {
+    if (initializeStarted_) {
+        qb::Log::Warning("GameManager: the start-up has already begun");
+        return;
+    }
+    initializeStarted_ = true;
+    qb::Tasks::StartRoutine(*this, StartupFlow(this));
+}
+
+qb::Task<void> GameManager::StartupFlow(qb::Ref<GameManager> self) {
+    self->stage_ = StartupStage::LoggingIn;
+    while (true) {
+        qb::Task<bool> attempt = LoginUserFlow(self);
+        bool loggedIn = co_await attempt;
+        if (!self) co_return;
+        if (loggedIn) break;
+    }
+
+    self->stage_ = StartupStage::Loading;
+    {
+        qb::Task<bool> step = RunStep("the content download", [] { return AddressablesManager::I()->DoInialize(); });
+        co_await step;
+    }
+    if (!self) co_return;
+    if (!AddressablesManager::I()->HasInit()) {
+        qb::Log::Error("Start-up: the content catalogue could not be read; going on without downloaded content");
+        self->ForceNotify(std::string(LoadFailedText));
+    }
+    try {
+        GameBootstrap::OnAssetsReady();
+    } catch (const std::exception& e) {
+        qb::Log::Error("Start-up: the content templates failed: {0}", e.what());
+    }
+
+    {
+        qb::Task<bool> step = RunStep("the tables", [] { return DataTableManager::I()->DoInitialize(); });
+        co_await step;
+    }
+    if (!self) co_return;
+    {
+        std::string missing;
+        for (std::string_view key : DataTableManager::TableKeys)
+            if (!DataTableManager::I()->HasTable(key)) missing += (missing.empty() ? "" : ", ") + std::string(key);
+        if (!missing.empty()) {
+            qb::Log::Error("Start-up: tables missing or empty: {0}", missing);
+            self->ForceNotify(std::string(LoadFailedText));
+        }
+    }
+
+    bool loadRan = true;
+    try {
+        GameSave::I()->RegisterSaveData();
+        SaveGameManager::I()->Load(true, true, true);
+    } catch (const std::exception& e) {
+        loadRan = false;
+        qb::Log::Error("Start-up: the progress record failed to load: {0}", e.what());
+    }
+    if (loadRan) {
+        for (int frame = 0; frame < LoadedWaitFrames && !GameSave::I()->Loaded(); ++frame) {
+            co_await qb::Tasks::NextFrame();
+            if (!self) co_return;
+        }
+    }
+    if (!GameSave::I()->Loaded())
+        qb::Log::Error("Start-up: the progress record did not report loaded; going on with the record as it is");
+
+    currentLoadingProgress_ = 0.25f;
+    {
+        qb::Task<bool> step = RunStep("the match effects", [] { return LevelManager::I()->DoInitialize(); });
+        co_await step;
+    }
+    {
+        qb::Task<bool> step = RunStep("the emotion effects", [] { return EmotionManager::I()->DoInitialize(); });
+        co_await step;
+    }
+    co_await qb::Tasks::NextFrame();
+    if (!self) co_return;
+    currentLoadingProgress_ = 0.4f;
+
+    self->stage_ = StartupStage::WaitingForSplash;
+    const float splashStart = qb::Time::UnscaledTime();
+    while (!SplashScreen::IsLoadingFinished()) {
+        if (qb::Time::UnscaledTime() - splashStart >= SplashWaitSeconds) {
+            qb::Log::Error("Start-up: the splash bar did not fill within {0} seconds; going on", SplashWaitSeconds);
+            break;
+        }
+        co_await qb::Tasks::NextFrame();
+        if (!self) co_return;
+    }
+    co_await qb::Tasks::NextFrame();
+    if (!self) co_return;
+
+    try {
+        GameSave* save = GameSave::I();
+        SoundManager::I()->SoundOn(save->SoundOn());
+        SoundManager::I()->MusicOn(save->MusicOn());
+        VibrationManager::I()->VibrationOn(save->VibrationOn());
+    } catch (const std::exception& e) {
+        qb::Log::Error("Start-up: the sound switches failed: {0}", e.what());
+    }
+
+    self->stage_ = StartupStage::OpeningMainMenu;
+    {
+        std::string mainMenu = self->GetUIString(eUIID::MainMenuUI);
+        qb::Task<bool> step = RunStep("the main menu", [mainMenu] { return OpenMainMenu(mainMenu); });
+        co_await step;
+    }
+    {
+        qb::Task<bool> step = RunStep("the home map", [] { return MapManager::I()->DoInitialize(); });
+        co_await step;
+    }
+    if (!self) co_return;
+    SplashScreen::DeactiveSplashScreen();
+    {
+        qb::Task<bool> step = RunStep("the map skin", [] { return MapManager::I()->LoadSkin(); });
+        co_await step;
+    }
+    if (!self) co_return;
+
+    try {
+        self->Login();
+    } catch (const std::exception& e) {
+        qb::Log::Error("Start-up: the daily-login bookkeeping failed: {0}", e.what());
+    }
+    qb::Tasks::StartRoutine(*self, self->SaveDataPeriocdically(3.0f));
+    KorvexSupport::ShowBanner(korvex::KorvexBannerPosition::BOTTOM);
+
+    qb::Ref<GameManager> manager = self;
+    std::function<void()> previousDown = KorvexSupport::onInternetDisconnected();
+    KorvexSupport::onInternetDisconnected() = [manager, previousDown] {
+        if (previousDown) previousDown();
+        if (GameManager* game = manager.Get()) game->OnInternetDisconnected();
+    };
+    std::function<void()> previousUp = KorvexSupport::onInternetConnected();
+    KorvexSupport::onInternetConnected() = [manager, previousUp] {
+        if (previousUp) previousUp();
+        if (GameManager* game = manager.Get()) game->OnInternetConnected();
+    };
+    self->stage_ = StartupStage::Running;
+}
+
+qb::Task<bool> GameManager::LoginUser() { return LoginUserFlow(this); }
+
+qb::Task<bool> GameManager::LoginUserFlow(qb::Ref<GameManager> self) {
+    bool success = false;
+    std::exception_ptr error;
+    try {
+        korvex::KorvexResultRequest result = co_await KorvexSupport::LoginAsync();
+        success = result.isSuccess;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // An attempt that faulted gave no result: it counts as a failed one.
+    if (error) qb::Log::Error("Login: the services login faulted: {0}", ErrorText(error));
+    if (success) {
+        qb::Log::Info("Login Successfully!");
+        co_return true;
+    }
+    qb::Log::Error("Login Failed");
+    qb::Task<void> notice = ForceNotifyFlow(self, std::string(LoginFailedText));
+    co_await notice;
+    co_return false;
+}
+
+void GameManager::Login() {
+    GameSave* save = GameSave::I();
+    RatingManager::I()->CheckLogin();
+    if (RatingManager::IsLaterLocalDay(Now(), save->LastLoginTime())) save->SetDailyLoginCount(save->DailyLoginCount() + 1);
+    save->UpdateLastLoginTime();
+
+    const auto claimed = static_cast<long long>(save->ClaimedDailyRewards().size());
+    const auto rewards = static_cast<long long>(DataTableManager::I()->DailyLoginConfig().records.size());
+    if (claimed < save->DailyLoginCount() && claimed < rewards)
+        save->SetNotifiOn(MainMenuPart::DailyLoginNotify);
+    else
+        save->SetNotifiOff(MainMenuPart::DailyLoginNotify);
+}
+
+// ---- saving
+
+qb::Task<void> GameManager::SaveDataPeriocdically(float interval) {
+    // A routine of the manager: it stops with it, so the manager is alive whenever it resumes.
+    while (true) {
+        co_await qb::Tasks::Delay(interval);
+        SaveNow();
+    }
+}
+
+void GameManager::SaveNow() {
+    // Never through I(): at the end of the run that would make new, empty managers.
+    if (!SaveGameManager::instantiated() || !GameSave::instantiated()) return;
+    SaveGameManager::I()->Save(true, true, true);
+}
+
+void GameManager::OnApplicationFocus(bool hasFocus) {
+    if (hasFocus || !startupOnFirstFrame) return;
+    qb::Log::Info("Application lose focus after {0} seconds", qb::Time::TimeSinceStart());
+    SaveNow();
+}
+
+void GameManager::OnApplicationQuit() {
+    if (!startupOnFirstFrame) return;
+    qb::Log::Info("Application ending after {0} seconds", qb::Time::TimeSinceStart());
+    SaveNow();
+}
+
+void GameManager::OnDestroy() {
+    if (!startupOnFirstFrame) return;
+    qb::Log::Info("Application ending after {0} seconds", qb::Time::TimeSinceStart());
+    SaveNow();
+}
+
+// ---- rewards and the shop road
+
+void GameManager::ClaimReward(eRewardType rewardType, const std::string& value) {
+    if (rewardType != eRewardType::Coin && rewardType != eRewardType::Skin) return;
+    std::optional<int> number = ParseDecimal(value);
+    if (!number) {
+        qb::Log::Error("ClaimReward: '{0}' is not a decimal integer; nothing granted", value);
+        return;
+    }
+    if (rewardType == eRewardType::Coin) {
+        GameSave::I()->EarnCoin(*number);
+        return;
+    }
+    const SkinData* skin = DataTableManager::I()->SkinConfig().GetRecord(*number);
+    if (!skin) {
+        qb::Log::Error("ClaimReward: unknown skin id {0}; skipped", *number);
+        return;
+    }
+    GameSave::I()->UnlockSkin(*skin);
+    UIParameters parameters;
+    parameters.emplace_back(*skin);
+    OpenScreen(GetUIString(eUIID::NewSkinDialog), std::move(parameters)).Forget();
+    if (MainMenuUI* menu = MainMenuUI::I.Get()) menu->Load3DSkin();
+    MapManager::I()->LoadSkin().Forget();
+}
+
+void GameManager::GoShop() {
+    GoShopFlow(GetUIString(eUIID::SkinDialog), GetUIString(eUIID::MainMenuUI)).Forget();
+}
+
+qb::Task<void> GameManager::GoShopFlow(std::string skinShop, std::string mainMenu) {
+    const std::pair<eUILayer, const std::string*> layers[] = {{eUILayer::Popup, &skinShop}, {eUILayer::Menu, &mainMenu}};
+    for (const auto& [layer, keep] : layers) {
+        while (BaseUIComp* top = CanvasManager::GetCurrentMenuByLayer(layer)) {
+            if (top->UIIdentifier == *keep) break;
+            qb::Ref<BaseUIComp> screen = top;
+            std::string name = top->UIIdentifier;
+            qb::Task<bool> close = CloseTop(screen, layer, GoShopCloseFrames);
+            if (!co_await close) {
+                qb::Log::Error("GoShop: '{0}' did not close; the skin shop is not opened", name);
+                co_return;
+            }
+        }
+    }
+    UIParameters parameters;
+    parameters.emplace_back(true);
+    qb::Task<qb::Ref<BaseUIComp>> open = OpenScreen(skinShop, std::move(parameters));
+    co_await open;
+}
+
+// ---- the forced notice
+
+ForceNotifyDialog* GameManager::Notice() {
+    if (ForceNotifyDialog* notice = forceNotifyDialog.Get()) return notice;
+    qb::Canvas* canvas = CanvasManager::UICanvas();
+    forceNotifyDialog = &ForceNotifyDialog::Create(canvas ? &canvas->transform() : nullptr);
+    return forceNotifyDialog.Get();
+}
+
+bool GameManager::IsForceNotifyShowing() const {
+    ForceNotifyDialog* notice = forceNotifyDialog.Get();
+    return notice && notice->gameObject().ActiveSelf();
+}
+
+qb::Task<void> GameManager::ForceNotifyAsync(std::string text) { return ForceNotifyFlow(this, std::move(text)); }
+
+qb::Task<void> GameManager::ForceNotifyFlow(qb::Ref<GameManager> self, std::string text) {
+    qb::Ref<ForceNotifyDialog> notice = self ? self->Notice() : nullptr;
+    if (!notice) {
+        qb::Log::Error("GameManager: no forced notice for '{0}'", text);
+        co_await qb::Tasks::NextFrame();  // never let a caller's retry loop spin within one frame
+        co_return;
+    }
+    std::exception_ptr error;
+    try {
+        co_await notice->Show(text);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) {
+        qb::Log::Error("GameManager: the forced notice failed to show: {0}", ErrorText(error));
+        co_await qb::Tasks::NextFrame();
+    }
+    co_await qb::Tasks::WaitUntil([notice] { return !notice || !notice->gameObject().ActiveSelf(); });
+}
+
+void GameManager::ForceNotify(std::string text) {
+    ForceNotifyDialog* notice = Notice();
+    if (!notice || notice->gameObject().ActiveSelf()) return;
+    notice->Show(std::move(text)).Forget();
+}
+
+// ---- connectivity
+
+void GameManager::OnInternetDisconnected() {
+    if (offlinePause_.IsValid()) qb::Tasks::StopRoutine(offlinePause_);
+    offlinePause_ = qb::Tasks::StartRoutine(*this, IOnInternetDisconnected());
+}
+
+qb::Task<void> GameManager::IOnInternetDisconnected() {
+    // A routine of the manager: it stops with it, so the manager is alive whenever it resumes.
+    const float timeScale = qb::Time::TimeScale();
+    qb::Time::SetTimeScale(0);
+    const std::string text(NoInternetText);
+    ForceNotify(text);
+    co_await qb::Tasks::Delay(1.0f, qb::TimeKind::Real);
+    while (!KorvexSupport::IsInternetConnected()) {
+        ForceNotify(text);
+        co_await qb::Tasks::Delay(1.0f, qb::TimeKind::Real);
+    }
+    while (IsForceNotifyShowing()) co_await qb::Tasks::Delay(1.0f, qb::TimeKind::Real);
+    // A second disconnection during a pause restarts this with the scale already 0.
+    qb::Time::SetTimeScale(timeScale == 0 ? 1.0f : timeScale);
+    offlinePause_ = {};
+}
+
+void GameManager::OnInternetConnected() { KorvexSupport::RefreshUserAsync().Forget(); }
+
+// ---- adverts and offer walls
+// The coroutines below read what they need from the manager before their first wait and never touch it
+// afterwards: the manager may be gone when the services answer.
+
+qb::Task<bool> GameManager::ShowAdsReward(RewardAdsPosition adsPosition, std::string reason) {
+    if (adsPosition == RewardAdsPosition::Normal && IsRemoveAds()) co_return true;
+    if (!KorvexSupport::IsRewardedVideoAvailable()) {
+        std::optional<UIParameters> notice = NoRewardAdsNotice();
+        co_await OpenScreen(GetUIString(eUIID::NotifyDialog), std::move(notice));
+        co_return false;
+    }
+    qb::Ref<BaseUIComp> overlay = co_await OpenScreen(GetUIString(eUIID::LoadingDialog), std::nullopt);
+
+    bool success = false;
+    std::exception_ptr error;
+    try {
+        korvex::KorvexResutlAds result = co_await KorvexSupport::ShowVideoRewardAsync(adsPosition);
+        success = result.isSuccess;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) qb::Log::Error("GameManager: the rewarded advert failed: {0}", ErrorText(error));
+
+    const char* position = korvex::ToString(adsPosition);
+    if (success) {
+        qb::Log::Info("Get {0} ads for {1} successfully", position, reason);
+        if (adsPosition == RewardAdsPosition::Shop) {
+            std::exception_ptr refreshError;
+            try {
+                co_await KorvexSupport::RefreshUserAsync();
+            } catch (...) {
+                refreshError = std::current_exception();
+            }
+            if (refreshError) qb::Log::Error("GameManager: the user refresh failed: {0}", ErrorText(refreshError));
+        }
+    } else {
+        qb::Log::Info("Get {0} ads for {1} failed", position, reason);
+        ShowFlyText(kNoAds);
+    }
+    co_await CloseOverlay(overlay);
+    co_return success;
+}
+
+qb::Task<void> GameManager::ShowInterstitialAds() {
+    if (IsRemoveAds()) co_return;
+    qb::Ref<BaseUIComp> overlay = co_await OpenScreen(GetUIString(eUIID::LoadingDialog), std::nullopt);
+
+    bool shown = false;
+    std::exception_ptr error;
+    try {
+        shown = co_await KorvexSupport::ShowInterstitialAdAsync();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) qb::Log::Error("GameManager: the interstitial advert failed: {0}", ErrorText(error));
+    if (shown) {
+        qb::Log::Info("Show interstitial ads successfully");
+    } else {
+        qb::Log::Info("Show interstitial ads failed");
+        ShowFlyText(kNoAds);
+    }
+    co_await CloseOverlay(overlay);
+}
+
+bool GameManager::HasTapJoy() const { return KorvexSupport::IsHasTapJoy(); }
+
+bool GameManager::HasFyber() const { return KorvexSupport::fyberOfferWall().isHas(); }
+
+namespace {
+
+// One offer-wall opening under the loading overlay; a shown wall refreshes the user record before answering.
+qb::Task<bool> ShowOfferWall(std::string overlayId, const char* name, bool useFyber) {
+    qb::Ref<BaseUIComp> overlay = co_await OpenScreen(std::move(overlayId), std::nullopt);
+
+    bool shown = false;
+    std::exception_ptr error;
+    try {
+        if (useFyber)
+            shown = co_await KorvexSupport::fyberOfferWall().ShowAsync();
+        else
+            shown = co_await KorvexSupport::ShowTapJoyAsync();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) qb::Log::Error("GameManager: the {0} offer wall failed: {1}", name, ErrorText(error));
+    if (shown) {
+        qb::Log::Info("Show {0} successfully", name);
+        std::exception_ptr refreshError;
+        try {
+            co_await KorvexSupport::RefreshUserAsync();
+        } catch (...) {
+            refreshError = std::current_exception();
+        }
+        if (refreshError) qb::Log::Error("GameManager: the user refresh failed: {0}", ErrorText(refreshError));
+    } else {
+        qb::Log::Info("Show {0} failed", name);
+    }
+    co_await CloseOverlay(overlay);
+    co_return shown;
+}
+
+}  // namespace
+
+qb::Task<bool> GameManager::ShowTapJoy() { return ShowOfferWall(GetUIString(eUIID::LoadingDialog), "TapJoy", false); }
+
+qb::Task<bool> GameManager::ShowFyber() { return ShowOfferWall(GetUIString(eUIID::LoadingDialog), "Fyber", true); }
+
+void GameManager::TestNotify() { OpenScreen(GetUIString(eUIID::NotifyDialog), NoRewardAdsNotice()).Forget(); }
 
 }  // namespace quorble

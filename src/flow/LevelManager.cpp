@@ -1,5 +1,5 @@
 // The match manager: pools and effects, the line-up, the match start, falls, the leader board, the revive
-// offer and the end of a match.
+// offer, the end of a match and the return home with its interstitial pacing.
 #include "flow/LevelManager.h"
 
 #include <algorithm>
@@ -35,6 +35,7 @@
 #include "platform/assets/BuiltInResources.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/Templates.h"
 #include "platform/tasks/Tasks.h"
 #include "services/KorvexSupport.h"
@@ -43,6 +44,7 @@
 #include "ui/GameplayUI.h"
 #include "ui/IndicatorCanvas.h"
 #include "ui/InputCanvas.h"
+#include "ui/MainMenuUI.h"
 #include "ui/eUIID.h"
 
 namespace quorble {
@@ -109,6 +111,7 @@ LevelManager::LevelManager(LevelManagerDef definition) : def(std::move(definitio
         playerConfig = *def.playerConfig;
         playerConfigLoaded = true;
     }
+    adsConfig = def.adsConfig;
 }
 
 LevelManager::~LevelManager() = default;
@@ -230,9 +233,25 @@ qb::Task<void> LevelManager::DoInitialize() {
         if (!pool) continue;
         if (auto* effect = pool->GetObject<ParticleEffect>()) effect->CacheEffect(true).Forget();
     }
-    // Held by handle: the manager is not touched after the wait.
+    // Held by handle: the manager is reached only through `self` after a wait.
+    qb::Ref<LevelManager> self = this;
     qb::Ref<ParticleEffect> confetti = confettiEffect;
     if (confetti) co_await confetti->CacheEffect(false);
+    if (self) co_await LoadAdsConfig(self);
+}
+
+qb::Task<void> LevelManager::LoadAdsConfig(qb::Ref<LevelManager> self) {
+    if (!self || self->adsConfig) co_return;
+    const std::string key = self->def.adsConfigKey;
+    std::shared_ptr<AdsConfig> loaded = co_await AddressablesManager::I()->Load<AdsConfig>(key);
+    if (!self || self->adsConfig) co_return;
+    if (loaded) {
+        self->adsConfig = *loaded;
+    } else {
+        // An empty schedule: no interstitials, and no second try every match.
+        qb::Log::Error("LevelManager: the interstitial schedule '{0}' did not load; no interstitials are shown", key);
+        self->adsConfig = AdsConfig();
+    }
 }
 
 // --- Services of the battlefield -------------------------------------------------------------------------
@@ -766,7 +785,10 @@ void LevelManager::EndGame(bool won) {
 void LevelManager::OpenResultScreen(int oldExp, int newExp, int coinReward) {
     qb::Ref<LevelManager> self = this;
     std::function<void(bool)> closed = [self](bool doubleReward) {
-        if (LevelManager* manager = self.Get(); manager && manager->onReturnHome) manager->onReturnHome(doubleReward);
+        LevelManager* manager = self.Get();
+        if (!manager) return;
+        manager->ReturnHome(doubleReward).Forget();
+        if (manager->onReturnHome) manager->onReturnHome(doubleReward);
     };
     auto credited = std::make_shared<bool>(false);
     std::function<void()> doubleReward = [credited, coinReward] {
@@ -777,6 +799,73 @@ void LevelManager::OpenResultScreen(int oldExp, int newExp, int coinReward) {
     };
     PushUnawaited(ScreenId(eUIID::ResultDialog), UIParameters{closed, doubleReward, oldExp, newExp, coinReward})
         .Forget();
+}
+
+// --- The return home -------------------------------------------------------------------------------------
+
+bool LevelManager::CanShowInterstitial() const {
+    if (!adsConfig) return false;
+    const int playCount = GameSave::I()->PlayCount();
+    const std::vector<int>& levels = adsConfig->LevelHasAds();
+    if (std::find(levels.begin(), levels.end(), playCount) != levels.end()) return true;
+    const int start = adsConfig->LevelIntervalStart();
+    const int interval = adsConfig->AdsLevelInterval();
+    if (playCount <= start) return false;
+    if (interval <= 0) {
+        // Bad data: an interval that cannot divide turns the interval rule off instead of stopping the way home.
+        if (!intervalWarned)
+            qb::Log::Warning("LevelManager: AdsLevelInterval is {0}; interstitials follow LevelHasAds only", interval);
+        intervalWarned = true;
+        return false;
+    }
+    return (playCount - start) % interval == 0;
+}
+
+qb::Task<void> LevelManager::ReturnHome(bool doubleReward) { return ReturnHomeFlow(this, doubleReward); }
+
+qb::Task<void> LevelManager::ReturnHomeFlow(qb::Ref<LevelManager> self, bool doubleReward) {
+    ++self->returningHome;
+    // Counted down on every way out, also when a step throws.
+    struct Done {
+        qb::Ref<LevelManager> manager;
+        ~Done() {
+            if (LevelManager* m = manager.Get()) --m->returningHome;
+        }
+    } done{self};
+
+    if (ObjectPool* mines = self->minePool.Get()) ObjectPool::GatherAll(*mines);
+    for (const qb::Ref<BaseCharacter>& ref : std::vector<qb::Ref<BaseCharacter>>(self->enemyList))
+        if (BaseCharacter* character = ref.Get()) character->Unload(self->IsPlayer(*character));
+
+    if (!self->adsConfig) co_await LoadAdsConfig(self);
+    if (!self) co_return;
+    if (!doubleReward && self->CanShowInterstitial())
+        if (GameManager* game = GameManager::I()) game->ShowInterstitialAds().Forget();
+
+    if (IndicatorCanvas* indicators = IndicatorCanvas::I.Get()) indicators->ClearAll();
+    CanvasManager::Pop(ScreenId(eUIID::InputCanvas));
+    CanvasManager::Pop(ScreenId(eUIID::IndicatorCanvas));
+    CanvasManager::Pop(ScreenId(eUIID::GameplayUI));
+
+    MapManager* map = MapManager::I();
+    co_await map->InitHome();
+    if (!self) co_return;
+    // A thrown ball still rolling would stop with the battlefield and go with its arena while still lent, so the
+    // pool would count it out for good and make new ones: it ends now, back to its pool.
+    if (ObjectPool* balls = self->ballPool.Get())
+        for (Ball* ball : qb::Scene::Current().FindObjectsOfType<Ball>())
+            if (ball->Pool() == balls) ball->Destroy();
+    if ((map = MapManager::I())) map->EnableBattlefield(false);
+    if (CameraControl* camera = CameraControl::I()) camera->EnableBattlefieldVcam(false, nullptr);
+    if (MainMenuUI* menu = MainMenuUI::I.Get()) menu->ReturnMainUI();
+    if (qb::GameObject* object = self->playerObject.Get()) object->SetActive(false);
+    if (PlayerControl* player = self->playerControl.Get()) MoveTo(*player, qb::Vector3(0));
+
+    if (map) co_await map->LoadSkin();
+    if (!self) co_return;
+    if (RatingManager* rating = RatingManager::I()) rating->CheckRate();
+    // The last step of the return home was a full collection of a managed heap; here memory is freed as it goes
+    // and the pools keep what the next match reuses, so there is nothing left to collect.
 }
 
 }  // namespace quorble

@@ -2,8 +2,8 @@
 // player's character and eight NPCs, starts the match after the get-ready countdown, handles every fall into
 // the water (a respawn on a spare life, an elimination with a place on the leader board, the player's one
 // revive offer), and ends the match with the rewards and statistics of the player's place and the win-or-loss
-// report. It also lends the match's balls and mines, plays the hit, splash and revive effects, answers the NPCs'
-// target searches and names the NPCs.
+// report, and takes the game back home with the interstitial pacing. It also lends the match's balls and mines,
+// plays the hit, splash and revive effects, answers the NPCs' target searches and names the NPCs.
 //
 // One match (the main menu's calls):
 //   co_await LevelManager::I()->CreateBattleField();   home scenery off, MapManager::InitBattlefield
@@ -11,6 +11,7 @@
 //                                                      (player and NPC_COUNT NPCs on distinct spawn points),
 //                                                      then StartGame: countdown, Ready, input layer, breaking
 //   ... falls reach RemoveCharacter; the match ends in EndGame(won), which opens the result screen ...
+//   LevelManager::I()->ReturnHome(doubled).Forget();   the result screen's closing callback: back to the menu
 //
 // At creation (Awake): the six pools are made from the definition's templates (ball 10, mine 10, NPC 10, hit
 // effect 10, water splash 5, revive effect 3); the NPC name generator is built over the name list with its own
@@ -49,9 +50,23 @@
 // coins = floor((bonusCoin / 100 + 1) × coinRewards[place − 1]) in 32-bit float; the record gets playCount,
 // kills, best kills, best place, experience (scoreRewards[place − 1]), coins and the distance run; a win adds
 // winCount, "victory" and the confetti; the services user's SetWinLoseAsync(won) runs unawaited; the result
-// screen is pushed (unawaited) with [std::function<void(bool)> closing callback (onReturnHome), std::function<void()>
+// screen is pushed (unawaited) with [std::function<void(bool)> closing callback (ReturnHome), std::function<void()>
 // double reward (credits the coins once more, once), int exp before, int exp after, int coins]. Screens that cannot open (no template yet) fail cleanly with the screen manager's error line.
 // Bad table rows (a rank without a reward for the place) are logged and reward 0.
+//
+// ReturnHome(doubleReward), started by the result screen's closing callback and not awaited: active mines back
+// to their pool; the characters still in the match unloaded (NPCs back to their pool); unless the reward was
+// doubled, the interstitial when CanShowInterstitial() holds (GameManager::ShowInterstitialAds, not awaited,
+// started before the screens close); every indicator back, then the input layer, the indicator screen and the
+// HUD closed; MapManager::InitHome, the battlefield and its camera off, the main menu back
+// (MainMenuUI::ReturnMainUI), the player's object off at the world origin; MapManager::LoadSkin, then
+// RatingManager::CheckRate. Thrown balls still rolling end and go back to their pool as the battlefield goes
+// off (switched off with it they would never end, and go with the arena while lent); the leader board and the
+// character list stay until the next line-up.
+// CanShowInterstitial(), with playCount the lifetime count of finished matches (this one included): true when
+// adsConfig's LevelHasAds holds playCount, or when playCount > LevelIntervalStart and (playCount −
+// LevelIntervalStart) is a multiple of AdsLevelInterval; an AdsLevelInterval of 0 or less turns the interval
+// rule off (logged once) instead of dividing by it. Without a schedule (adsConfig unset) never.
 // Main thread only.
 #pragma once
 
@@ -65,6 +80,7 @@
 
 #include "core/ObjectPool.h"
 #include "core/SingletonComponent.h"
+#include "data/AdsConfig.h"
 #include "data/CharacterConfig.h"
 #include "data/CharacterStats.h"
 #include "data/RankData.h"
@@ -102,6 +118,8 @@ struct LevelManagerDef {
     std::string nameAsset = "NpcNames.json";                // built-in resource with "boys", "girls", "last"
     std::string playerConfigKey = "PlayerCharacterConfig";  // loaded when playerConfig was not given
     std::optional<CharacterConfig> playerConfig;
+    std::string adsConfigKey = "AdsConfig";  // the interstitial schedule, loaded at start-up when not given
+    std::optional<AdsConfig> adsConfig;
     // Layers that block an NPC's line of fire. None by default: the line runs at foot height, so the arena
     // floor ("Battlefield") would block every shot, and the arenas have no raised obstacles.
     std::uint32_t throwBlockLayer = 0;
@@ -123,7 +141,9 @@ public:
     qb::Ref<PlayerControl> playerControl;
     qb::Ref<ParticleEffect> confettiEffect;
     std::uint32_t throwBlockLayer = 0;
-    // The result screen's closing callback (true when the reward was doubled); the return home goes here.
+    // The interstitial schedule (from the definition, else loaded by DoInitialize or the first return home).
+    std::optional<AdsConfig> adsConfig;
+    // Told when the result screen closes, as the return home starts (true when the reward was doubled).
     std::function<void(bool doubleReward)> onReturnHome;
 
     // --- Start-up and the match flow ---
@@ -135,6 +155,8 @@ public:
     void SetRank(BaseCharacter& ranker);
     void RemoveFromRank(BaseCharacter& ranker);
     void EndGame(bool won);
+    // Back to the main menu after a match; the result screen starts it and does not await it.
+    qb::Task<void> ReturnHome(bool doubleReward);
     void BlockPlayerMovement(bool block);
 
     // --- Services of the battlefield ---
@@ -159,6 +181,8 @@ public:
     bool IsEnded() const { return isEnded; }
     bool IsContinued() const { return isContinued; }
     bool IsReviveOfferOpen() const { return reviveOfferOpen; }
+    // Whether a return home is under way (from its start until its last step).
+    bool IsReturningHome() const { return returningHome > 0; }
     // The coin reward of the last EndGame (0 before one).
     int LastCoinReward() const { return lastCoinReward; }
 
@@ -177,6 +201,8 @@ public:
     qb::Task<std::vector<CharacterConfig>> LoadLineUp(eRank rank);
     // The coin reward of a place: floor((bonusCoin / 100 + 1) × rowReward), in 32-bit float.
     static int CoinReward(float bonusCoin, int rowReward);
+    // Whether the interstitial is due after this match (see the top of this file).
+    bool CanShowInterstitial() const;
 
 protected:
     void Awake() override;
@@ -190,6 +216,8 @@ private:
     static qb::Task<void> PlaceCharactersFlow(qb::Ref<LevelManager> self);
     static qb::Task<void> StartGameFlow(qb::Ref<LevelManager> self);
     static qb::Task<void> EnterFlow(qb::Ref<LevelManager> self);
+    static qb::Task<void> ReturnHomeFlow(qb::Ref<LevelManager> self, bool doubleReward);
+    static qb::Task<void> LoadAdsConfig(qb::Ref<LevelManager> self);
     // A random usable spawn point for a respawn or revive (the arena's fallbacks, then its own list), or none.
     std::optional<qb::Vector3> RespawnPoint() const;
     PlayerControl* EnsurePlayer();
@@ -214,6 +242,8 @@ private:
     qb::Vector3 revivePosition{0};  // the revive effect template's own local pose
     qb::Vector3 reviveRotation{0};
     int lastCoinReward = 0;
+    int returningHome = 0;  // return homes under way
+    mutable bool intervalWarned = false;
 };
 
 }  // namespace quorble

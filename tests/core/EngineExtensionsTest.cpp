@@ -11,6 +11,7 @@
 #include "core/TransformExtensions.h"
 #include "platform/anim/AnimatorControllerBuilder.h"
 #include "platform/assets/ContentFolder.h"
+#include "platform/assets/GeneratedContent.h"
 #include "platform/storage/Files.h"
 #include "platform/time/Time.h"
 #include "support/TestWorld.h"
@@ -239,8 +240,15 @@ TEST_F(EngineExtensionsTest, ConstraintSourcesAreAddedAndClearedLastFirst) {
 class SpriteManagerTest : public qb::test::EngineTest {
 protected:
     qb::test::TempFolder content;
-    void SetUp() override { qb::ContentFolder::SetPath(content.Path()); }
-    void TearDown() override { qb::ContentFolder::Reset(); }
+    qb::test::TempFolder generated;
+    void SetUp() override {
+        qb::ContentFolder::SetPath(content.Path());
+        qb::GeneratedContent::SetPath(generated.Path());
+    }
+    void TearDown() override {
+        qb::ContentFolder::Reset();
+        qb::GeneratedContent::Reset();
+    }
 };
 
 TEST_F(SpriteManagerTest, IconsAreLookedUpByNameInTheShippedAtlases) {
@@ -268,6 +276,18 @@ TEST_F(SpriteManagerTest, IconsAreLookedUpByNameInTheShippedAtlases) {
     set->Add({.name = "Shield", .rect = {1, 2, 3, 4}});
     sprites->skillIconAtlas = set;
     ASSERT_NE(sprites->GetSkillIcon("Shield"), nullptr) << "an atlas set on the manager is used as it is";
+}
+
+TEST_F(SpriteManagerTest, AnAtlasTheBuildGeneratedIsFoundWhenNoneIsShipped) {
+    ASSERT_TRUE(qb::files::WriteAllAtomic(generated.Path() / SpriteManager::kRankIconAtlasFile,
+                                          R"({"texture": "rank_icons.png", "sprites": [
+                                              {"name": "Silver", "x": 0, "y": 64, "width": 64, "height": 64}]})")
+                    .Ok());
+    auto silver = SpriteManager::I()->GetRankIcon("Silver");
+    ASSERT_NE(silver, nullptr);
+    EXPECT_EQ(silver->Rect(), (qb::TextureRect{0, 64, 64, 64}));
+    EXPECT_EQ(silver->TextureKey(), "atlases/rank_icons.png");
+    EXPECT_EQ(world.log.Count(qb::LogLevel::Warning, "SpriteManager"), 0);
 }
 
 TEST_F(EngineExtensionsTest, SetFullScreenFillsTheParent) {

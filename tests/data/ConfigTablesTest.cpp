@@ -147,6 +147,30 @@ protected:
     qb::CaptureLogSink log;
 };
 
+TEST_F(TableJsonTest, RankLadderGapsAndBarsWithoutLengthAreLoggedAtLoad) {
+    struct Case {
+        const char* rows;
+        int errors;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {R"({"rank": 0, "point": 0}, {"rank": 1, "point": 50}, {"rank": 2, "point": 120})", 0, ""},
+        {R"({"rank": 0, "point": 0}, {"rank": 2, "point": 120})", 1, "rank 1 has no row"},
+        {R"({"rank": 0, "point": 0}, {"rank": 1, "point": 0})", 1, "rank 1 starts at 0, not above rank 0 at 0"},
+        {R"({"rank": 0, "point": 10}, {"rank": 1, "point": 5})", 1, "its bar has no length"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        RankConfig ranks = RankConfig::FromJson(
+            ParseOrDie(std::string(R"({"primaryKeyName": "rank", "records": [)") + c.rows + "]}"), "RankConfig");
+        EXPECT_EQ(log.Count(qb::LogLevel::Error), c.errors) << c.rows;
+        if (c.errors > 0) {
+            EXPECT_TRUE(log.Contains(qb::LogLevel::Error, c.fragment)) << c.rows;
+        }
+        EXPECT_FALSE(ranks.records.empty()) << "the rows are kept: " << c.rows;
+    }
+}
+
 TEST_F(TableJsonTest, SkinTableReadsEveryFieldAndTheMustHaveRules) {
     SkinConfig skins = SkinConfig::FromJson(ParseOrDie(R"({
         "primaryKeyName": "id",

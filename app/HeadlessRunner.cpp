@@ -1,0 +1,436 @@
+// The headless runner: start-up, matches played from the main menu on the autopilot, and their report.
+#include "HeadlessRunner.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <unistd.h>
+
+#include "core/EventDispatcher.h"
+#include "data/GameSave.h"
+#include "flow/GameBootstrap.h"
+#include "flow/GameManager.h"
+#include "flow/LevelManager.h"
+#include "gameplay/Autopilot.h"
+#include "gameplay/BattlePlatform.h"
+#include "gameplay/MapManager.h"
+#include "gameplay/PlayerControl.h"
+#include "gameplay/StatSystem.h"
+#include "platform/base/Format.h"
+#include "platform/log/Log.h"
+#include "platform/random/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/time/Time.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UILayoutReader.h"
+#include "platform/ui/UISystem.h"
+#include "ui/CanvasManager.h"
+#include "ui/MainMenuUI.h"
+#include "ui/ResultDialog.h"
+#include "ui/ReviveDialog.h"
+#include "ui/eUIID.h"
+
+namespace quorble::app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// A fresh folder under the system's temporary directory.
+std::filesystem::path MakeTemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorble-run-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::error_code ec(errno, std::generic_category());
+        throw std::filesystem::filesystem_error("cannot make a temporary data folder", pattern, ec);
+    }
+    return pattern;
+}
+
+bool IsPressHandler(const qb::GameObject& object) {
+    for (const auto& c : object.Components()) {
+        if (!c->IsActiveAndEnabled()) continue;
+        if (dynamic_cast<qb::IPointerDownHandler*>(c.get()) || dynamic_cast<qb::IPointerClickHandler*>(c.get())) return true;
+    }
+    return false;
+}
+
+// Where a finger would press `target`: its middle, when the press lands on it and nothing covers it.
+std::optional<qb::Vector2> TapPoint(qb::GameObject& target) {
+    if (!target.ActiveInHierarchy() || target.IsDestroyRequested()) return std::nullopt;
+    if (const qb::Selectable* selectable = target.GetComponent<qb::Selectable>(); selectable && !selectable->IsUsable())
+        return std::nullopt;
+    const qb::RectTransform* rect = target.GetComponent<qb::RectTransform>();
+    if (!rect) return std::nullopt;
+    // The layout of the last frame is what the player sees; the next input stage lays out again before the press.
+    const qb::Vector2 centre = rect->ScreenCenter();
+    std::optional<qb::UIHit> hit = qb::UISystem::Raycast(centre);
+    if (!hit || !hit->object.IsValid()) return std::nullopt;
+    // The press goes up from what was hit to the first handler: that must be the target.
+    for (qb::Transform* t = &hit->object->transform(); t; t = t->Parent()) {
+        qb::GameObject& go = t->gameObject();
+        if (&go == &target) return centre;
+        if (IsPressHandler(go)) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+BaseUIComp* OpenScreen(eUIID id) {
+    GameManager* game = GameManager::I();
+    return game ? CanvasManager::IsSpecificUIShown(game->GetUIString(id)) : nullptr;
+}
+
+// Watches the leader board as places are given: who took each place and their kills at that moment (an NPC's
+// statistics are cleared when it goes back to its pool right after).
+class BoardWatch final : public qb::Component {
+    QB_COMPONENT(BoardWatch)
+public:
+    struct Entry {
+        std::string name;
+        int kills = 0;
+    };
+    std::map<qb::ObjectId, Entry, bool (*)(qb::ObjectId, qb::ObjectId)> seen{[](qb::ObjectId a, qb::ObjectId b) {
+        return a.index != b.index ? a.index < b.index : a.generation < b.generation;
+    }};
+
+protected:
+    void OnEnable() override {
+        EventDispatcher::I()->RegisterListener(EventID::RankChanged, Callback());
+    }
+    void OnDisable() override {
+        // Not made anew while the engine goes down.
+        if (EventDispatcher::instantiated()) EventDispatcher::I()->RemoveListener(EventID::RankChanged, Callback());
+    }
+
+private:
+    EventCallback Callback() {
+        return EventCallback::Lambda(this, [this](qb::Component*, const EventArgs* args) {
+            if (!args || args->size() < 2) return;
+            const auto* ref = std::any_cast<qb::Ref<BaseCharacter>>(&(*args)[1]);
+            BaseCharacter* character = ref ? ref->Get() : nullptr;
+            if (!character) return;
+            const StatSystem* stats = character->GetStatSystem();
+            seen[character->Id()] = Entry{character->Name(), stats ? stats->GetKill() : 0};
+        });
+    }
+};
+
+}  // namespace
+
+struct HeadlessRunner::State {
+    HeadlessRunDef def;
+    std::ostream* out = nullptr;
+    std::ostream* notes = nullptr;
+    std::filesystem::path dataFolder;
+    bool temporaryFolder = false;
+    qb::ManualClock clock;
+    std::unique_ptr<qb::Engine> engine;
+    bool started = false;
+    Clock::time_point realStart = Clock::now();
+    qb::Ref<BoardWatch> watch;
+    qb::Ref<Autopilot> pilot;
+    qb::Ref<BaseUIComp> closing;  // the stray popup the player is closing
+    int pointer = 1000;
+
+    void Frame() {
+        clock.Advance(FrameSeconds);
+        engine->Frame();
+    }
+
+    // Runs frames until `done` holds; false when `limit` seconds of the runner's clock passed first.
+    template <typename F>
+    bool RunUntil(F&& done, float limit) {
+        const double until = clock.Now() + limit;
+        while (!done()) {
+            if (clock.Now() >= until) return false;
+            Frame();
+        }
+        return true;
+    }
+
+    // Waits until `target()` can be pressed, looks at it for a moment as a player does, and taps it. The target
+    // is looked up every frame (screens come and go); false when it never became pressable within the limit.
+    template <typename F>
+    bool TapWhenReady(F&& target, float limit) {
+        double readySince = -1;
+        return RunUntil(
+            [&] {
+                qb::GameObject* object = target();
+                std::optional<qb::Vector2> point = object ? TapPoint(*object) : std::nullopt;
+                if (!point) {
+                    readySince = -1;
+                    return false;
+                }
+                if (readySince < 0) readySince = clock.Now();
+                if (clock.Now() - readySince < ReactionSeconds) return false;
+                const int id = pointer++;
+                qb::UISystem::PointerDown(id, *point);
+                qb::UISystem::PointerUp(id, *point);
+                Frame();  // the tap is handled in the next frame's input stage
+                return true;
+            },
+            limit);
+    }
+
+    // A popup left over the screen a player wants (a notice, the rating prompt): the player closes it, once.
+    void CloseStrayPopup(const BaseUIComp* wanted) {
+        if (closing && !closing->gameObject().ActiveInHierarchy()) closing.Reset();
+        BaseUIComp* top = CanvasManager::GetCurrentMenuByLayer(eUILayer::Popup);
+        if (!top || top == wanted || top == closing.Get() || !top->gameObject().ActiveInHierarchy()) return;
+        *notes << "runner: closing '" << top->UIIdentifier << "'\n";
+        closing = top;
+        top->Hide().Forget();
+    }
+};
+
+HeadlessRunner::HeadlessRunner(HeadlessRunDef def) : state(std::make_unique<State>()) {
+    State& s = *state;
+    s.def = std::move(def);
+    s.out = s.def.out ? s.def.out : &std::cout;
+    s.notes = s.def.notes ? s.def.notes : &std::cerr;
+    if (s.def.dataFolder.empty()) {
+        s.dataFolder = MakeTemporaryFolder();
+        s.temporaryFolder = true;
+    } else {
+        s.dataFolder = s.def.dataFolder;
+        std::filesystem::create_directories(s.dataFolder);
+    }
+    *s.notes << "data folder: " << s.dataFolder.string()
+             << (s.temporaryFolder ? " (temporary, removed at the end)" : "") << "\n";
+    if (s.def.quietLog) qb::Log::SetMinimumLevel(qb::LogLevel::Warning);
+    qb::DataFolder::SetPath(s.dataFolder);
+    s.engine = std::make_unique<qb::Engine>(qb::EngineDef{&s.clock, s.def.seed});
+    // The engine takes 0 for "from the clock"; the run's seed is used as it is.
+    qb::Random::InitState(s.def.seed);
+    qb::Time::SetFixedDeltaTime(FixedStepSeconds);
+    qb::Time::SetTargetFrameRate(60);
+}
+
+HeadlessRunner::~HeadlessRunner() {
+    State& s = *state;
+    if (s.engine) {
+        s.engine->Quit();
+        s.engine.reset();
+    }
+    if (s.def.quietLog) qb::Log::SetMinimumLevel(qb::LogLevel::Info);
+    if (s.temporaryFolder) {
+        std::error_code ec;
+        std::filesystem::remove_all(s.dataFolder, ec);
+    }
+}
+
+const std::filesystem::path& HeadlessRunner::DataFolder() const { return state->dataFolder; }
+
+double HeadlessRunner::SimulatedSeconds() const { return qb::Time::TimeSinceStart(); }
+
+StartupReport HeadlessRunner::StartUp() {
+    State& s = *state;
+    StartupReport report;
+    const Clock::time_point start = Clock::now();
+    GameBootstrapDef bootstrap;
+    bootstrap.dataFolder = s.dataFolder;
+    bootstrap.offlineBackend = true;
+    GameManager* game = GameBootstrap::Build(bootstrap);
+    if (!game) {
+        *s.notes << "runner: the game could not be assembled\n";
+        return report;
+    }
+    qb::Ref<GameManager> manager = game;
+    double splash = 0;
+    bool ready = false;
+    const double until = s.clock.Now() + StartupLimitSeconds;
+    while (s.clock.Now() < until) {
+        GameManager* g = manager.Get();
+        if (g && g->Stage() == GameManager::StartupStage::Running)
+            if (MainMenuUI* menu = MainMenuUI::I.Get(); menu && menu->gameObject().ActiveInHierarchy()) {
+                ready = true;
+                break;
+            }
+        const bool easing = g && g->Stage() == GameManager::StartupStage::WaitingForSplash;
+        const Clock::time_point before = Clock::now();
+        s.Frame();
+        if (easing) splash += SecondsSince(before);
+        ++report.frames;
+    }
+    report.realSeconds = SecondsSince(start);
+    report.splashRealSeconds = splash;
+    if (!ready) {
+        *s.notes << "runner: the start-up did not reach the main menu within " << StartupLimitSeconds << " s\n";
+        return report;
+    }
+    qb::GameObject& runner = qb::GameObject::Create("HeadlessRunner");
+    qb::DontDestroyOnLoad(runner);
+    s.watch = &runner.AddComponent<BoardWatch>();
+    s.started = true;
+    report.ok = true;
+    return report;
+}
+
+MatchReport HeadlessRunner::PlayMatch(int index) {
+    State& s = *state;
+    MatchReport report;
+    report.index = index;
+    auto fail = [&](std::string why) -> MatchReport {
+        report.failure = std::move(why);
+        *s.out << "match " << index << " of " << s.def.matches << "\n";
+        *s.out << "failed: " << report.failure << "\n";
+        s.out->flush();
+        return report;
+    };
+    if (!s.started) return fail("the game has not started up");
+
+    GameSave* save = GameSave::I();
+    const int coinsBefore = save->Coin();
+    const int expBefore = save->Exp();
+    s.watch->seen.clear();
+
+    // Home: the menu takes taps once nothing covers its play button.
+    auto playButton = [&]() -> qb::GameObject* {
+        MainMenuUI* menu = MainMenuUI::I.Get();
+        if (!menu || menu->IsPlayStarted() || LevelManager::I()->IsReturningHome()) return nullptr;
+        s.CloseStrayPopup(nullptr);
+        return qb::UILayoutReader::FindPath(menu->gameObject(), MainMenuUI::PlayButtonPath);
+    };
+    if (!s.TapWhenReady(playButton, StepLimitSeconds)) return fail("the main menu's play button could not be pressed");
+
+    LevelManager* manager = LevelManager::I();
+    auto running = [&] {
+        PlayerControl* player = manager->Player();
+        return manager->EnemyList().size() > 1 && !manager->IsEnded() && player && player->IsReady();
+    };
+    if (!s.RunUntil(running, StepLimitSeconds)) return fail("the match did not start");
+
+    if (!s.pilot) {
+        qb::GameObject& object = qb::GameObject::Create("Autopilot");
+        qb::DontDestroyOnLoad(object);
+        s.pilot = &object.AddComponent<Autopilot>();
+    }
+    s.pilot->player = manager->Player();
+
+    // The match: the revive offer is declined the way a player does it, by its close button.
+    const double start = qb::Time::TimeSinceStart();
+    const double startClock = s.clock.Now();
+    double offerSince = -1;
+    bool timedOut = false;
+    while (!manager->IsEnded()) {
+        if (qb::Time::TimeSinceStart() - start > s.def.matchLimitSeconds ||
+            s.clock.Now() - startClock > s.def.matchLimitSeconds * 2 + StepLimitSeconds) {  // a time scale left at 0
+            timedOut = true;
+            break;
+        }
+        if (BaseUIComp* offer = OpenScreen(eUIID::ReviveDialog)) {
+            if (offerSince < 0) offerSince = s.clock.Now();
+            qb::GameObject* close = qb::UILayoutReader::FindPath(offer->gameObject(), "CloseButton");
+            std::optional<qb::Vector2> point = close ? TapPoint(*close) : std::nullopt;
+            if (point && s.clock.Now() - offerSince >= ReactionSeconds) {
+                const int id = s.pointer++;
+                qb::UISystem::PointerDown(id, *point);
+                qb::UISystem::PointerUp(id, *point);
+                offerSince = -1;
+            }
+        } else {
+            offerSince = -1;
+        }
+        s.Frame();
+    }
+    report.gameSeconds = static_cast<float>(qb::Time::TimeSinceStart() - start);
+    if (timedOut)
+        return fail(qb::Format("stopped after {0:0.00} s of game time, past the limit of {1:0} s, without an end",
+                               report.gameSeconds, s.def.matchLimitSeconds));
+
+    // The result screen: the player collects the reward once its buttons are shown.
+    auto collect = [&]() -> qb::GameObject* {
+        auto* result = dynamic_cast<ResultDialog*>(OpenScreen(eUIID::ResultDialog));
+        if (!result) return nullptr;
+        s.CloseStrayPopup(result);
+        return result->freeCoinButton.Get();
+    };
+    // What the screen shows when the player leaves it.
+    auto snapshot = [&] {
+        report.board.clear();
+        const auto& board = manager->LeaderBoard();
+        const int total = manager->TotalPlayer();
+        for (std::size_t k = 0; k < board.size(); ++k) {
+            BaseCharacter* character = board[k].Get();
+            if (!character) continue;
+            BoardEntry entry;
+            entry.place = total - static_cast<int>(k);
+            entry.player = character == manager->Player();
+            auto seen = s.watch->seen.find(character->Id());
+            if (seen != s.watch->seen.end()) {
+                entry.name = seen->second.name;
+                entry.kills = seen->second.kills;
+            } else {
+                entry.name = character->Name();
+                entry.kills = character->GetStatSystem() ? character->GetStatSystem()->GetKill() : 0;
+            }
+            report.board.insert(report.board.begin(), entry);
+        }
+        report.stillIn = total - static_cast<int>(report.board.size());
+        report.winner = !report.board.empty() && report.board.front().place == 1 ? report.board.front().name : "";
+    };
+    auto collectAfterSnapshot = [&]() -> qb::GameObject* {
+        qb::GameObject* button = collect();
+        // Taken every frame until the tap: the last one is what the screen showed when the player left it.
+        if (button) snapshot();
+        return button;
+    };
+    if (!s.TapWhenReady(collectAfterSnapshot, StepLimitSeconds)) return fail("the result screen could not be closed");
+
+    auto home = [&] {
+        MainMenuUI* menu = MainMenuUI::I.Get();
+        return !OpenScreen(eUIID::ResultDialog) && !manager->IsReturningHome() && menu && !menu->IsPlayStarted();
+    };
+    if (!s.RunUntil(home, StepLimitSeconds)) return fail("the game did not come back to the main menu");
+
+    report.coins = save->Coin() - coinsBefore;
+    report.exp = save->Exp() - expBefore;
+    report.ok = true;
+
+    std::ostream& out = *s.out;
+    out << "match " << index << " of " << s.def.matches << "\n";
+    for (const BoardEntry& entry : report.board)
+        out << qb::Format("  {0}. {1}{2}  kills {3}\n", entry.place, entry.name, entry.player ? " (you)" : "", entry.kills);
+    if (!report.winner.empty())
+        out << "winner: " << report.winner << "\n";
+    else
+        out << "winner: none (" << report.stillIn << " still in the match)\n";
+    out << qb::Format("game_time_s={0:0.00} coins={1}{2} exp={3}{4}\n", report.gameSeconds, report.coins >= 0 ? "+" : "",
+                      report.coins, report.exp >= 0 ? "+" : "", report.exp);
+    out.flush();
+    return report;
+}
+
+int HeadlessRunner::Run() {
+    State& s = *state;
+    const Clock::time_point start = Clock::now();
+    *s.out << "quorble headless: matches=" << s.def.matches << " seed=" << s.def.seed << "\n";
+    int played = 0;
+    int exitCode = 0;
+    if (!StartUp().ok) {
+        *s.out << "failed: the start-up did not reach the main menu\n";
+        exitCode = 1;
+    } else {
+        for (int i = 1; i <= s.def.matches; ++i) {
+            MatchReport match = PlayMatch(i);
+            if (!match.ok) {
+                exitCode = 1;
+                break;
+            }
+            ++played;
+        }
+    }
+    *s.out << qb::Format("summary: matches={0} simulated_s={1:0.00} real_s={2:0.000}\n", played, SimulatedSeconds(),
+                         SecondsSince(start));
+    s.out->flush();
+    return exitCode;
+}
+
+}  // namespace quorble::app

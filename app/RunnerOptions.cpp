@@ -1,0 +1,87 @@
+// The command-line parser of the `quorble` program.
+#include "RunnerOptions.h"
+
+#include <charconv>
+#include <set>
+
+namespace quorble::app {
+namespace {
+
+// Whole decimal text only: no sign, no spaces, no trailing characters.
+template <typename T>
+std::optional<T> ParseNumber(std::string_view text) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    T value{};
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+ParsedOptions Refuse(std::string error) { return ParsedOptions{std::nullopt, std::move(error)}; }
+
+}  // namespace
+
+ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& arguments) {
+    RunnerOptions options;
+    std::set<std::string, std::less<>> seen;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        std::string_view name = argument;
+        std::optional<std::string_view> inlineValue;
+        if (std::size_t equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+            name = argument.substr(0, equals);
+            inlineValue = argument.substr(equals + 1);
+        }
+        const bool takesValue = name == "--matches" || name == "--seed" || name == "--data";
+        const bool isFlag = name == "--headless" || name == "--help" || name == "-h";
+        if (!takesValue && !isFlag) return Refuse("unknown option '" + std::string(argument) + "'");
+        const std::string key = name == "-h" ? "--help" : std::string(name);
+        if (!seen.insert(key).second) return Refuse("option " + key + " given twice");
+        if (isFlag) {
+            if (inlineValue) return Refuse("option " + key + " takes no value");
+            if (key == "--headless") options.headless = true;
+            else options.help = true;
+            continue;
+        }
+        std::string_view value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return Refuse("option " + key + " needs a value");
+        }
+        if (key == "--matches") {
+            std::optional<int> matches = ParseNumber<int>(value);
+            if (!matches || *matches < 1 || *matches > MaxMatches)
+                return Refuse("--matches takes a whole number from 1 to " + std::to_string(MaxMatches) + ", not '" +
+                              std::string(value) + "'");
+            options.matches = *matches;
+        } else if (key == "--seed") {
+            std::optional<std::uint64_t> seed = ParseNumber<std::uint64_t>(value);
+            if (!seed) return Refuse("--seed takes a whole number from 0 to 18446744073709551615, not '" + std::string(value) + "'");
+            options.seed = *seed;
+        } else {
+            if (value.empty()) return Refuse("--data needs a folder");
+            options.dataFolder = std::filesystem::path(std::string(value));
+        }
+    }
+    return ParsedOptions{options, {}};
+}
+
+std::string RunnerOptionsParser::UsageLine() {
+    return "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]";
+}
+
+std::string RunnerOptionsParser::HelpText() {
+    return UsageLine() +
+           "\n"
+           "  --headless     play matches without a window, the player on the autopilot, and print a report\n"
+           "  --matches N    matches to play in a headless run, 1 to " + std::to_string(MaxMatches) + " (default 1)\n"
+           "  --seed S       the run's random seed (default: drawn from the clock and printed); same seed, same run\n"
+           "  --data DIR     the data folder; a headless run without it uses a fresh temporary folder,\n"
+           "                 the game the user's data directory\n"
+           "  --help         this text\n";
+}
+
+}  // namespace quorble::app

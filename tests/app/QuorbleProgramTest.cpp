@@ -1,0 +1,203 @@
+// The `quorble` program run as a person runs it: a headless run's report repeats for the same seed, every run
+// keeps to its own data folder (a fresh temporary one, or --data) and never to the user's, a run without a
+// display says so and goes headless, and bad options give the usage line and exit code 2.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TestWorld.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the program with `arguments`, without a display, with HOME and XDG_DATA_HOME inside `home` (so the
+// user's own data directory would be there).
+Outcome RunProgram(const std::vector<std::string>& arguments, const fs::path& home) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=", "XDG_DATA_HOME="})
+            if (entry.rfind(drop, 0) == 0) entry.clear();
+        if (!entry.empty()) env.push_back(entry);
+    }
+    env.push_back("HOME=" + (home / "home").string());
+    env.push_back("XDG_DATA_HOME=" + (home / "xdg").string());
+
+    std::vector<std::string> args = {QUORBLE_PROGRAM};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const fs::path outFile = home / "stdout.txt";
+    const fs::path errFile = home / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return outcome;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    outcome.out = ReadFile(outFile);
+    outcome.err = ReadFile(errFile);
+    return outcome;
+}
+
+std::string WithoutRealTime(const std::string& report) {
+    return std::regex_replace(report, std::regex("real_s=[0-9.]+"), "real_s=?");
+}
+
+// The folder named by the "data folder: " note.
+fs::path NamedDataFolder(const std::string& err) {
+    std::smatch m;
+    if (!std::regex_search(err, m, std::regex("data folder: ([^\\n(]*[^\\n( ])"))) return {};
+    return fs::path(m[1].str());
+}
+
+int CountOf(const std::string& text, const std::string& fragment) {
+    int n = 0;
+    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+    return n;
+}
+
+TEST(QuorbleProgramTest, TheSameSeedGivesTheSameReportAndEachRunKeepsToItsOwnDataFolder) {
+    qb::test::TempFolder sandbox;
+    const fs::path data = sandbox.Path() / "chosen-data";
+
+    const Outcome fresh = RunProgram({"--headless", "--matches", "1", "--seed", "7"}, sandbox.Path());
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.out << fresh.err;
+    // No --headless and no display: said so, then the same headless run.
+    const Outcome chosen = RunProgram({"--matches", "1", "--seed=7", "--data", data.string()}, sandbox.Path());
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.out << chosen.err;
+    EXPECT_NE(chosen.err.find("no display found; running headless"), std::string::npos) << chosen.err;
+
+    // The report: the header, one match with its board, winner, time and credits, and the summary.
+    EXPECT_NE(fresh.out.find("quorble headless: matches=1 seed=7\n"), std::string::npos) << fresh.out;
+    EXPECT_EQ(CountOf(fresh.out, "match 1 of 1\n"), 1) << fresh.out;
+    // The board: places from 9 up without a gap; with nobody on place 1 yet, the rest are counted as still in.
+    std::vector<int> places;
+    const std::regex row("\n  ([0-9])\. [^\n]+  kills [0-9]+");
+    for (auto it = std::sregex_iterator(fresh.out.begin(), fresh.out.end(), row); it != std::sregex_iterator(); ++it)
+        places.insert(places.begin(), std::stoi((*it)[1].str()));
+    ASSERT_FALSE(places.empty()) << fresh.out;
+    for (std::size_t i = 0; i < places.size(); ++i) EXPECT_EQ(places[i], 9 - static_cast<int>(i)) << fresh.out;
+    std::smatch left;
+    if (std::regex_search(fresh.out, left, std::regex("winner: none \\(([0-9]) still in the match\\)\n")))
+        EXPECT_EQ(static_cast<int>(places.size()) + std::stoi(left[1].str()), 9) << fresh.out;
+    else
+        EXPECT_EQ(places.size(), 9u) << fresh.out;
+    EXPECT_EQ(CountOf(fresh.out, " (you)  kills "), 1) << fresh.out;
+    EXPECT_EQ(CountOf(fresh.out, "\nwinner: "), 1) << fresh.out;
+    EXPECT_TRUE(std::regex_search(fresh.out, std::regex("game_time_s=[0-9]+\\.[0-9]{2} coins=[+-][0-9]+ exp=[+-][0-9]+\n")))
+        << fresh.out;
+    EXPECT_TRUE(std::regex_search(fresh.out, std::regex("summary: matches=1 simulated_s=[0-9]+\\.[0-9]{2} real_s=[0-9.]+\n$")))
+        << fresh.out;
+    EXPECT_EQ(WithoutRealTime(fresh.out), WithoutRealTime(chosen.out)) << "the same seed gives the same report";
+
+    // The fresh run named a new folder under the temporary directory and took it away at the end.
+    const fs::path temporary = NamedDataFolder(fresh.err);
+    ASSERT_FALSE(temporary.empty()) << fresh.err;
+    EXPECT_EQ(temporary.parent_path(), fs::temp_directory_path()) << temporary;
+    EXPECT_NE(fresh.err.find("(temporary, removed at the end)"), std::string::npos) << fresh.err;
+    EXPECT_FALSE(fs::exists(temporary)) << temporary;
+    // The chosen folder was used and keeps the progress; the user's data directory was never made.
+    EXPECT_EQ(NamedDataFolder(chosen.err), data) << chosen.err;
+    ASSERT_TRUE(fs::is_directory(data));
+    EXPECT_FALSE(fs::is_empty(data));
+    EXPECT_FALSE(fs::exists(sandbox.Path() / "xdg" / "quorble"));
+    EXPECT_FALSE(fs::exists(sandbox.Path() / "home" / ".local"));
+}
+
+TEST(QuorbleProgramTest, ADifferentSeedGivesADifferentMatch) {
+    qb::test::TempFolder sandbox;
+    const Outcome first = RunProgram({"--headless", "--seed", "7"}, sandbox.Path());
+    const Outcome second = RunProgram({"--headless", "--seed", "8"}, sandbox.Path());
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    auto match = [](const std::string& out) { return out.substr(out.find("match 1"), out.find("summary:") - out.find("match 1")); };
+    EXPECT_NE(match(first.out), match(second.out));
+}
+
+struct BadOptions {
+    std::vector<std::string> arguments;
+    const char* reason;
+};
+
+TEST(QuorbleProgramTest, BadOptionsPrintTheUsageLineAndExitWith2) {
+    qb::test::TempFolder sandbox;
+    const std::vector<BadOptions> cases = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--headless", "extra"}, "unknown option 'extra'"},
+        {{"--matches"}, "option --matches needs a value"},
+        {{"--matches", "0"}, "--matches takes a whole number from 1 to 100000, not '0'"},
+        {{"--matches", "3x"}, "not '3x'"},
+        {{"--matches", "-2"}, "not '-2'"},
+        {{"--matches", "100001"}, "not '100001'"},
+        {{"--seed", "-1"}, "--seed takes a whole number"},
+        {{"--seed", "18446744073709551616"}, "--seed takes a whole number"},
+        {{"--seed", ""}, "--seed takes a whole number"},
+        {{"--data="}, "--data needs a folder"},
+        {{"--headless", "--headless"}, "option --headless given twice"},
+        {{"--seed", "1", "--seed=2"}, "option --seed given twice"},
+        {{"--headless=yes"}, "option --headless takes no value"},
+    };
+    for (const BadOptions& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += "[" + a + "] ";
+        const Outcome outcome = RunProgram(c.arguments, sandbox.Path());
+        EXPECT_EQ(outcome.exitCode, 2) << shown;
+        EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << shown << "\n" << outcome.err;
+        EXPECT_NE(outcome.err.find("usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]\n"),
+                  std::string::npos)
+            << shown << "\n" << outcome.err;
+        EXPECT_EQ(outcome.out, "") << shown;
+    }
+}
+
+TEST(QuorbleProgramTest, HelpPrintsTheUsageAndEveryOption) {
+    qb::test::TempFolder sandbox;
+    const Outcome outcome = RunProgram({"--help"}, sandbox.Path());
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.out.rfind("usage: quorble", 0), 0u) << outcome.out;
+    for (const char* option : {"--headless", "--matches N", "--seed S", "--data DIR"})
+        EXPECT_NE(outcome.out.find(std::string("  ") + option), std::string::npos) << option;
+    EXPECT_EQ(outcome.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The end screens' test fixture: the match screens' canvas with the shipped rank table, the end screens'
+// templates from content, an advert provider the test scripts (available or not, answered when the test says),
+// small stand-ins for the advert front's notice and loading overlay, and a finishing order the test sets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MatchScreenTestWorld.h"
+#include "core/AddressablesManager.h"
+#include "core/SpriteManager.h"
+#include "data/DataTableManager.h"
+#include "data/GameSave.h"
+#include "gameplay/PlayerControl.h"
+#include "platform/render/SpriteAtlas.h"
+#include "platform/tasks/TaskCompletionSource.h"
+#include "platform/ui/RectTransform.h"
+#include "services/IKorvexAds.h"
+#include "services/KorvexSupport.h"
+#include "support/ui/UIDriver.h"
+#include "ui/EndScreenTemplates.h"
+#include "ui/ResultDialog.h"
+#include "ui/ReviveDialog.h"
+
+namespace quorble::test {
+
+// A rewarded-advert provider on the test's script: `available` says whether an advert is ready; a show waits
+// until the test answers it (Answer) unless `answerAtOnce` holds.
+class ScriptedAds final : public korvex::IKorvexAds {
+public:
+    bool available = true;
+    std::optional<bool> answerAtOnce;  // set: every show answers this at once
+    int shows = 0;
+
+    bool Waiting() const { return pending_ && !pending_->IsCompleted(); }
+    void Answer(bool rewarded) {
+        if (pending_) pending_->TrySetResult(korvex::KorvexResutlAds{rewarded});
+    }
+
+    bool IsLoadBanner() const override { return false; }
+    void SetIsLoadBanner(bool) override {}
+    bool IsBannerDisplay() const override { return false; }
+    void SetIsBannerDisplay(bool) override {}
+    void Init() override {}
+    qb::Task<korvex::KorvexResutlAds> ShowVideoRewardAsync(korvex::RewardAdsPosition) override {
+        ++shows;
+        if (answerAtOnce) co_return korvex::KorvexResutlAds{*answerAtOnce};
+        pending_ = std::make_shared<qb::TaskCompletionSource<korvex::KorvexResutlAds>>();
+        auto pending = pending_;
+        co_return co_await pending->GetTask();
+    }
+    void ShowBanner(korvex::KorvexBannerPosition) override {}
+    void HideBanner() override {}
+    qb::Task<bool> ShowInterstitialAdAsync() override { co_return true; }
+    bool IsRewardedVideoAvailable() override { return available; }
+
+private:
+    std::shared_ptr<qb::TaskCompletionSource<korvex::KorvexResutlAds>> pending_;
+};
+
+// The advert front's notice and loading overlay as the end screens see them: open, counted, closed by Hide.
+class TestPopup : public BaseUIComp {
+    QB_COMPONENT(TestPopup)
+public:
+    static inline std::vector<std::string>* journal = nullptr;  // "<id> hidden" when set
+
+    qb::Task<void> Init(const UIParameters*) override { co_return; }
+    qb::Task<void> Show() override { co_return; }
+    qb::Task<void> Hide() override {
+        if (journal) journal->push_back(UIIdentifier + " hidden");
+        Pop();
+        co_await qb::Tasks::NextFrame();
+    }
+};
+
+class EndScreenTest : public MatchScreenTest {
+protected:
+    void SetUp() override {
+        MatchScreenTest::SetUp();
+        AddressablesManager* assets = AddressablesManager::I();
+        assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
+        qb::Task<void> download = assets->DoInialize();
+        RunToEnd(download);
+        qb::Task<void> tables = DataTableManager::I()->DoInitialize();
+        RunToEnd(tables);
+        ASSERT_TRUE(DataTableManager::I()->HasTable("RankConfig"));
+        // Every rank icon the table names, so rows and the bar find theirs.
+        auto atlas = std::make_shared<qb::SpriteAtlas>("RankIcons", "rank_icons");
+        for (const RankData& rank : DataTableManager::I()->RankConfig().records)
+            atlas->Add({.name = rank.iconName, .rect = {0, 0, 64, 64}});
+        SpriteManager::I()->rankIconAtlas = atlas;
+
+        ASSERT_TRUE(EndScreenTemplates::RegisterTemplates());
+        for (const char* id : {"NotifyDialog", "LoadingDialog"})
+            ScreenTemplates::Register(id, {eUILayer::Popup, true, false}, [id](qb::Scene& scene) -> qb::GameObject& {
+                qb::GameObject& go = scene.CreateObject(id);
+                go.AddComponent<qb::RectTransform>().SetFullScreen();
+                go.AddComponent<TestPopup>();
+                return go;
+            });
+        TestPopup::journal = &journal;
+        korvex::KorvexSupport::SetKorvexAds(&ads);
+        save = GameSave::I();
+        world.log.Clear();
+    }
+
+    void TearDown() override {
+        korvex::KorvexSupport::SetKorvexAds(nullptr);
+        ResultDialog::LeaderBoardSource() = nullptr;
+        TestPopup::journal = nullptr;
+        ScreenTemplates::Unregister("NotifyDialog");
+        ScreenTemplates::Unregister("LoadingDialog");
+        CanvasManager::SetTemplateSource(nullptr);
+        qb::Time::SetTimeScale(1);
+    }
+
+    // Pushes a screen (the push runs on; Show may take a while) and steps until it is open and active.
+    template <typename T>
+    T* OpenScreen(const std::string& identifier, UIParameters parameters) {
+        push = CanvasManager::Push(identifier, std::move(parameters));
+        for (int i = 0; i < 10; ++i) {
+            if (BaseUIComp* open = CanvasManager::IsSpecificUIShown(identifier); open && open->IsActiveAndEnabled())
+                return dynamic_cast<T*>(open);
+            world.Step();
+        }
+        ADD_FAILURE() << identifier << " did not open";
+        return nullptr;
+    }
+
+    bool IsOpen(const std::string& identifier) const { return CanvasManager::IsSpecificUIShown(identifier) != nullptr; }
+
+    // The player's character (bare: name, rank and flags), as the match manager places it.
+    PlayerControl& MakePlayer(const std::string& name = "You") {
+        qb::GameObject& go = qb::GameObject::Create("Player");
+        PlayerControl& player = go.AddComponent<PlayerControl>();
+        player.SetName(name);
+        return player;
+    }
+
+    // Steps until `done` holds (at most `seconds` of game time); false when it did not.
+    bool StepUntil(const std::function<bool()>& done, float seconds = 10) {
+        const float end = qb::Time::TimeSinceStart() + seconds;
+        while (!done()) {
+            if (qb::Time::TimeSinceStart() > end) return false;
+            world.Step();
+        }
+        return true;
+    }
+
+    ScriptedAds ads;
+    qb::test::UIDriver ui{world};
+    GameSave* save = nullptr;
+    std::vector<std::string> journal;  // hides and answers, in order
+    qb::Task<qb::Ref<BaseUIComp>> push;
+};
+
+}  // namespace quorble::test
