@@ -16,9 +16,12 @@
 //     1. Mia Reyes  kills 3
 //     ...
 //     9. Ava Cole (you)  kills 0
-//   winner: Mia Reyes
+//   winner: Mia Reyes                  or "winner: none (4 still in the match)" when the player went home first
 //   game_time_s=142.50 coins=+60 exp=+10
 // and at the end: "summary: matches=N simulated_s=X real_s=Y" (X: game seconds since start, Y: wall seconds).
+// The board is what the result screen shows when the player leaves it; kills are taken as each place is given.
+// The player declines the revive offer (its close button), collects the reward without the advert (so the
+// interstitial schedule runs), and closes a popup left over the screen it wants (its Hide, as its button does).
 // Main thread only; one runner at a time.
 #pragma once
 

@@ -651,13 +651,21 @@ qb::Task<void> LevelManager::OpenReviveOffer(qb::Ref<LevelManager> self, unsigne
     qb::Ref<BaseUIComp> screen;
     // Named first: GCC 12 mishandles a braced temporary inside a co_await expression.
     UIParameters parameters{receiver};
+    self->reviveOfferOpening = true;
     try {
         screen = co_await CanvasManager::Push(ScreenId(eUIID::ReviveDialog), std::move(parameters));
     } catch (const std::exception& e) {
         qb::Log::Error("LevelManager: the revive offer failed to open: {0}", e.what());
     }
     LevelManager* manager = self.Get();
-    if (!manager || manager->reviveOffer != offer || !manager->reviveOfferOpen) co_return;
+    if (!manager) co_return;
+    if (manager->reviveOffer == offer) manager->reviveOfferOpening = false;
+    if (manager->isEnded && manager->reviveOffer == offer && screen && screen->gameObject().ActiveInHierarchy()) {
+        // The match ended while the offer was opening: it closes now, unanswered.
+        screen->Hide().Forget();
+        co_return;
+    }
+    if (manager->reviveOffer != offer || !manager->reviveOfferOpen) co_return;
     if (!screen) {
         qb::Log::Warning("LevelManager: the revive offer could not open; it counts as declined");
         manager->CheckRevive(false);
@@ -718,7 +726,10 @@ void LevelManager::EndGame(bool won) {
     isEnded = true;
 
     if (SoundManager* sound = SoundManager::I()) sound->StopMusic();
-    if (BaseUIComp* offer = CanvasManager::IsSpecificUIShown(ScreenId(eUIID::ReviveDialog))) offer->Hide().Forget();
+    // An offer still opening is closed once it has opened (OpenReviveOffer): closed now, its opening would show it
+    // again, outside the screen manager's lists, over every later screen.
+    if (!reviveOfferOpening)
+        if (BaseUIComp* offer = CanvasManager::IsSpecificUIShown(ScreenId(eUIID::ReviveDialog))) offer->Hide().Forget();
     PlayerControl* player = playerControl.Get();
     if (reviveOfferOpen) {
         // The waiting player is unloaded now, so its skill leaves no zone or effect behind for the next match.

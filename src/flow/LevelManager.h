@@ -45,8 +45,8 @@
 // second answer, is ignored. CheckRevive(true) counts the revive (reviveCount), takes the player's and the
 // 1st place's entries off the board, revives it on a usable spawn point and lets the match go on.
 //
-// EndGame(won), once per match: music off, an open revive offer hidden (and the waiting player unloaded, so
-// its skill leaves nothing behind), input blocked, HUD hidden, waiting knock-aways credited; place = TotalPlayer − the player's board index;
+// EndGame(won), once per match: music off, an open revive offer hidden (one still opening as soon as it has
+// opened, so it never comes up over later screens; the waiting player unloaded, so its skill leaves nothing behind), input blocked, HUD hidden, waiting knock-aways credited; place = TotalPlayer − the player's board index;
 // coins = floor((bonusCoin / 100 + 1) × coinRewards[place − 1]) in 32-bit float; the record gets playCount,
 // kills, best kills, best place, experience (scoreRewards[place − 1]), coins and the distance run; a win adds
 // winCount, "victory" and the confetti; the services user's SetWinLoseAsync(won) runs unawaited; the result
@@ -238,6 +238,7 @@ private:
     bool isEnded = false;
     bool isContinued = false;
     bool reviveOfferOpen = false;
+    bool reviveOfferOpening = false;  // its screen is being pushed
     unsigned reviveOffer = 0;  // the serial of the offer whose answer is awaited
     qb::Vector3 revivePosition{0};  // the revive effect template's own local pose
     qb::Vector3 reviveRotation{0};

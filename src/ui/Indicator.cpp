@@ -34,12 +34,12 @@ qb::Vector2 Indicator::RightAxis() const {
 
 void Indicator::SetRightAxis(qb::Vector2 direction) {
     // The right axis along the direction (z = 0); a zero direction gives no turn.
-    if (glm::length2(direction) <= 0 || !std::isfinite(direction.x) || !std::isfinite(direction.y)) {
-        transform().SetRotation(qb::math::Identity());
-        return;
-    }
-    float degrees = std::atan2(direction.y, direction.x) * qb::math::Rad2Deg;
+    float degrees = 0;
+    if (glm::length2(direction) > 0 && std::isfinite(direction.x) && std::isfinite(direction.y))
+        degrees = std::atan2(direction.y, direction.x) * qb::math::Rad2Deg;
     transform().SetRotation(qb::math::AngleAxis(degrees, {0, 0, 1}));
+    // The name turns back, so it reads upright wherever the arrow points.
+    if (qb::Text* text = nameText.Get()) text->transform().SetLocalRotation(qb::math::AngleAxis(-degrees, {0, 0, 1}));
 }
 
 void Indicator::ShowAlert(qb::Vector2 anchorPoint, qb::Vector2 direction) {

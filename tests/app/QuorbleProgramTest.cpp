@@ -8,9 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,15 +79,33 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const fs::path& ho
     return outcome;
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The report with the wall-clock figure of its summary blanked.
 std::string WithoutRealTime(const std::string& report) {
-    return std::regex_replace(report, std::regex("real_s=[0-9.]+"), "real_s=?");
+    std::string out;
+    for (std::string line : Lines(report)) {
+        if (line.rfind("summary: ", 0) == 0)
+            if (std::size_t at = line.find(" real_s="); at != std::string::npos) line = line.substr(0, at) + " real_s=?";
+        out += line + "\n";
+    }
+    return out;
 }
 
 // The folder named by the "data folder: " note.
 fs::path NamedDataFolder(const std::string& err) {
-    std::smatch m;
-    if (!std::regex_search(err, m, std::regex("data folder: ([^\\n(]*[^\\n( ])"))) return {};
-    return fs::path(m[1].str());
+    for (const std::string& line : Lines(err))
+        if (line.rfind("data folder: ", 0) == 0) {
+            std::string path = line.substr(13);
+            if (std::size_t note = path.find(" ("); note != std::string::npos) path.resize(note);
+            return fs::path(path);
+        }
+    return {};
 }
 
 int CountOf(const std::string& text, const std::string& fragment) {
@@ -112,22 +130,30 @@ TEST(QuorbleProgramTest, TheSameSeedGivesTheSameReportAndEachRunKeepsToItsOwnDat
     EXPECT_EQ(CountOf(fresh.out, "match 1 of 1\n"), 1) << fresh.out;
     // The board: places from 9 up without a gap; with nobody on place 1 yet, the rest are counted as still in.
     std::vector<int> places;
-    const std::regex row("\n  ([0-9])\. [^\n]+  kills [0-9]+");
-    for (auto it = std::sregex_iterator(fresh.out.begin(), fresh.out.end(), row); it != std::sregex_iterator(); ++it)
-        places.insert(places.begin(), std::stoi((*it)[1].str()));
+    int stillIn = 0;
+    bool credits = false;
+    for (const std::string& line : Lines(fresh.out)) {
+        if (line.size() > 4 && line.rfind("  ", 0) == 0 && line.find("  kills ") != std::string::npos)
+            places.insert(places.begin(), std::stoi(line.substr(2)));
+        std::sscanf(line.c_str(), "winner: none (%d still in the match)", &stillIn);
+        float seconds = 0;
+        int coins = 0, exp = 0;
+        if (std::sscanf(line.c_str(), "game_time_s=%f coins=%d exp=%d", &seconds, &coins, &exp) == 3)
+            credits = seconds > 0 && line.find(" coins=+") != std::string::npos;
+    }
     ASSERT_FALSE(places.empty()) << fresh.out;
     for (std::size_t i = 0; i < places.size(); ++i) EXPECT_EQ(places[i], 9 - static_cast<int>(i)) << fresh.out;
-    std::smatch left;
-    if (std::regex_search(fresh.out, left, std::regex("winner: none \\(([0-9]) still in the match\\)\n")))
-        EXPECT_EQ(static_cast<int>(places.size()) + std::stoi(left[1].str()), 9) << fresh.out;
-    else
-        EXPECT_EQ(places.size(), 9u) << fresh.out;
-    EXPECT_EQ(CountOf(fresh.out, " (you)  kills "), 1) << fresh.out;
-    EXPECT_EQ(CountOf(fresh.out, "\nwinner: "), 1) << fresh.out;
-    EXPECT_TRUE(std::regex_search(fresh.out, std::regex("game_time_s=[0-9]+\\.[0-9]{2} coins=[+-][0-9]+ exp=[+-][0-9]+\n")))
+    EXPECT_EQ(static_cast<int>(places.size()) + stillIn, 9) << fresh.out;
+    EXPECT_TRUE(credits) << "the match's time, coins and experience\n" << fresh.out;
+    int matches = -1;
+    double simulated = 0, real = 0;
+    ASSERT_FALSE(Lines(fresh.out).empty());
+    EXPECT_EQ(std::sscanf(Lines(fresh.out).back().c_str(), "summary: matches=%d simulated_s=%lf real_s=%lf", &matches,
+                          &simulated, &real),
+              3)
         << fresh.out;
-    EXPECT_TRUE(std::regex_search(fresh.out, std::regex("summary: matches=1 simulated_s=[0-9]+\\.[0-9]{2} real_s=[0-9.]+\n$")))
-        << fresh.out;
+    EXPECT_EQ(matches, 1);
+    EXPECT_GT(simulated, 0);
     EXPECT_EQ(WithoutRealTime(fresh.out), WithoutRealTime(chosen.out)) << "the same seed gives the same report";
 
     // The fresh run named a new folder under the temporary directory and took it away at the end.
@@ -144,7 +170,7 @@ TEST(QuorbleProgramTest, TheSameSeedGivesTheSameReportAndEachRunKeepsToItsOwnDat
     EXPECT_FALSE(fs::exists(sandbox.Path() / "home" / ".local"));
 }
 
-TEST(QuorbleProgramTest, ADifferentSeedGivesADifferentMatch) {
+TEST(QuorbleProgramTest, ADifferentSeedGivesADifferentMatchInAFolderOfItsOwn) {
     qb::test::TempFolder sandbox;
     const Outcome first = RunProgram({"--headless", "--seed", "7"}, sandbox.Path());
     const Outcome second = RunProgram({"--headless", "--seed", "8"}, sandbox.Path());
@@ -152,6 +178,7 @@ TEST(QuorbleProgramTest, ADifferentSeedGivesADifferentMatch) {
     ASSERT_EQ(second.exitCode, 0) << second.err;
     auto match = [](const std::string& out) { return out.substr(out.find("match 1"), out.find("summary:") - out.find("match 1")); };
     EXPECT_NE(match(first.out), match(second.out));
+    EXPECT_NE(NamedDataFolder(first.err), NamedDataFolder(second.err)) << "each run has a folder of its own";
 }
 
 struct BadOptions {

@@ -13,6 +13,7 @@
 #include "flow/RatingManager.h"
 #include "gameplay/Mine.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/tasks/Tasks.h"
 #include "services/IKorvexAds.h"
 #include "ui/GameplayUI.h"
 #include "ui/IRatingPopup.h"
@@ -65,6 +66,18 @@ class PlainOverlay : public BaseUIComp {
     QB_COMPONENT(PlainOverlay)
 public:
     qb::Task<void> Init(const UIParameters*) override { co_return; }
+    qb::Task<void> Show() override { co_return; }
+    qb::Task<void> Hide() override {
+        Pop();
+        co_return;
+    }
+};
+
+// The revive offer as the real one opens: its Init takes a frame.
+class SlowReviveDialog : public BaseUIComp {
+    QB_COMPONENT(SlowReviveDialog)
+public:
+    qb::Task<void> Init(const UIParameters*) override { co_await qb::Tasks::NextFrame(); }
     qb::Task<void> Show() override { co_return; }
     qb::Task<void> Hide() override {
         Pop();
@@ -203,6 +216,27 @@ TEST_F(ReturnHomeTest, EveryPooledObjectGoesBackAndASecondMatchStartsClean) {
     EXPECT_EQ(save->PlayCount(), 2);
     EXPECT_EQ(save->WinCount(), 2);
     ASSERT_NO_FATAL_FAILURE(CloseResult(false));
+}
+
+// The player and the last but one NPC fall in the same frame: the match ends while the revive offer is still
+// opening. The offer must not come up afterwards over the result screen and the menu, where nothing closes it.
+TEST_F(ReturnHomeTest, AnOfferOvertakenByTheEndOfTheMatchClosesAndLeavesNothingOverTheWayHome) {
+    RegisterScreen<SlowReviveDialog>("ReviveDialog");
+    StartMatch();
+    std::vector<BaseCharacter*> npcs = Npcs();
+    for (std::size_t i = 0; i + 1 < npcs.size(); ++i) Eliminate(*npcs[i]);
+    ASSERT_TRUE(DropInWater(*manager->Player()));
+    ASSERT_TRUE(manager->IsReviveOfferOpen()) << "the offer is opening";
+    manager->EndGame(false);  // what the last NPC's fall in the same frame does
+    world.StepSeconds(4.0f);
+
+    BaseUIComp* offer = CanvasManager::GetMenu("ReviveDialog");
+    ASSERT_NE(offer, nullptr) << "the offer was made";
+    EXPECT_FALSE(offer->gameObject().ActiveSelf()) << "the offer is not left on screen";
+    EXPECT_EQ(CanvasManager::IsSpecificUIShown("ReviveDialog"), nullptr);
+    ASSERT_TRUE(TestResultDialog::close);
+    ASSERT_NO_FATAL_FAILURE(CloseResult(false));
+    EXPECT_FALSE(offer->gameObject().ActiveSelf()) << "nothing covers the menu";
 }
 
 // --- The interstitial schedule ----------------------------------------------------------------------------

@@ -153,6 +153,9 @@ TEST_F(IndicatorCanvasTest, AVisibleCharacterHidesItsArrowWhichReappearsAtItsNew
     EXPECT_NEAR(arrow->Position().y, 0, 1e-2f);
     EXPECT_NEAR(arrow->RightAxis().x, -1, 1e-4f) << "pointing toward the character";
     EXPECT_NEAR(arrow->RightAxis().y, 0, 1e-4f);
+    qb::Vector3 nameRight = arrow->nameText->transform().Right();
+    EXPECT_NEAR(nameRight.x, 1, 1e-4f) << "the name reads upright while the arrow points left";
+    EXPECT_NEAR(nameRight.y, 0, 1e-4f);
 }
 
 TEST_F(IndicatorCanvasTest, AnInvisibleCharacterLosesArrowAndTagUntilItIsNextOffScreen) {
