@@ -32,14 +32,16 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
             name = argument.substr(0, equals);
             inlineValue = argument.substr(equals + 1);
         }
-        const bool takesValue = name == "--matches" || name == "--seed" || name == "--data";
-        const bool isFlag = name == "--headless" || name == "--help" || name == "-h";
+        const bool takesValue = name == "--matches" || name == "--seed" || name == "--data" || name == "--screenshot" ||
+                                name == "--frames";
+        const bool isFlag = name == "--headless" || name == "--help" || name == "-h" || name == "--frame-times";
         if (!takesValue && !isFlag) return Refuse("unknown option '" + std::string(argument) + "'");
         const std::string key = name == "-h" ? "--help" : std::string(name);
         if (!seen.insert(key).second) return Refuse("option " + key + " given twice");
         if (isFlag) {
             if (inlineValue) return Refuse("option " + key + " takes no value");
             if (key == "--headless") options.headless = true;
+            else if (key == "--frame-times") options.frameTimes = true;
             else options.help = true;
             continue;
         }
@@ -61,16 +63,35 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
             std::optional<std::uint64_t> seed = ParseNumber<std::uint64_t>(value);
             if (!seed) return Refuse("--seed takes a whole number from 0 to 18446744073709551615, not '" + std::string(value) + "'");
             options.seed = *seed;
+        } else if (key == "--screenshot") {
+            if (value.empty()) return Refuse("--screenshot needs a file");
+            options.screenshot = std::filesystem::path(std::string(value));
+        } else if (key == "--frames") {
+            std::optional<int> frames = ParseNumber<int>(value);
+            if (!frames || *frames < 1 || *frames > MaxFrames)
+                return Refuse("--frames takes a whole number from 1 to " + std::to_string(MaxFrames) + ", not '" +
+                              std::string(value) + "'");
+            options.frames = *frames;
         } else {
             if (value.empty()) return Refuse("--data needs a folder");
             options.dataFolder = std::filesystem::path(std::string(value));
         }
     }
+    // The screenshot run's options go together, and only with the options that mean something to it.
+    const bool screenshot = seen.count("--screenshot") != 0;
+    for (const char* only : {"--frames", "--frame-times"})
+        if (!screenshot && seen.count(only)) return Refuse(std::string(only) + " needs --screenshot FILE");
+    if (screenshot) {
+        if (!seen.count("--frames")) return Refuse("--screenshot needs --frames N");
+        for (const char* other : {"--headless", "--matches"})
+            if (seen.count(other)) return Refuse(std::string("--screenshot cannot be combined with ") + other);
+    }
     return ParsedOptions{options, {}};
 }
 
 std::string RunnerOptionsParser::UsageLine() {
-    return "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]";
+    return "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]\n"
+           "       quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--frame-times]";
 }
 
 std::string RunnerOptionsParser::HelpText() {
@@ -81,7 +102,13 @@ std::string RunnerOptionsParser::HelpText() {
            "  --seed S       the run's random seed (default: drawn from the clock and printed); same seed, same run\n"
            "  --data DIR     the data folder; a headless run without it uses a fresh temporary folder,\n"
            "                 the game the user's data directory\n"
-           "  --help         this text\n";
+           "  --help         this text\n"
+           "  --screenshot FILE  start the game in a hidden window (fresh temporary data folder unless --data),\n"
+           "                 play from the main menu on the autopilot and write the frame drawn N frames after\n"
+           "                 the get-ready countdown as a PNG; also writes FILE.json, a debug aid naming the\n"
+           "                 camera and where each character projects in the picture; no display: exit code 3\n"
+           "  --frames N     with --screenshot: frames of 1/60 s after the countdown, 1 to " + std::to_string(MaxFrames) + "\n"
+           "  --frame-times  with --screenshot: print the average frame-time split (simulation, UI, rendering)\n";
 }
 
 }  // namespace quorble::app

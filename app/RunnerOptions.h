@@ -1,6 +1,7 @@
 // RunnerOptions: the command line of the `quorble` program, parsed into a small struct.
 //
 //   quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]
+//   quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--frame-times]
 //
 //   --headless     run without a window: play matches with the player on the autopilot and print a report
 //   --matches N    matches to play in a headless run, 1 to 100000 (default 1)
@@ -9,8 +10,16 @@
 //   --data DIR     the data folder (saves, preferences, content cache); a headless run without it uses a
 //                  fresh temporary folder, the game the user's data directory
 //   --help         the usage text
+//   --screenshot FILE   open the game in a hidden window, play from the main menu on the autopilot and write
+//                  the frame drawn N frames after the get-ready countdown as a PNG; beside it FILE.json, a
+//                  debug aid: the camera and where each character projects in the picture (WindowedGame.h).
+//                  No display: a message and exit code 3
+//   --frames N     with --screenshot: frames of 1/60 s after the countdown, 1 to 36000
+//   --frame-times  with --screenshot: print the average split of those frames (simulation, UI, rendering)
 // Each option may also be written --name=value. An unknown option, a missing or malformed value, or an option
-// given twice is refused with a message; the program then prints the usage line and exits with code 2.
+// given twice is refused with a message, as are --frames or --frame-times without --screenshot, --screenshot
+// without --frames, and --screenshot with --headless or --matches; the program then prints the usage line and
+// exits with code 2.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +37,9 @@ struct RunnerOptions {
     std::optional<std::uint64_t> seed;      // none: drawn from the clock
     std::filesystem::path dataFolder;        // empty: see the top of this file
     bool help = false;
+    std::filesystem::path screenshot;        // empty: no screenshot run
+    int frames = 0;                          // with a screenshot
+    bool frameTimes = false;
 };
 
 // What parsing gave: the options, or the reason they were refused.
@@ -39,10 +51,12 @@ struct ParsedOptions {
 class RunnerOptionsParser {
 public:
     static constexpr int MaxMatches = 100000;
+    static constexpr int MaxFrames = 36000;
 
     // Parses the arguments after the program name.
     static ParsedOptions Parse(const std::vector<std::string_view>& arguments);
-    // "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]"
+    // "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]", then on a line of its own
+    // the screenshot run's form
     static std::string UsageLine();
     // The usage line followed by one line per option.
     static std::string HelpText();

@@ -1,4 +1,5 @@
-// The desktop program `quorble`: reads its options and starts the headless run (the windowed game joins later).
+// The desktop program `quorble`: reads its options and starts the game in its window, a headless run or a
+// screenshot run.
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -8,6 +9,7 @@
 
 #include "HeadlessRunner.h"
 #include "RunnerOptions.h"
+#include "WindowedGame.h"
 
 namespace {
 
@@ -31,11 +33,26 @@ int RunHeadless(const RunnerOptions& options) {
     return runner.Run();
 }
 
-// Where the windowed game starts once the window and its drawing exist; it keeps its data in the user's data
-// directory unless --data names a folder. Until then it runs headless.
+// The game in its window, its data in the user's data directory unless --data names a folder; when no window
+// opens, said so and run headless.
 int RunWindowed(const RunnerOptions& options) {
-    std::cerr << "quorble: the windowed game is not built yet; running headless\n";
+    quorble::app::WindowedGameDef def;
+    def.dataFolder = options.dataFolder;
+    quorble::app::WindowedRun run = quorble::app::WindowedGame::Run(def);
+    if (run.opened) return run.exitCode;
+    std::cerr << "quorble: no window could be opened (" << run.reason << "); running headless\n";
     return RunHeadless(options);
+}
+
+int RunScreenshot(const RunnerOptions& options) {
+    quorble::app::ScreenshotDef def;
+    def.png = options.screenshot;
+    def.frames = options.frames;
+    def.dataFolder = options.dataFolder;
+    def.seed = options.seed ? *options.seed : std::random_device{}();
+    def.frameTimes = options.frameTimes;
+    std::cout << "quorble screenshot: frames=" << def.frames << " seed=" << def.seed << "\n";
+    return quorble::app::WindowedGame::Screenshot(def);
 }
 
 }  // namespace
@@ -53,6 +70,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
+        if (!options.screenshot.empty()) return RunScreenshot(options);
         if (options.headless) return RunHeadless(options);
         if (!HasDisplay()) {
             std::cerr << "quorble: no display found; running headless\n";

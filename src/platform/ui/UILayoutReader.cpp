@@ -138,6 +138,8 @@ private:
         if (parent) go.transform().SetParent(parent, false);
         if (auto scale = Numbers<3>(node, "scale", where)) go.transform().SetLocalScale({(*scale)[0], (*scale)[1], (*scale)[2]});
         RectTransform& rect = go.AddComponent<RectTransform>();
+        // A node sits at its anchors unless the file moves it, whatever its parent's pivot.
+        rect.SetAnchoredPosition({0, 0});
         if (const Json* r = Section(node, "rect", where)) {
             Vector2 aMin = Vec2(*r, "anchorMin", where).value_or(rect.AnchorMin());
             Vector2 aMax = Vec2(*r, "anchorMax", where).value_or(rect.AnchorMax());

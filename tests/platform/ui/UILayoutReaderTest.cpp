@@ -47,6 +47,27 @@ TEST_F(UILayoutReaderTest, BuildsWidgetsAndLinksPaths) {
     EXPECT_EQ(world.log.Count(LogLevel::Warning), 0);
 }
 
+TEST_F(UILayoutReaderTest, ANodeWithoutAPositionSitsAtItsAnchorsUnderAnyParentPivot) {
+    // A corner-pivoted bar whose fill stretches over it: the fill must cover the bar, not start at its pivot.
+    auto layout = nlohmann::ordered_json::parse(R"({
+      "name": "Hud",
+      "children": [
+        {"name": "Bar", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [600, 60],
+                                 "position": [100, 40]},
+         "children": [{"name": "Fill", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}},
+                      {"name": "Label", "rect": {"size": [100, 20]}}]}
+      ]})");
+    ASSERT_NE(UILayoutReader::Build(layout), nullptr);
+    world.Step();
+    UIRect bar = ui.Find("Hud/Bar")->GetComponent<RectTransform>()->ScreenRect();
+    UIRect fill = ui.Find("Hud/Bar/Fill")->GetComponent<RectTransform>()->ScreenRect();
+    UIRect label = ui.Find("Hud/Bar/Label")->GetComponent<RectTransform>()->ScreenRect();
+    EXPECT_NEAR(fill.min.x, bar.min.x, 1e-3f);
+    EXPECT_NEAR(fill.max.x, bar.max.x, 1e-3f);
+    EXPECT_NEAR(fill.min.y, bar.min.y, 1e-3f);
+    EXPECT_NEAR((label.min.x + label.max.x) / 2, (bar.min.x + bar.max.x) / 2, 1e-3f) << "centred on the bar";
+}
+
 TEST_F(UILayoutReaderTest, BadDataIsLoggedAndTheRestIsBuilt) {
     struct Case {
         const char* json;
