@@ -11,6 +11,7 @@
 
 #include "HeadlessRunner.h"
 #include "core/Utilities.h"
+#include "platform/render/RenderSystem.h"
 #include "services/DataSave.h"
 #include "services/KorvexLoginSupport.h"
 
@@ -61,13 +62,16 @@ double ResidentMegabytes() {
 }
 
 // One whole match per iteration, from the main menu's play button back to the menu. The iteration time is the
-// match's wall time; "s_per_sim_min" is wall seconds per simulated minute over all of them.
+// match's wall time; "s_per_sim_min" is wall seconds per simulated minute over all of them. The argument says
+// whether the headless render backend records frames (as in tests: each frame is built) or not (nothing
+// reads them in a run, so none is built).
 void BM_WholeMatch(benchmark::State& state) {
     std::unique_ptr<HeadlessRunner> runner = StartedRunner(11);
     if (!runner) {
         state.SkipWithError("the start-up failed");
         return;
     }
+    qb::RenderSystem::Headless().SetRecording(state.range(0) != 0);
     double wall = 0, simulated = 0;
     int index = 0;
     for (auto _ : state) {
@@ -86,7 +90,7 @@ void BM_WholeMatch(benchmark::State& state) {
     state.counters["sim_min"] = simulated / 60.0;
     state.counters["s_per_sim_min"] = simulated > 0 ? wall / (simulated / 60.0) : 0.0;
 }
-BENCHMARK(BM_WholeMatch)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMatch)->ArgName("frames_recorded")->Arg(1)->Arg(0)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // From a new engine to the main menu taking taps, offline; the frames spent while the start-up waits for the
 // splash bar's easing are left out of the iteration time ("splash_ms" shows them).

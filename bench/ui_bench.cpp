@@ -1,4 +1,5 @@
-// UI benchmarks: the layout pass, hit testing and the draw list of a 300-widget screen.
+// UI benchmarks: the layout pass (of an unchanged screen, and of one that changed), a whole engine frame with
+// the screen open, hit testing and the draw list of a 300-widget screen.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -71,15 +72,46 @@ struct Screen {
     int widgets = 0;
 };
 
-void BM_LayoutPass(benchmark::State& state) {
-    Screen screen(static_cast<int>(state.range(0)));
-    for (auto _ : state) UISystem::UpdateLayout();
+void PerWidget(benchmark::State& state, const Screen& screen) {
     state.counters["widgets"] = screen.widgets;
     state.counters["per_widget_ns"] = benchmark::Counter(static_cast<double>(screen.widgets),
                                                          benchmark::Counter::kIsIterationInvariantRate |
                                                              benchmark::Counter::kInvert);
 }
+
+// The screen as a menu left open under a match is: nothing changed since the last pass.
+void BM_LayoutPass(benchmark::State& state) {
+    Screen screen(static_cast<int>(state.range(0)));
+    for (auto _ : state) UISystem::UpdateLayout();
+    PerWidget(state, screen);
+}
 BENCHMARK(BM_LayoutPass)->Arg(10)->Arg(142)->Unit(benchmark::kMicrosecond);
+
+// Every pass has real work: the grid's spacing changes, so every card moves.
+void BM_LayoutPassAfterChange(benchmark::State& state) {
+    Screen screen(static_cast<int>(state.range(0)));
+    auto* grid = screen.engine.scene().FindObjectOfType<GridLayoutGroup>();
+    float spacing = 10;
+    for (auto _ : state) {
+        spacing = spacing == 10 ? 12 : 10;
+        grid->SetSpacing({spacing, spacing});
+        UISystem::UpdateLayout();
+    }
+    PerWidget(state, screen);
+}
+BENCHMARK(BM_LayoutPassAfterChange)->Arg(142)->Unit(benchmark::kMicrosecond);
+
+// One engine frame (two layout passes: the Input and the Render stage) with the unchanged screen open and
+// nothing else in the scene.
+void BM_FrameWithScreen(benchmark::State& state) {
+    Screen screen(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        screen.clock.Advance(1.0 / 60.0);
+        screen.engine.Frame();
+    }
+    PerWidget(state, screen);
+}
+BENCHMARK(BM_FrameWithScreen)->Arg(142)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTest(benchmark::State& state) {
     Screen screen(static_cast<int>(state.range(0)));

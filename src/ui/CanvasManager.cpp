@@ -2,8 +2,10 @@
 #include "ui/CanvasManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "core/AddressablesManager.h"
 #include "platform/log/Log.h"
@@ -34,6 +36,10 @@ struct CanvasManagerState {
     std::vector<std::vector<ScreenRef>> mOpenedUIStack = std::vector<std::vector<ScreenRef>>(UILayerCount);
     float screenScale = 1;
     ScreenTemplateSource source;
+    // Pushes whose screen is between being put on its layer and being shown, by push serial. Closing a
+    // screen takes its entry away, so its push knows not to show it.
+    std::vector<std::pair<ScreenRef, std::uint64_t>> opening;
+    std::uint64_t pushSerial = 0;
 };
 
 CanvasManagerState& State() { return qb::Engine::Current().Service<CanvasManagerState>(); }
@@ -43,6 +49,15 @@ std::vector<ScreenRef>& LayerList(eUILayer layer) {
     auto index = static_cast<std::size_t>(layer);
     if (lists.size() < static_cast<std::size_t>(UILayerCount)) lists.resize(UILayerCount);
     return lists[std::min<std::size_t>(index, UILayerCount - 1)];
+}
+
+// Takes a push's opening entry away; whether it was still there (the screen was not closed meanwhile).
+bool EndOpening(std::uint64_t push) {
+    auto& opening = State().opening;
+    auto it = std::find_if(opening.begin(), opening.end(), [&](const auto& entry) { return entry.second == push; });
+    if (it == opening.end()) return false;
+    opening.erase(it);
+    return true;
 }
 
 // Screens destroyed from outside leave dead handles behind: drop them before reading a list.
@@ -223,12 +238,16 @@ qb::Task<qb::Ref<BaseUIComp>> CanvasManager::PushNoneCache(std::string identifie
         LayerList(screen->UILayer()).push_back(screen);
         screen->transform().SetAsLastSibling();
     }
+    const std::uint64_t push = ++State().pushSerial;
+    State().opening.emplace_back(screen, push);
     try {
         co_await screen->Init(parameters ? &*parameters : nullptr);
-        if (!screen) co_return ScreenRef{};
+        // Closed while its Init ran (the match ended while the offer opened): it stays closed and idle.
+        if (!EndOpening(push) || !screen) co_return ScreenRef{};
         screen->gameObject().SetActive(true);
         co_await screen->Show();
     } catch (...) {
+        EndOpening(push);
         // The screen must not stay open for the run: close it before the error goes on.
         if (BaseUIComp* alive = screen.Get()) PopSelf(*alive, false);
         throw;
@@ -243,6 +262,8 @@ bool CanvasManager::PopSelf(BaseUIComp& menu, bool destroy) {
     auto it = std::find_if(list.begin(), list.end(), [&](const ScreenRef& r) { return r.Get() == &menu; });
     if (it == list.end()) return false;
     list.erase(it);
+    // A push still opening this screen must not show it now.
+    std::erase_if(State().opening, [&](const auto& entry) { return !entry.first.IsValid() || entry.first.Get() == &menu; });
     if (destroy) {
         qb::Destroy(menu.gameObject());
     } else {

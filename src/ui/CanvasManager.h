@@ -10,8 +10,9 @@
 // share the one load); an idle instance is made under its layer's container; a unique screen already open is
 // returned as it is (not initialised or shown again). Otherwise the idle instance goes on top of its layer
 // (a Menu closes every open Popup first, without their Hide), Init runs while it is inactive, then it is
-// activated and Show runs; Push completes after Show. A screen whose Init or Show throws is closed again
-// (back on its idle stack) before the error reaches the opener.
+// activated and Show runs; Push completes after Show. A screen closed while its Init runs stays closed (not
+// activated, not shown) and its Push completes with an empty handle. A screen whose Init or Show throws is
+// closed again (back on its idle stack) before the error reaches the opener.
 // Closing (PopSelf, Pop, PopTop, PopAllLayer) completes within the call: the screen is off its layer,
 // deactivated and idle for the next Push of its identifier.
 // Templates come from the asset front (useAddressables, through the template source) or from the built-in

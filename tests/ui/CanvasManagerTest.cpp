@@ -2,9 +2,11 @@
 // template loads, the theme and the floating message.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Scene.h"
@@ -28,13 +30,16 @@ public:
     bool throwInInit = false;
     bool throwInShow = false;
     int initFrames = 0;
+    std::function<void(TestScreen&)> duringInit;  // runs inside Init, after its frames
     std::string lastParameter;
 
     qb::Task<void> Init(const UIParameters* parameters) override {
         Note(std::string("Init active=") + (gameObject().ActiveSelf() ? "yes" : "no"));
         lastParameter = parameters && !parameters->empty() ? std::any_cast<std::string>((*parameters)[0]) : "(none)";
         if (throwInInit) throw std::runtime_error("init failed");
+        qb::Ref<TestScreen> self = this;
         if (initFrames > 0) co_await qb::Tasks::Frames(initFrames);
+        if (TestScreen* alive = self.Get(); alive && alive->duringInit) std::exchange(alive->duringInit, nullptr)(*alive);
     }
     qb::Task<void> Show() override {
         Note("Show");
@@ -90,6 +95,13 @@ protected:
         return task.IsCompleted() ? task.Result() : qb::Ref<BaseUIComp>{};
     }
     std::vector<std::string> Take() { return std::exchange(gEvents, {}); }
+    // Take, keeping one screen's events only.
+    std::vector<std::string> TakeOf(const std::string& screen) {
+        std::vector<std::string> kept;
+        for (std::string& e : Take())
+            if (e.starts_with(screen + ".")) kept.push_back(std::move(e));
+        return kept;
+    }
 
     qb::GameObject* canvas = nullptr;
     int loads = 0;
@@ -197,6 +209,75 @@ TEST_F(CanvasManagerTest, AScreenWhoseInitOrShowThrowsIsClosedBeforeTheErrorGoes
         EXPECT_TRUE(Open("Notice")) << "and it opens again once it can";
         CanvasManager::Pop("Notice");
     }
+}
+
+// The revive offer's case: the match ends (and closes the offer) while the offer is still opening.
+TEST_F(CanvasManagerTest, AScreenClosedWhileItsInitRunsStaysClosedAndOpensAgainLater) {
+    struct Case {
+        const char* what;
+        int initFrames;
+        std::function<void(TestScreen&)> close;
+    };
+    const Case cases[] = {
+        {"closes itself at once", 0, [](TestScreen& s) { s.Pop(); }},
+        {"closed by identifier while Init waits", 2, [](TestScreen&) { CanvasManager::Pop("Notice"); }},
+        {"its layer closed while Init waits", 1, [](TestScreen&) { CanvasManager::PopAllLayer(eUILayer::Popup); }},
+    };
+    Open("Main");
+    for (const Case& c : cases) {
+        Open("Shop");  // a popup below, so the layer is not empty when the notice closes
+        CanvasManager::TryCacheUI("Notice", true, true).Forget();
+        world.StepFrames(2);
+        auto* screen = static_cast<TestScreen*>(CanvasManager::GetMenu("Notice"));
+        ASSERT_NE(screen, nullptr) << c.what;
+        screen->initFrames = c.initFrames;
+        screen->duringInit = c.close;
+        std::vector<std::string> pushed;
+        CanvasManager::EventOnMenuPushed() = [&](BaseUIComp& s) { pushed.push_back(s.UIIdentifier); };
+        Take();
+        qb::Ref<BaseUIComp> opened = Open("Notice");
+        EXPECT_FALSE(opened) << c.what << ": nothing opened";
+        EXPECT_EQ(TakeOf("Notice"), (Events{"Notice.Init active=no"})) << c.what << ": neither activated nor shown";
+        EXPECT_FALSE(screen->gameObject().ActiveSelf()) << c.what;
+        EXPECT_EQ(CanvasManager::IsSpecificUIShown("Notice"), nullptr) << c.what;
+        EXPECT_EQ(CanvasManager::GetIdleCount("Notice"), 1) << c.what << ": idle once, for the next push";
+        EXPECT_TRUE(pushed.empty()) << c.what;
+        world.StepFrames(3);
+        EXPECT_FALSE(screen->gameObject().ActiveSelf()) << c.what << ": still closed frames later";
+
+        screen->initFrames = 0;
+        qb::Ref<BaseUIComp> again = Open("Notice");
+        EXPECT_EQ(again.Get(), screen) << c.what << ": the next push opens it as usual";
+        EXPECT_EQ(Take(), (Events{"Notice.Init active=no", "Notice.OnEnable", "Notice.Show"})) << c.what;
+        EXPECT_EQ(CanvasManager::GetCurrentMenuByLayer(eUILayer::Popup), screen) << c.what;
+        CanvasManager::Pop("Notice");
+        CanvasManager::EventOnMenuPushed() = nullptr;
+    }
+    EXPECT_EQ(CanvasManager::GetCurrentMenuByLayer(eUILayer::Menu)->UIIdentifier, "Main") << "the menu below stays";
+}
+
+TEST_F(CanvasManagerTest, AScreenClosedAndPushedAgainDuringItsInitIsShownOnceByTheLaterPush) {
+    CanvasManager::TryCacheUI("Notice", true, true).Forget();
+    world.StepFrames(2);
+    auto* screen = static_cast<TestScreen*>(CanvasManager::GetMenu("Notice"));
+    ASSERT_NE(screen, nullptr);
+    screen->initFrames = 1;
+    std::optional<qb::Task<qb::Ref<BaseUIComp>>> later;
+    screen->duringInit = [&](TestScreen& s) {
+        s.Pop();
+        s.initFrames = 0;
+        later.emplace(CanvasManager::Push("Notice"));
+    };
+    auto first = CanvasManager::Push("Notice");
+    world.StepFrames(4);
+    ASSERT_TRUE(first.IsCompleted());
+    ASSERT_TRUE(later && later->IsCompleted());
+    EXPECT_FALSE(first.Result()) << "the closed opening shows nothing";
+    EXPECT_EQ(later->Result().Get(), screen);
+    EXPECT_EQ(Take(), (Events{".OnEnable", "Notice.OnDisable", "Notice.Init active=no", "Notice.Init active=no",
+                              "Notice.OnEnable", "Notice.Show"}));
+    EXPECT_EQ(CanvasManager::GetUIStackCount(eUILayer::Popup), 1);
+    EXPECT_EQ(CanvasManager::GetIdleCount("Notice"), 0);
 }
 
 TEST_F(CanvasManagerTest, TemplateLoadFailuresAreLoggedAndNullTemplatesCached) {

@@ -112,8 +112,13 @@ void RenderSystem::RunStage() {
     float game = Time::DeltaTime(), real = Time::UnscaledDeltaTime();
     for (ParticleSystem* p : particleSystems_) p->Simulate(game, real);
     for (TrailRenderer* t : trails_) t->Simulate(game);
+    RenderBackend& backend = Backend();
+    if (!backend.WantsFrames()) return;
     BuildFrame();
-    Backend().Render(frame_);
+    if (&backend == &headless_)
+        headless_.Adopt(frame_);
+    else
+        backend.Render(frame_);
 }
 
 void RenderSystem::BuildFrame() {
@@ -161,7 +166,11 @@ void RenderSystem::BuildFrame() {
             d.renderer = r->Id();
             d.name = r->gameObject().Name();
             d.mesh = r->mesh_;
-            d.material = m < materials.size() ? materials[m] : nullptr;
+            // Assigned, not built from a temporary: an unchanged pointer then costs no reference count.
+            if (m < materials.size())
+                d.material = materials[m];
+            else
+                d.material.reset();
             d.materialIndex = static_cast<int>(m);
             d.block = r->PropertyBlock();
             Color color = material ? material->MainColor() : Color(1);

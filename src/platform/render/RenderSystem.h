@@ -5,13 +5,15 @@
 //   2. simulation    particle systems and trails advance by the frame's game delta (particles set to
 //                    unscaled time by its real delta)
 //   3. frame         the cameras, visible mesh draws, particle systems and trails are gathered into a
-//                    RenderFrame (RenderFrame.h) and handed to the backend
+//                    RenderFrame (RenderFrame.h) and handed to the backend; skipped when the backend wants
+//                    no frames (RenderBackend::WantsFrames: a headless run with recording off)
 // A mesh renderer is visible when it is enabled on an active object and has a valid mesh; there is no
 // culling here (the drawing backend culls).
 //
 //   RenderSystem::SetScreenSize(1080, 1920);             the screen the cameras project onto, in pixels
 //   RenderSystem::SetBackend(&myBackend);                not owned; null goes back to the headless one
 //   RenderSystem::Headless().LastFrame()                  what the headless backend recorded
+//   RenderSystem::Headless().SetRecording(false)          a run that reads no frames builds none
 //
 // The state belongs to the current Engine (made on first use, gone with it): every engine starts with the
 // headless backend and a 1080 × 1920 screen. Main thread only.

@@ -15,7 +15,7 @@ std::uint64_t gEnableSerial = 0;
 }
 
 void Canvas::Awake() {
-    if (!gameObject().GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+    if (!RectTransform::Of(gameObject())) gameObject().AddComponent<RectTransform>();
     ApplyScreen();
 }
 
@@ -49,11 +49,11 @@ bool Canvas::IsRootCanvas() const {
     return true;
 }
 
-RectTransform& Canvas::rectTransform() const { return *gameObject().GetComponent<RectTransform>(); }
+RectTransform& Canvas::rectTransform() const { return *RectTransform::Of(gameObject()); }
 
 void Canvas::ApplyScreen() {
     if (!IsRootCanvas()) return;
-    RectTransform* rect = gameObject().GetComponent<RectTransform>();
+    RectTransform* rect = RectTransform::Of(gameObject());
     if (!rect) return;
     float scale = ScaleFactor();
     Vector2 pixels = PixelSize();

@@ -7,7 +7,7 @@
 namespace qb {
 
 void Graphic::Awake() {
-    rect_ = gameObject().GetComponent<RectTransform>();
+    rect_ = RectTransform::Of(gameObject());
     if (!rect_) rect_ = &gameObject().AddComponent<RectTransform>();
 }
 

@@ -10,17 +10,22 @@
 namespace qb {
 
 void LayoutGroup::Awake() {
-    if (!gameObject().GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+    if (!RectTransform::Of(gameObject())) gameObject().AddComponent<RectTransform>();
 }
 
 std::vector<RectTransform*> LayoutGroup::LaidOutChildren() const {
     std::vector<RectTransform*> out;
+    CollectLaidOutChildren(out);
+    return out;
+}
+
+void LayoutGroup::CollectLaidOutChildren(std::vector<RectTransform*>& out) const {
+    out.clear();
     for (Transform* child : transform().Children()) {
         GameObject& go = child->gameObject();
         if (!go.ActiveSelf() || go.IsDestroyRequested()) continue;
-        if (RectTransform* rect = go.GetComponent<RectTransform>()) out.push_back(rect);
+        if (RectTransform* rect = RectTransform::Of(go)) out.push_back(rect);
     }
-    return out;
 }
 
 void LayoutGroup::Place(RectTransform& child, float x, float y, Vector2 size) {
@@ -31,7 +36,8 @@ void LayoutGroup::Place(RectTransform& child, float x, float y, Vector2 size) {
 }
 
 void LinearLayoutGroup::ApplyLayout() {
-    auto children = LaidOutChildren();
+    std::vector<RectTransform*>& children = laidOut_;
+    CollectLaidOutChildren(children);
     RectTransform& own = Own();
     const UIPadding& pad = Padding();
     int main = vertical_ ? 1 : 0;
@@ -43,8 +49,8 @@ void LinearLayoutGroup::ApplyLayout() {
     bool expandCross = vertical_ ? ChildForceExpandWidth() : ChildForceExpandHeight();
     std::size_t n = children.size();
 
-    std::vector<Vector2> sizes;
-    sizes.reserve(n);
+    std::vector<Vector2>& sizes = sizes_;
+    sizes.clear();
     float share = n > 0 ? std::max(0.0f, (inner[main] - spacing_ * static_cast<float>(n - 1)) / static_cast<float>(n)) : 0;
     float total = 0;
     for (RectTransform* child : children) {
@@ -95,7 +101,8 @@ GridLayoutGroup::Shape GridLayoutGroup::ShapeFor(int childCount) const {
 }
 
 void GridLayoutGroup::ApplyLayout() {
-    auto children = LaidOutChildren();
+    std::vector<RectTransform*>& children = laidOut_;
+    CollectLaidOutChildren(children);
     int n = static_cast<int>(children.size());
     Shape shape = ShapeFor(n);
     const UIPadding& pad = Padding();

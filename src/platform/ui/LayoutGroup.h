@@ -31,9 +31,15 @@ public:
 
 protected:
     void Awake() override;
+    // LaidOutChildren into `out` (cleared first), so the layout pass can reuse one buffer.
+    void CollectLaidOutChildren(std::vector<RectTransform*>& out) const;
     // Places a child's rectangle with its top-left corner at (x, y) from the group's top left (y downward).
     static void Place(RectTransform& child, float x, float y, Vector2 size);
-    RectTransform& Own() const { return *gameObject().GetComponent<RectTransform>(); }
+    RectTransform& Own() const { return *RectTransform::Of(gameObject()); }
+
+    // Buffers the layout pass reuses, so a pass allocates nothing once they have grown.
+    std::vector<RectTransform*> laidOut_;
+    std::vector<Vector2> sizes_;
 
 private:
     UIPadding padding_;

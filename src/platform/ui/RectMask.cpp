@@ -6,9 +6,9 @@
 namespace qb {
 
 void RectMask::Awake() {
-    if (!gameObject().GetComponent<RectTransform>()) gameObject().AddComponent<RectTransform>();
+    if (!RectTransform::Of(gameObject())) gameObject().AddComponent<RectTransform>();
 }
 
-UIRect RectMask::ClipRect() const { return gameObject().GetComponent<RectTransform>()->ScreenRect(); }
+UIRect RectMask::ClipRect() const { return RectTransform::Of(gameObject())->ScreenRect(); }
 
 }  // namespace qb

@@ -4,13 +4,23 @@
 #include <cmath>
 
 #include "platform/scene/GameObject.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/UIInternal.h"
 
 namespace qb {
 
-RectTransform* RectTransform::Of(const GameObject& object) { return object.GetComponent<RectTransform>(); }
+// Any cached ParentRect() may now name the wrong component (or miss a new one).
+RectTransform::~RectTransform() { ++rectSetSerial_; }
+
+// By type name: the layout pass asks on every node, and a dynamic cast per component costs much more.
+RectTransform* RectTransform::Of(const GameObject& object) {
+    for (const auto& c : object.Components())
+        if (c->TypeName() == kTypeName) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
 
 void RectTransform::Awake() {
+    ++rectSetSerial_;
     // Keep the object where it is: the anchored position takes up its current local place.
     Vector3 local = transform().LocalPosition();
     Vector2 ref = ParentMin() + ParentSize() * glm::mix(anchorMin_, anchorMax_, pivot_);
@@ -20,19 +30,38 @@ void RectTransform::Awake() {
 }
 
 RectTransform* RectTransform::ParentRect() const {
-    Transform* parent = transform().Parent();
-    return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    const Transform* parent = transform().Parent();
+    if (parent != parentRectOf_ || parentRectSerial_ != rectSetSerial_) {
+        parentRect_ = parent ? Of(parent->gameObject()) : nullptr;
+        parentRectOf_ = parent;
+        parentRectSerial_ = rectSetSerial_;
+    }
+    return parentRect_;
 }
 
-Vector2 RectTransform::ParentSize() const {
-    RectTransform* parent = ParentRect();
-    return parent ? parent->Size() : Vector2(0);
+std::span<const RectTransform::Controller> RectTransform::LayoutControllers() const {
+    const auto& components = gameObject().Components();
+    bool same = components.size() == controllerScan_.size();
+    for (std::size_t i = 0; same && i < components.size(); ++i) same = components[i]->Id() == controllerScan_[i];
+    if (!same) {
+        controllerScan_.clear();
+        controllers_.clear();
+        for (const auto& c : components) {
+            controllerScan_.push_back(c->Id());
+            if (auto* controller = dynamic_cast<ILayoutController*>(c.get())) controllers_.push_back({c.get(), controller});
+        }
+    }
+    return controllers_;
 }
 
-Vector2 RectTransform::ParentMin() const {
+UIRect RectTransform::ParentRectOrNone() const {
     RectTransform* parent = ParentRect();
-    return parent ? parent->Rect().min : Vector2(0);
+    return parent ? parent->Rect() : UIRect{};
 }
+
+Vector2 RectTransform::ParentSize() const { return ParentRectOrNone().Size(); }
+
+Vector2 RectTransform::ParentMin() const { return ParentRectOrNone().min; }
 
 void RectTransform::SyncFromTransform() const {
     if (!applied_) return;
@@ -62,7 +91,8 @@ UIRect RectTransform::Rect() const {
 
 void RectTransform::ApplySelf() {
     SyncFromTransform();
-    Vector2 local = ParentMin() + ParentSize() * glm::mix(anchorMin_, anchorMax_, pivot_) + anchoredPosition_;
+    UIRect parent = ParentRectOrNone();
+    Vector2 local = parent.min + parent.Size() * glm::mix(anchorMin_, anchorMax_, pivot_) + anchoredPosition_;
     Vector3 current = transform().LocalPosition();
     if (current.x != local.x || current.y != local.y) transform().SetLocalPosition({local.x, local.y, current.z});
     appliedLocal_ = local;
@@ -73,35 +103,29 @@ void RectTransform::Apply() {
     ApplySelf();
     if (ui_detail::InLayoutPass()) return;  // the pass walks the children next
     for (Transform* child : transform().Children())
-        if (RectTransform* rect = child->gameObject().GetComponent<RectTransform>()) rect->Apply();
+        if (RectTransform* rect = Of(child->gameObject())) rect->Apply();
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) {
-    SyncFromTransform();
-    InvalidateRects();
-    anchorMin_ = v;
-    Apply();
-}
+void RectTransform::SetAnchorMin(Vector2 v) { SetAnchors(v, anchorMax_); }
 
-void RectTransform::SetAnchorMax(Vector2 v) {
-    SyncFromTransform();
-    InvalidateRects();
-    anchorMax_ = v;
-    Apply();
-}
+void RectTransform::SetAnchorMax(Vector2 v) { SetAnchors(anchorMin_, v); }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     SyncFromTransform();
-    InvalidateRects();
-    anchorMin_ = min;
-    anchorMax_ = max;
+    if (min != anchorMin_ || max != anchorMax_) {
+        InvalidateRects();
+        anchorMin_ = min;
+        anchorMax_ = max;
+    }
     Apply();
 }
 
 void RectTransform::SetPivot(Vector2 v) {
     SyncFromTransform();
-    InvalidateRects();
-    pivot_ = v;
+    if (v != pivot_) {
+        InvalidateRects();
+        pivot_ = v;
+    }
     Apply();
 }
 
@@ -126,7 +150,7 @@ void RectTransform::SetFullScreen() {
     transform().SetLocalScale(Vector3(1));
     Vector3 local = transform().LocalPosition();
     transform().SetLocalPosition({local.x, local.y, 0});
-    InvalidateRects();
+    if (anchorMin_ != Vector2(0) || anchorMax_ != Vector2(1) || sizeDelta_ != Vector2(0)) InvalidateRects();
     anchorMin_ = Vector2(0);
     anchorMax_ = Vector2(1);
     sizeDelta_ = Vector2(0);

@@ -11,17 +11,22 @@
 //   position     the pivot sits at the anchors' reference point plus AnchoredPosition
 //
 // Setters apply at once, to this element and its descendants; layout groups and the canvas scaler apply in
-// the UI's layout pass (UISystem::UpdateLayout, run every frame before input and before drawing).
+// the UI's layout pass (UISystem::UpdateLayout, run every frame before input and before drawing). A setter
+// given the value already there changes nothing and drops no cached rectangle.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "platform/base/Math.h"
 #include "platform/scene/Component.h"
 
 namespace qb {
+
+class ILayoutController;
 
 // An axis-aligned rectangle; min is the bottom-left corner.
 struct UIRect {
@@ -41,6 +46,8 @@ struct UIRect {
 class RectTransform final : public Component {
     QB_COMPONENT(RectTransform)
 public:
+    ~RectTransform() override;
+
     // The RectTransform of an object, or null.
     static RectTransform* Of(const GameObject& object);
 
@@ -76,7 +83,8 @@ public:
     std::optional<Vector2> ScreenPointToLocal(Vector2 screenPoint) const;
     bool ContainsScreenPoint(Vector2 screenPoint) const;
 
-    // The parent's RectTransform, or null for a UI root.
+    // The parent's RectTransform, or null for a UI root (cached until the parent or any RectTransform's
+    // existence changes).
     RectTransform* ParentRect() const;
     // Reparents under another rectangle (null: scene root); by default the anchored values are kept.
     void SetParent(RectTransform* parent, bool worldPositionStays = false);
@@ -88,11 +96,21 @@ public:
     // Forgets every cached rectangle (the layout pass starts with it, so a reparenting is picked up).
     static void InvalidateRects() { ++rectGeneration_; }
 
+    // The layout controllers among this object's components, enabled or not, in component order: the layout
+    // pass's list, looked up again only when the object's components changed. Valid until they change.
+    struct Controller {
+        Component* component;
+        ILayoutController* controller;
+    };
+    std::span<const Controller> LayoutControllers() const;
+
 protected:
     void Awake() override;
 
 private:
     void SyncFromTransform() const;
+    // The parent's rectangle, or an empty one at the origin for a UI root.
+    UIRect ParentRectOrNone() const;
     Vector2 ParentSize() const;
     Vector2 ParentMin() const;
 
@@ -108,6 +126,14 @@ private:
     mutable std::uint64_t cachedGeneration_ = 0;
     mutable const Transform* cachedParent_ = nullptr;
     mutable UIRect cachedRect_;
+    // ParentRect() is cached for one parent until a RectTransform is made or goes anywhere.
+    static inline std::uint64_t rectSetSerial_ = 1;
+    mutable std::uint64_t parentRectSerial_ = 0;
+    mutable const Transform* parentRectOf_ = nullptr;
+    mutable RectTransform* parentRect_ = nullptr;
+    // LayoutControllers(): the component ids it was found for (same ids in order: the same live components).
+    mutable std::vector<ObjectId> controllerScan_;
+    mutable std::vector<Controller> controllers_;
 };
 
 }  // namespace qb

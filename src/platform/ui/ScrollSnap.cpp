@@ -23,7 +23,7 @@ std::vector<RectTransform*> ScrollSnap::Pages() const {
     for (Transform* child : content->transform().Children()) {
         GameObject& go = child->gameObject();
         if (go.IsDestroyRequested()) continue;
-        if (RectTransform* rect = go.GetComponent<RectTransform>()) pages.push_back(rect);
+        if (RectTransform* rect = RectTransform::Of(go)) pages.push_back(rect);
     }
     return pages;
 }

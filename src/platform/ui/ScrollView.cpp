@@ -9,7 +9,7 @@ namespace qb {
 
 RectTransform* ScrollView::Viewport() const {
     if (RectTransform* v = viewport_.Get()) return v;
-    return gameObject().GetComponent<RectTransform>();
+    return RectTransform::Of(gameObject());
 }
 
 std::optional<ScrollView::Bounds> ScrollView::Measure() const {

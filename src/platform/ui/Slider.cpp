@@ -87,7 +87,7 @@ void Slider::SetFromPointer(Vector2 screenPoint) {
     if (RectTransform* h = handleRect_.Get()) area = h->ParentRect();
     if (!area)
         if (RectTransform* f = fillRect_.Get()) area = f->ParentRect();
-    if (!area) area = gameObject().GetComponent<RectTransform>();
+    if (!area) area = RectTransform::Of(gameObject());
     if (!area) return;
     auto local = area->ScreenPointToLocal(screenPoint);
     if (!local) return;

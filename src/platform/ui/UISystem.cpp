@@ -67,6 +67,12 @@ struct UIRuntime {
 
     Vector2 screen{1080, 1920};
     std::vector<Ref<Canvas>> canvases;
+    // The layout pass's buffers, kept so that a pass allocates nothing once they have grown. The child and
+    // controller lists are stacks: each node pushes its own snapshot above its parent's and takes it off again.
+    std::vector<Canvas*> layoutCanvases;
+    std::vector<Transform*> layoutChildren;
+    std::vector<RectTransform::Controller> layoutControllers;
+    int layoutDepth = 0;
     std::vector<PointerState> pointers;
     std::vector<QueuedInput> queue;
     Ref<TextField> focused;
@@ -76,17 +82,30 @@ struct UIRuntime {
 
 UIRuntime& Runtime() { return Engine::Current().Service<UIRuntime>(); }
 
-std::vector<Canvas*> SortedCanvases(UIRuntime& rt) {
-    std::vector<Canvas*> out;
+// Fills `out` with the enabled root canvases in drawing order.
+void SortCanvases(UIRuntime& rt, std::vector<Canvas*>& out) {
+    out.clear();
     std::erase_if(rt.canvases, [](const Ref<Canvas>& c) { return !c.IsValid(); });
     for (const auto& ref : rt.canvases) {
         Canvas* c = ref.Get();
         if (c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->SortingOrder() != b->SortingOrder()) return a->SortingOrder() < b->SortingOrder();
         return a->EnableSerial() < b->EnableSerial();
-    });
+    };
+    // A stable insertion sort: a handful of canvases, and no buffer to allocate as std::stable_sort would.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* moving = out[i];
+        std::size_t j = i;
+        for (; j > 0 && before(moving, out[j - 1]); --j) out[j] = out[j - 1];
+        out[j] = moving;
+    }
+}
+
+std::vector<Canvas*> SortedCanvases(UIRuntime& rt) {
+    std::vector<Canvas*> out;
+    SortCanvases(rt, out);
     return out;
 }
 
@@ -101,22 +120,35 @@ void ForEachComponent(GameObject& object, F&& f) {
 
 // --- Layout ---
 
-void LayoutNode(GameObject& object) {
+void LayoutNode(UIRuntime& rt, GameObject& object) {
     if (object.IsDestroyRequested()) return;
-    if (RectTransform* rect = object.GetComponent<RectTransform>()) rect->ApplySelf();
-    bool active = object.ActiveInHierarchy();
-    std::vector<ILayoutController*> controllers;
-    if (active) {
-        ForEachComponent(object, [&](Component& c) {
-            if (!c.Enabled()) return;
-            if (auto* controller = dynamic_cast<ILayoutController*>(&c)) controllers.push_back(controller);
-        });
+    RectTransform* rect = RectTransform::Of(object);
+    if (rect) rect->ApplySelf();
+    // This node's controllers go on the shared stack: a controller may change the object's components.
+    auto& controllers = rt.layoutControllers;
+    const std::size_t firstController = controllers.size();
+    if (object.ActiveInHierarchy()) {
+        if (rect) {
+            for (const RectTransform::Controller& c : rect->LayoutControllers())
+                if (c.component->Enabled()) controllers.push_back(c);
+        } else {
+            ForEachComponent(object, [&](Component& c) {
+                if (!c.Enabled()) return;
+                if (auto* controller = dynamic_cast<ILayoutController*>(&c)) controllers.push_back({&c, controller});
+            });
+        }
     }
-    for (ILayoutController* controller : controllers) controller->ApplyLayout();
-    auto children = object.transform().Children();
-    std::vector<Transform*> snapshot(children.begin(), children.end());
-    for (Transform* child : snapshot) LayoutNode(child->gameObject());
-    for (ILayoutController* controller : controllers) controller->AfterChildrenLayout();
+    const std::size_t endController = controllers.size();
+    for (std::size_t i = firstController; i < endController; ++i) controllers[i].controller->ApplyLayout();
+    // The children as they are now: a controller's listener may reparent while the pass runs.
+    auto& children = rt.layoutChildren;
+    const std::size_t firstChild = children.size();
+    for (Transform* child : object.transform().Children()) children.push_back(child);
+    const std::size_t endChild = children.size();
+    for (std::size_t i = firstChild; i < endChild; ++i) LayoutNode(rt, children[i]->gameObject());
+    children.resize(firstChild);
+    for (std::size_t i = firstController; i < endController; ++i) controllers[i].controller->AfterChildrenLayout();
+    controllers.resize(firstController);
 }
 
 // --- Hit testing ---
@@ -336,18 +368,34 @@ void UISystem::SetScreenSize(Vector2 pixels) {
 
 void UISystem::UpdateLayout() {
     UIRuntime& rt = Runtime();
+    const bool outer = rt.layoutDepth == 0;
+    const bool wasInPass = ui_detail::InLayoutPass();
+    // A pass started from inside a pass (a listener) sorts into its own list: the outer one is being walked.
+    std::vector<Canvas*> nestedCanvases;
+    std::vector<Canvas*>& canvases = outer ? rt.layoutCanvases : nestedCanvases;
+    SortCanvases(rt, canvases);
+    ++rt.layoutDepth;
     ui_detail::SetInLayoutPass(true);
     RectTransform::InvalidateRects();
+    auto end = [&] {
+        --rt.layoutDepth;
+        ui_detail::SetInLayoutPass(wasInPass);
+        if (outer) {
+            rt.layoutChildren.clear();
+            rt.layoutControllers.clear();
+        }
+    };
     try {
-        for (Canvas* canvas : SortedCanvases(rt)) {
+        for (std::size_t i = 0; i < canvases.size(); ++i) {
+            Canvas* canvas = canvases[i];
             canvas->ApplyScreen();
-            LayoutNode(canvas->gameObject());
+            LayoutNode(rt, canvas->gameObject());
         }
     } catch (...) {
-        ui_detail::SetInLayoutPass(false);
+        end();
         throw;
     }
-    ui_detail::SetInLayoutPass(false);
+    end();
 }
 
 std::optional<UIHit> UISystem::Raycast(Vector2 p) {

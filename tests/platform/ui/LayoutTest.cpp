@@ -1,6 +1,8 @@
 // Rect transforms, the canvas and its scaler, and the layout groups.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/UI.h"
 #include "support/TestWorld.h"
 #include "support/ui/UITestObjects.h"
@@ -146,6 +148,107 @@ TEST_F(LayoutTest, LayoutGroupsPlaceLiveActiveChildren) {
     for (int i = 0; i < 3; ++i) MakeRect(list, "Row", {200, 40});
     UISystem::UpdateLayout();
     EXPECT_NEAR(list.GetComponent<RectTransform>()->Size().y, 130, 1e-3f) << "fits three rows and two gaps";
+}
+
+// A UI with every kind of element the layout pass keeps up to date, laid out once (1080 x 1920, scale 1).
+struct PassScene {
+    GameObject* canvas;
+    GameObject* left;    // 400 x 400, centre (340, 960)
+    GameObject* corner;  // 10 x 10 on left's top right corner
+    GameObject* right;   // 200 x 200, centre (840, 960), children p and q of 50 x 50 at its centre
+    GameObject* p;
+    GameObject* q;
+    GameObject* plain;   // no RectTransform, at the canvas centre; child inner anchored to its top right
+    GameObject* inner;
+    GameObject* column;  // 100 x 300, centre (540, 460), a vertical group of a, b and c (100 x 50)
+    GameObject* a;
+    GameObject* b;
+    GameObject* c;
+};
+
+PassScene MakePassScene() {
+    PassScene s{};
+    s.canvas = &MakeCanvas("Pass");
+    s.left = &MakeRect(*s.canvas, "Left", {400, 400}, {-200, 0});
+    s.corner = &MakeRect(*s.left, "Corner", {10, 10});
+    s.corner->GetComponent<RectTransform>()->SetAnchors({1, 1}, {1, 1});
+    s.right = &MakeRect(*s.canvas, "Right", {200, 200}, {300, 0});
+    s.p = &MakeRect(*s.right, "P", {50, 50});
+    s.q = &MakeRect(*s.right, "Q", {50, 50});
+    s.plain = &GameObject::Create("Plain");
+    s.plain->transform().SetParent(&s.canvas->transform(), false);
+    s.inner = &MakeRect(*s.plain, "Inner", {10, 10});
+    s.inner->GetComponent<RectTransform>()->SetAnchors({1, 1}, {1, 1});
+    s.column = &MakeRect(*s.canvas, "Column", {100, 300}, {0, -500});
+    s.column->AddComponent<VerticalLayoutGroup>();
+    s.a = &MakeRect(*s.column, "A", {100, 50});
+    s.b = &MakeRect(*s.column, "B", {100, 50});
+    s.c = &MakeRect(*s.column, "C", {100, 50});
+    return s;
+}
+
+// The pass works from caches (each element's parent rectangle, each object's layout controllers) and skips
+// setters that change nothing; every change that moves an element must still reach it.
+TEST_F(LayoutTest, EveryChangeThatMovesAnElementReachesItInTheNextPasses) {
+    struct Case {
+        const char* what;
+        std::function<void(PassScene&)> change;
+        GameObject* PassScene::*element;
+        Vector2 expectedMin;  // of its screen rectangle afterwards
+        int frames = 1;
+    };
+    auto rect = [](GameObject* go) { return go->GetComponent<RectTransform>(); };
+    const Case cases[] = {
+        {"reparented through its Transform", [](PassScene& s) { s.corner->transform().SetParent(&s.right->transform(), false); },
+         &PassScene::corner, {935, 1055}},
+        {"its parent gains a RectTransform", [](PassScene& s) { s.plain->AddComponent<RectTransform>(); },
+         &PassScene::inner, {585, 1005}},
+        {"its parent loses its RectTransform", [](PassScene& s) { Destroy(*s.left->GetComponent<RectTransform>()); },
+         &PassScene::corner, {335, 955}, 2},
+        {"its parent's size changes", [&](PassScene& s) { rect(s.left)->SetSizeDelta({200, 600}); },
+         &PassScene::corner, {435, 1255}},
+        {"a layout group added to its parent", [](PassScene& s) { s.right->AddComponent<HorizontalLayoutGroup>(); },
+         &PassScene::q, {790, 1010}},
+        {"its group swapped for another", [](PassScene& s) {
+             Destroy(*s.column->GetComponent<VerticalLayoutGroup>());
+             s.column->AddComponent<HorizontalLayoutGroup>();
+         }, &PassScene::b, {590, 560}, 2},
+        {"moved by a tween inside a group", [](PassScene& s) {
+             s.b->transform().SetLocalPosition(s.b->transform().LocalPosition() + Vector3(100, 0, 0));
+         }, &PassScene::b, {490, 510}},
+        {"moved while its group is disabled", [&](PassScene& s) {
+             s.column->GetComponent<VerticalLayoutGroup>()->SetEnabled(false);
+             rect(s.b)->SetAnchoredPosition(rect(s.b)->AnchoredPosition() + Vector2(100, 0));
+         }, &PassScene::b, {590, 510}},
+        {"siblings reordered in a group", [](PassScene& s) { s.c->transform().SetSiblingIndex(0); },
+         &PassScene::c, {490, 560}},
+        {"a sibling above deactivated", [](PassScene& s) { s.a->SetActive(false); }, &PassScene::b, {490, 560}},
+        {"a sibling above destroyed", [](PassScene& s) { Destroy(*s.a); }, &PassScene::b, {490, 560}},
+        {"a sibling added to the group", [](PassScene& s) { MakeRect(*s.column, "D", {100, 50}).transform().SetSiblingIndex(0); },
+         &PassScene::a, {490, 510}},
+        {"the group's spacing changes", [](PassScene& s) { s.column->GetComponent<VerticalLayoutGroup>()->SetSpacing(10); },
+         &PassScene::b, {490, 500}},
+        {"the group grows", [&](PassScene& s) { rect(s.column)->SetSizeDelta({100, 400}); }, &PassScene::a, {490, 610}},
+        {"the screen grows", [](PassScene&) { UISystem::SetScreenSize({2160, 3840}); }, &PassScene::corner, {1075, 2115}},
+    };
+    for (const Case& c : cases) {
+        PassScene scene = MakePassScene();
+        world.StepFrames(2);
+        GameObject& element = *(scene.*c.element);
+        auto differs = [&](Vector2 at) { return glm::length(at - c.expectedMin) > 1.0f; };
+        const bool movedByTheChange = differs(element.GetComponent<RectTransform>()->ScreenRect().min);
+        c.change(scene);
+        EXPECT_TRUE(movedByTheChange || differs(element.GetComponent<RectTransform>()->ScreenRect().min))
+            << c.what << ": the case must move the element";
+        world.StepFrames(c.frames);
+        ExpectNear(element.GetComponent<RectTransform>()->ScreenRect().min, c.expectedMin, c.what);
+        // Nothing changes in later passes.
+        world.StepFrames(2);
+        ExpectNear(element.GetComponent<RectTransform>()->ScreenRect().min, c.expectedMin, c.what);
+        UISystem::SetScreenSize({1080, 1920});
+        Destroy(*scene.canvas);
+        world.Step();
+    }
 }
 
 }  // namespace
