@@ -1,10 +1,12 @@
 // Autopilot: an input source that steers the player's character like a reasonable human player, for headless
-// runs and whole-match tests: it rolls a ball towards the nearest opponent (circling it while the ball is too
-// small), lets go of the stick to throw when the ball is big enough and the opponent close ahead, sidesteps
-// balls and bullies heading at it, walks from part to part along the arena's part graph, and keeps off the
-// edge, off holes and off breaking parts. It decides a few times a second (with a human's reaction delay),
-// watches the ground ahead every frame, and moves the stick like a thumb; every random draw comes from the
-// shared seeded generator, so the same seed gives the same run.
+// runs and whole-match tests. It keeps off the edge, off holes, off breaking parts and away from lying mines;
+// it runs for the arena's refuge when its ground breaks or is cut off (ArenaRefuge.h); it sidesteps thrown
+// balls, bigger carried balls and bullies heading at it; it goes for an opponent nearby, keeping out of the
+// way of one that faces it with a bigger ball, circles while its own ball is too small and lets go of the stick
+// to throw when the ball is big enough and the opponent close ahead; with nobody near it roams the inner
+// parts of the refuge. It decides a few times a second (with a human's reaction delay), watches the ground
+// ahead every frame, and moves the stick like a thumb; every random draw comes from the shared seeded
+// generator, so the same seed gives the same run.
 //
 //   auto& pilot = someObject.AddComponent<Autopilot>();
 //   pilot.player = playerControl;                  the character it steers (it only reads it)
@@ -27,18 +29,25 @@
 
 namespace quorble {
 
+class Ball;
+class Mine;
 class PlayerControl;
 
 struct AutopilotSettings {
     float reactionSeconds = 0.25f;   // between decisions, ± jitterShare of it
     float jitterShare = 0.4f;
     float throwSize = 1.6f;          // ball size from which it looks for a throw
+    float duelThrowSize = 1.0f;      // the same when one opponent is left (it is fought wherever it is)
     float bigBallSize = 4.0f;        // ball size at which it throws at anything roughly ahead
     float throwRange = 7.0f;         // metres to the opponent for a throw
     float aimDegrees = 12.0f;        // the facing must be this close to the opponent for a throw
     float releaseSeconds = 0.12f;    // how long the stick is let go to throw
+    float huntRadius = 11.0f;        // metres within which it goes for an opponent; farther ones are left
     float edgeLookAhead = 2.5f;      // metres of whole ground it wants ahead (and half a body to each side)
-    float threatRadius = 4.5f;       // metres within which a ball or a bully heading at it is dodged
+    float thrownThreatRadius = 7.0f; // metres within which balls are watched
+    float dangerRadius = 6.0f;       // an opponent facing it with a bigger ball this near is not walked at
+    float crowdRadius = 4.0f;        // metres it keeps from the front of anyone facing it
+    float mineClearance = 1.2f;      // metres kept beyond a lying mine's blast range
     float turnRate = 8.0f;           // radians per second the stick glides towards a nearby direction
     float flickDegrees = 60.0f;      // a turn wider than this jumps at once
 };
@@ -46,7 +55,7 @@ struct AutopilotSettings {
 class Autopilot : public qb::Component {
     QB_COMPONENT(Autopilot)
 public:
-    enum class Intent { Idle, Wander, Chase, Throw, Dodge, AvoidEdge, Recover };
+    enum class Intent { Idle, Wander, Chase, Throw, Dodge, AvoidEdge, Recover, Flee };
 
     qb::Ref<PlayerControl> player;
     std::function<void(const qb::Vector2& stick)> output;
@@ -63,11 +72,20 @@ protected:
     void OnDisable() override;
 
 private:
+    // What it sees at a decision: the other characters that play, the balls that roll and the armed mines.
+    struct View {
+        std::vector<BaseCharacter*> opponents;
+        std::vector<Ball*> balls;
+        std::vector<Mine*> mines;
+    };
+
     void Decide();
     void Send(const qb::Vector2& value);
+    View Look() const;
     // Whether whole ground lies under the way `direction` (ground plane) for `reach` metres, sampled along it
-    // and `lateral` metres to each side.
-    bool SafeWay(const qb::Vector3& position, const qb::Vector2& direction, float reach, float lateral) const;
+    // and `lateral` metres to each side, and no lying mine's blast reaches it.
+    bool SafeWay(const qb::Vector3& position, const qb::Vector2& direction, float reach, float lateral,
+                 const std::vector<Mine*>& mines) const;
     // Whether the character runs towards an edge along its facing.
     bool HeadingOffEdge(const PlayerControl& p) const;
     // The way towards `point`: straight when it is on this part or the next, else towards the next part on the
@@ -75,11 +93,16 @@ private:
     qb::Vector2 WayTo(const qb::Vector3& position, const qb::Vector3& point) const;
     // The nearest part that is not breaking, or null.
     BattlePlatformPart* NearestWholePart(const qb::Vector3& position) const;
-    // The nearest targetable opponent of the player among `characters`, or null.
-    BaseCharacter* NearestOpponent(const qb::Vector3& position, const std::vector<BaseCharacter*>& characters) const;
-    // A sidestep from the nearest thing heading at the player, or nothing.
-    bool FindDodge(const qb::Vector3& position, const std::vector<BaseCharacter*>& characters,
-                   qb::Vector2& direction) const;
+    // The opponent to go for: the last one left wherever it is; else, once its ball is big enough to throw,
+    // the nearest within huntRadius that it may walk at; or null.
+    BaseCharacter* ChooseOpponent(const qb::Vector3& position, const View& view) const;
+    // Whether `opponent` faces the player from within dangerRadius with a ball the player's cannot beat.
+    bool Dangerous(const qb::Vector3& position, const BaseCharacter& opponent) const;
+    // How close the threats in view would come over the next second if it ran along `way` (0: none).
+    float Danger(const qb::Vector3& position, const qb::Vector2& way, const View& view) const;
+    // A part to roam to: of the refuge's inner parts (most whole neighbours), the one farthest from the
+    // opponents among a few drawn at random.
+    BattlePlatformPart* DrawRoamGoal(const qb::Vector3& position, const View& view) const;
 
     qb::Ref<BaseCharacter> target;
     qb::Ref<BaseCharacter> orbitTarget;

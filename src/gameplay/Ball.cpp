@@ -65,6 +65,9 @@ bool Ball::MorePowerful(const Ball& opponent) const { return currentSize / oppon
 void Ball::DoInitialize(BaseCharacter& owner, qb::Transform& holder, float size) {
     owner_ = owner;
     distance = 0;
+    // A carried ball rolls on the ground in front of its owner: its rolled distance (and so its push) grows
+    // at its speed, not at the length of a fall it never makes (grounded is only tested once thrown).
+    grounded = true;
     currentSize = size;
     transform().SetLocalScale(qb::Vector3(size));
     ResetBody();

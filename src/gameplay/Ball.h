@@ -16,7 +16,8 @@
 //   k = 2^ln((size + 1)²); rate = baseGrowthRate × owner's GetSpeedModifying() / k, × 2.5 once thrown;
 //   size += step × rate (skipped while currentSpeed is 0).
 //   speed = `speed` × GetSpeedModifying() while carried (kept from the throw on); velocity = forward × speed
-//   with its vertical part 0 on ground, else gravity's y as a velocity; the model spins about its right axis
+//   with its vertical part 0 on ground (a carried ball counts as on the ground; a thrown one is tested every
+//   frame), else gravity's y as a velocity; the model spins about its right axis
 //   by step × |v| × baseAccelationFactor / k degrees and `distance` grows by |v| × step.
 // Contacts (while rolling): the water ends it (splash); an arena part more than 0.1 above it ends it at the
 // contact; another character (not the owner) is knocked up with an Impulse of strength

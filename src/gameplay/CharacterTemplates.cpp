@@ -90,6 +90,9 @@ qb::GameObject& CharacterTemplates::BuildBall() {
     ball.rigidbody = body;
     ball.modelTransform = model;
     ball.modelRenderer = renderer;
+    // Its push is the distance it has rolled, up to 6 × speed: at 3 m/s a ball carried for two seconds nudges,
+    // one carried or thrown for five or more sends a character off the arena (docs/balance.md).
+    ball.speed = BallSpeed;
     return root;
 }
 

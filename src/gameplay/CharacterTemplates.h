@@ -27,6 +27,7 @@ public:
     static constexpr const char* BallTemplate = "Ball";
     static constexpr const char* PlayerTemplate = "Player";
     static constexpr float BallHolderDistance = 1.2f;
+    static constexpr float BallSpeed = 3.0f;  // the ball template's rolling speed, metres per second
 
     static void RegisterTemplates();
 

@@ -9,6 +9,7 @@
 #include "core/SoundManager.h"
 #include "data/DataTableManager.h"
 #include "data/GameSave.h"
+#include "gameplay/ArenaRefuge.h"
 #include "gameplay/Ball.h"
 #include "gameplay/CharacterGraphs.h"
 #include "gameplay/CharacterTemplates.h"
@@ -57,6 +58,8 @@ void Enemy::ResetDecisions() {
     chasePlayerPath.clear();
     currentThreats.clear();
     shuffleDirection = {0, 1, 2, 3};
+    fleeStep = {};
+    fleeCheckTimer = 0;
 }
 
 eRank Enemy::DrawRank(eRank savedRank) {
@@ -107,6 +110,7 @@ void Enemy::Update() {
     if (thinkShootColdown > 0) thinkShootColdown -= dt;
     if (thinkChaseColdown > 0) thinkChaseColdown -= dt;
     if (totalDodgeTime > 0) totalDodgeTime -= dt;
+    if (fleeCheckTimer > 0) fleeCheckTimer -= dt;
 }
 
 // --- Decisions ---
@@ -196,14 +200,46 @@ qb::Vector2 Enemy::AimAt(const qb::Vector3& aim) {
     return currentDirection;
 }
 
+float Enemy::CentreDistance(const BattlePlatformPart& part, const qb::Vector3& position) {
+    const qb::Vector3 centre = part.GetCenter();
+    return glm::length(qb::Vector2(centre.x - position.x, centre.z - position.z));
+}
+
+BattlePlatformPart* Enemy::FleeTarget(const qb::Vector3& position) {
+    BattlePlatformPart* step = fleeStep.Get();
+    const bool arrived = step && glm::length(qb::Vector2(step->GetCenter().x - position.x,
+                                                         step->GetCenter().z - position.z)) < 1.0f;
+    if (fleeCheckTimer > 0 && !arrived) return step;
+    fleeCheckTimer = FleeCheckSeconds;
+    fleeStep = {};
+    MapManager* map = MapManager::I();
+    if (BattlePlatform* arena = map->CurrentBattlefield())
+        if (ArenaRefuge::Way way = ArenaRefuge::From(*arena, map->GetStandingZone(position)); way.fleeing)
+            fleeStep = way.next;
+    return fleeStep.Get();
+}
+
 qb::Vector2 Enemy::AvoidFalling() {
     MapManager* map = MapManager::I();
     const qb::Vector3 position = transform().Position();
+    // Breaking ground, or an island cut off by it: run for the refuge along the parts between, not just to
+    // a whole neighbour (which may be doomed too).
+    if (BattlePlatformPart* flee = FleeTarget(position)) {
+        lookingSafeZone = flee;
+        return AimAt(flee->GetCenter());
+    }
     BattlePlatformPart* heading = lookingSafeZone.Get();
     if (!map->CheckFallDistance(position, transform().Forward(), FallDistance()) ||
         (heading && heading->IsBreaking())) {
         BattlePlatformPart* safe = map->GetSafeZone(position, heading);
         lookingSafeZone = safe;
+        // At the centre of a whole part already, the centre is no way to go: on the last small part of an
+        // arena every NPC would stand on the same spot, each ball it starts knocking the next at once. It
+        // keeps its way while the ground just ahead holds.
+        if (safe && !safe->IsBreaking() && CentreDistance(*safe, position) < CentreCalmRadius &&
+            map->CheckFallDistance(position, {currentDirection.x, 0, currentDirection.y}, CentreStep) &&
+            glm::length(currentDirection) > 0)
+            return currentDirection;
         AimAt(safe ? safe->GetCenter() : map->GetContainer().Position());
     }
     return currentDirection;
@@ -212,7 +248,7 @@ qb::Vector2 Enemy::AvoidFalling() {
 qb::Vector2 Enemy::GetRandomDirection() {
     const qb::Vector2 remembered = currentDirection;
     const qb::Vector2 avoided = AvoidFalling();
-    if (SquaredDistance(avoided, remembered) >= kSameDirection) return avoided;
+    if (IsFleeing() || SquaredDistance(avoided, remembered) >= kSameDirection) return avoided;
 
     MapManager* map = MapManager::I();
     const qb::Vector3 position = transform().Position();

@@ -65,6 +65,9 @@ public:
     static constexpr float HeadingDot = 0.9f;           // "heading towards": dot of facing and offset above this
     static constexpr float DodgeSeconds = 2.0f;
     static constexpr int RankSpread = 6;                // NPC ranks are drawn from 0 to the player's rank + 6
+    static constexpr float FleeCheckSeconds = 0.25f;    // how often it looks whether its ground is doomed
+    static constexpr float CentreCalmRadius = 0.75f;    // this near a whole part's centre it keeps its way...
+    static constexpr float CentreStep = 1.0f;           // ...while this much ground ahead holds
 
     // Registers TemplateName (idempotent).
     static void RegisterTemplate();
@@ -80,8 +83,12 @@ public:
     std::vector<qb::Ref<BattlePlatformPart>> chasePlayerPath;   // parts still to cross towards the target
     std::vector<qb::Ref<qb::GameObject>> currentThreats;        // threats found when the dodge began
     std::vector<std::int32_t> shuffleDirection{0, 1, 2, 3};     // Direction codes, reshuffled at each dodge
+    qb::Ref<BattlePlatformPart> fleeStep;               // while fleeing breaking ground: the next part on the way
+    float fleeCheckTimer = 0;                           // seconds to the next look at the ground it stands on
 
     bool IsChasingPlayer() const { return chasingPlayer; }
+    // Whether it is running off breaking ground towards the arena's refuge (ArenaRefuge.h).
+    bool IsFleeing() const { return static_cast<bool>(fleeStep); }
     // The preset skin, or null.
     const SkinData* PresetSkin() const { return _presetSkin ? &*_presetSkin : nullptr; }
     // Puts the decision state back to its creation values (done by DoInitialize).
@@ -139,6 +146,11 @@ private:
     // Aims currentDirection from the position at `aim` (ground plane).
     qb::Vector2 AimAt(const qb::Vector3& aim);
     float FallDistance() const;
+    // Ground-plane distance from `position` to the part's centre.
+    static float CentreDistance(const BattlePlatformPart& part, const qb::Vector3& position);
+    // Looks at the ground it stands on (every FleeCheckSeconds, or on reaching the part it runs to) and
+    // returns the part to run to while that ground breaks or is cut off from the refuge, else null.
+    BattlePlatformPart* FleeTarget(const qb::Vector3& position);
 
     std::optional<SkinData> _presetSkin;
 };

@@ -32,6 +32,7 @@ void Mine::RegisterTemplate() {
             qb::RigidbodyDef{.mass = 0.5f, .constraints = qb::RigidbodyConstraints::FreezeRotation});
         root.AddComponent<qb::SphereCollider>(qb::SphereColliderDef{.radius = kRadius, .center = {0, kRadius, 0}});
         Mine& mine = root.AddComponent<Mine>();
+        mine.influenceRange = kTemplateRange;
 
         qb::GameObject& model = qb::GameObject::Create("Model");
         model.transform().SetParent(&root.transform(), false);

@@ -13,10 +13,10 @@
 //   For each one but the owner, unless the owner is Invisible, an emotion above the owner: Positive when the
 //   knock-up took effect, Angry when it was refused. Then `hit`, the visible mine hidden, the sound
 //   "explosion" at the contact point, the explosion effect played to its end, and back to the pool.
-// The template (Mine::kTemplateName, RegisterTemplate): origin at its bottom, a dynamic body (it falls with a
-// breaking part) with a sphere collider of radius 0.3, the visible disc "Model" and the explosion child
-// "Explosion" (a ParticleEffect). A spent mine switches its collider off until it is laid again, so it is no
-// obstacle while its explosion plays. Main thread only.
+// The template (Mine::kTemplateName, RegisterTemplate): blast radius kTemplateRange, origin at its bottom, a
+// dynamic body (it falls with a breaking part) with a sphere collider of radius 0.3, the visible disc "Model"
+// and the explosion child "Explosion" (a ParticleEffect). A spent mine switches its collider off until it is
+// laid again, so it is no obstacle while its explosion plays. Main thread only.
 #pragma once
 
 #include "core/PooledObject.h"
@@ -32,6 +32,9 @@ class Mine : public PooledObject, public qb::PhysicsListener {
 public:
     static constexpr const char* kTemplateName = "Mine";
     static constexpr float kBlastStrength = 3000;
+    // The template's blast radius: f = 2, so a blast sends a character of mass ~200 off at ~30 m/s and
+    // reaches the one who stepped on it and whoever stands right by (docs/balance.md).
+    static constexpr float kTemplateRange = 2;
     static void RegisterTemplate();
 
     float influenceRange = 3;               // blast radius

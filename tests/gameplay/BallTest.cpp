@@ -78,14 +78,16 @@ TEST_F(BallTest, GrowthFormulaInSinglePrecision) {
 TEST_F(BallTest, RollingCountsDistanceAndSpinsTheModelByTheGrowthDivisor) {
     TestCharacter& owner = Spawn("Owner", {4, 0, 4});
     Ball* ball = IdleBall();
+    const float speed = ball->speed;
+    EXPECT_FLOAT_EQ(speed, CharacterTemplates::BallSpeed) << "the template's speed";
     ball->DoInitialize(owner, Anchor({0, 0, -3}, {0, 0, 1}), 0.5f);
     RunSteps(3);
-    // Carried: the ground is not asked, so the vertical part is gravity's and counts in the distance.
-    float carriedSpeed = std::sqrt(5.0f * 5.0f + qb::Physics::Gravity().y * qb::Physics::Gravity().y);
+    // Carried: it counts as on the ground (the ground is only tested once thrown), so the distance, and the
+    // push with it, grows at its speed and not at the length of a fall it never makes.
     float before = ball->Distance();
     RunSteps(10);
-    EXPECT_NEAR(ball->Distance() - before, 10 * 0.02f * carriedSpeed, 1e-3f);
-    EXPECT_FLOAT_EQ(ball->CurrentVelocity().y, qb::Physics::Gravity().y);
+    EXPECT_NEAR(ball->Distance() - before, 10 * 0.02f * speed, 1e-3f);
+    EXPECT_EQ(ball->CurrentVelocity().y, 0.0f);
 
     ball->Throw();
     RunSteps(3);
@@ -93,10 +95,10 @@ TEST_F(BallTest, RollingCountsDistanceAndSpinsTheModelByTheGrowthDivisor) {
     before = ball->Distance();
     qb::Quaternion spin = ball->modelTransform->transform().LocalRotation();
     RunSteps(1);
-    EXPECT_NEAR(ball->Distance() - before, 0.02f * 5, 1e-5f) << "on the ground: the speed alone";
+    EXPECT_NEAR(ball->Distance() - before, 0.02f * speed, 1e-5f) << "on the ground: the speed alone";
     EXPECT_EQ(ball->CurrentVelocity().y, 0.0f);
     float turned = glm::degrees(glm::angle(glm::inverse(spin) * ball->modelTransform->transform().LocalRotation()));
-    EXPECT_NEAR(turned, 0.02f * 5 * 50 / Ball::GrowthDivisor(ball->CurrentSize()), 1e-2f);
+    EXPECT_NEAR(turned, 0.02f * speed * 50 / Ball::GrowthDivisor(ball->CurrentSize()), 1e-2f);
     ball->Destroy();
 }
 
@@ -144,7 +146,9 @@ TEST_F(BallTest, TheDelayedStartIsCancelledWhenTheCharacterStopsIsKnockedUpThrow
 }
 
 TEST_F(BallTest, ACarriedBallRollsAndGrowsAtItsAnchorThenRunsStraightOnOnceThrown) {
-    TestCharacter& c = Spawn("C", {0, 0, -5});
+    // Near enough to the edge that the thrown ball is still small when it runs over it (a big one would
+    // graze the floor's side on the way down).
+    TestCharacter& c = Spawn("C", {0, 0, -1.5f});
     world.StepFrames(3);
     Drive(c, {0, 1});
     c.CreateBall();
@@ -182,16 +186,16 @@ TEST_F(BallTest, ACarriedBallRollsAndGrowsAtItsAnchorThenRunsStraightOnOnceThrow
     EXPECT_EQ(Bits(ball.CurrentSize()), Bits(size + 0.02f * Ball::GrowthRate(1, 1, size, true)))
         << "a thrown ball grows 2.5 times faster";
     RunSteps(19);
-    EXPECT_NEAR(ball.transform().Position().z - startZ, 20 * 0.02f * 5, 0.15f) << "straight on at its speed";
+    EXPECT_NEAR(ball.transform().Position().z - startZ, 20 * 0.02f * ball.speed, 0.15f) << "straight on at its speed";
     EXPECT_NEAR(ball.transform().Position().x, 0, 0.05f);
     EXPECT_NEAR(ball.transform().Position().y, 0, 0.05f) << "rolling on the floor";
     EXPECT_TRUE(ball.IsGrounded());
 
     // Over the edge: it sinks at gravity's speed and ends in the water with a splash of its size.
-    ASSERT_TRUE(StepUntil([&] { return !ball.IsGrounded(); }, 120));
+    ASSERT_TRUE(StepUntil([&] { return !ball.IsGrounded(); }, 240));
     RunSteps(1);
     EXPECT_FLOAT_EQ(ball.CurrentVelocity().y, qb::Physics::Gravity().y);
-    ASSERT_TRUE(StepUntil([&] { return !ball.IsRolling(); }, 120));
+    ASSERT_TRUE(StepUntil([&] { return !ball.IsRolling(); }, 240));
     EXPECT_FALSE(ball.gameObject().ActiveSelf()) << "back in the pool";
     ASSERT_EQ(calls.splashes.size(), 1u);
     EXPECT_FLOAT_EQ(calls.splashes[0].second, ball.transform().LocalScale().x);
@@ -201,6 +205,12 @@ TEST_F(BallTest, ACarriedBallRollsAndGrowsAtItsAnchorThenRunsStraightOnOnceThrow
 TEST_F(BallTest, ACarriedBallKnocksAnotherCharacterUpAndAwayAndEnds) {
     TestCharacter& target = Spawn("Target", {0, 0, 2.5f});
     TestCharacter& roller = Roller({0, 0, -4});
+    // Its push is the distance the ball has rolled, which grows while its owner stands: two seconds of it.
+    roller.EnableMovement(false);
+    roller.MoveController()->Rigidbody()->SetVelocity(Vector3(0));
+    world.StepSeconds(2.0f);
+    ASSERT_TRUE(target.hits.empty());
+    Drive(roller, {0, 1});
     ASSERT_TRUE(StepUntil([&] { return !target.hits.empty(); }, 120));
     roller.EnableMovement(false);
 
@@ -278,8 +288,8 @@ TEST_F(BallTest, AWallEndsAThrownBallButTheFloorAndItsOwnerDoNot) {
     world.Step();
     ball->Throw();
     // The ball runs through its owner standing in its way, then meets the wall.
-    ASSERT_TRUE(StepUntil([&] { return !ball->IsRolling(); }, 120));
-    EXPECT_GT(ball->transform().Position().z, 3);
+    ASSERT_TRUE(StepUntil([&] { return !ball->IsRolling(); }, 240));
+    EXPECT_GT(ball->transform().Position().z, 2) << "past its owner";
     ASSERT_EQ(calls.ballHits.size(), 1u);
     EXPECT_NEAR(calls.ballHits[0].z, 3.75f, 0.3f);
     EXPECT_TRUE(owner.hits.empty());

@@ -75,11 +75,11 @@ TEST_F(PlayerControlTest, AGeneratedNameStaysAcrossMatchesAndASavedNameReplacesI
 }
 
 TEST_F(PlayerControlTest, StatsComeFromTheUpgradeRowAndTheSkillFromTheSelectedSkill) {
-    GameSave::I()->SetUpgradeLevel(3);  // speed 5.4, mass 1.2
+    GameSave::I()->SetUpgradeLevel(3);  // speed 5.4, mass 240
     GameSave::I()->UnlockSkill("Acceleration", true);
     PlayerControl& player = SpawnPlayer();
     EXPECT_FLOAT_EQ(player.GetStatSystem()->characterStats.speed, 5.4f);  // the base: a speed skill may run
-    EXPECT_FLOAT_EQ(player.MoveController()->Rigidbody()->Mass(), 1.2f + 1);  // Pinky's zero bonus adds 1
+    EXPECT_FLOAT_EQ(player.MoveController()->Rigidbody()->Mass(), 240.0f + 1);  // Pinky's zero bonus adds 1
     EXPECT_NE(player.GetStatSystem()->skill, nullptr);
 }
 

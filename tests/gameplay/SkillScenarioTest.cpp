@@ -403,7 +403,9 @@ TEST_F(MineSkillTest, AMineIsLaidBehindAtTheStartAndBlastsEveryoneInRangeAlike) 
         EXPECT_EQ(hit.killer.Get(), &owner) << "the owner is the killer, also of itself";
         EXPECT_TRUE(hit.taken);
         float horizontal = std::hypot(hit.force.x, hit.force.z);
-        EXPECT_NEAR(horizontal, 4500, 10) << "range 3: 1.5 × 3000, whatever the distance";
+        // The template's range 2 gives f = 2 (range 3 would give 1.5), whatever the distance.
+        EXPECT_NEAR(horizontal, Mine::BlastFactor(Mine::kTemplateRange, 1) * Mine::kBlastStrength, 10);
+        EXPECT_NEAR(horizontal, 6000, 10);
         EXPECT_NEAR(hit.force.y, horizontal, 1e-2f);
         EXPECT_TRUE(victim->IsStatus(CharacterStatus::ThrowingUp));
     }

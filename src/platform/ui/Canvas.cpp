@@ -51,17 +51,31 @@ bool Canvas::IsRootCanvas() const {
 
 RectTransform& Canvas::rectTransform() const { return *RectTransform::Of(gameObject()); }
 
-void Canvas::ApplyScreen() {
-    if (!IsRootCanvas()) return;
+bool Canvas::ApplyScreen() {
+    if (!IsRootCanvas()) return false;
     RectTransform* rect = RectTransform::Of(gameObject());
-    if (!rect) return;
+    if (!rect) return false;
     float scale = ScaleFactor();
     Vector2 pixels = PixelSize();
+    bool changed = false;
     Vector3 s = transform().LocalScale();
-    if (s.x != scale || s.y != scale) transform().SetLocalScale({scale, scale, 1});
-    if (rect->Pivot() != Vector2(0.5f)) rect->SetPivot({0.5f, 0.5f});
-    rect->SetSizeDelta(pixels / scale);
-    if (rect->AnchoredPosition() != pixels * 0.5f) rect->SetAnchoredPosition(pixels * 0.5f);
+    if (s.x != scale || s.y != scale) {
+        transform().SetLocalScale({scale, scale, 1});
+        changed = true;
+    }
+    if (rect->Pivot() != Vector2(0.5f)) {
+        rect->SetPivot({0.5f, 0.5f});
+        changed = true;
+    }
+    if (rect->SizeDelta() != pixels / scale) {
+        rect->SetSizeDelta(pixels / scale);
+        changed = true;
+    }
+    if (rect->AnchoredPosition() != pixels * 0.5f) {
+        rect->SetAnchoredPosition(pixels * 0.5f);
+        changed = true;
+    }
+    return changed;
 }
 
 }  // namespace qb

@@ -35,8 +35,9 @@ public:
     // The RectTransform of the canvas object.
     RectTransform& rectTransform() const;
 
-    // Sets the driven rectangle from the screen size and scale (the layout pass calls it).
-    void ApplyScreen();
+    // Sets the driven rectangle from the screen size and scale (the layout pass calls it); whether anything
+    // had to change.
+    bool ApplyScreen();
     // Enable order, for sorting canvases of equal order.
     std::uint64_t EnableSerial() const { return enableSerial_; }
 

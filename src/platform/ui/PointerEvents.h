@@ -10,6 +10,8 @@
 // Positions are screen pixels, origin bottom left, y up.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/base/Math.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Object.h"
@@ -61,9 +63,17 @@ public:
 // AfterChildrenLayout once the children are done.
 class ILayoutController {
 public:
-    virtual ~ILayoutController() = default;
+    virtual ~ILayoutController() { ++serial_; }
     virtual void ApplyLayout() {}
     virtual void AfterChildrenLayout() {}
+    // Counts controllers made and gone, so the layout pass knows when to look for them again.
+    static std::uint64_t Serial() { return serial_; }
+
+protected:
+    ILayoutController() { ++serial_; }
+
+private:
+    static inline std::uint64_t serial_ = 0;
 };
 
 }  // namespace qb

@@ -10,7 +10,10 @@
 namespace qb {
 
 // Any cached ParentRect() may now name the wrong component (or miss a new one).
-RectTransform::~RectTransform() { ++rectSetSerial_; }
+RectTransform::~RectTransform() {
+    ++rectSetSerial_;
+    ui_detail::RectRegistry::Remove(*this);
+}
 
 // By type name: the layout pass asks on every node, and a dynamic cast per component costs much more.
 RectTransform* RectTransform::Of(const GameObject& object) {
@@ -21,6 +24,7 @@ RectTransform* RectTransform::Of(const GameObject& object) {
 
 void RectTransform::Awake() {
     ++rectSetSerial_;
+    ui_detail::RectRegistry::Add(*this);
     // Keep the object where it is: the anchored position takes up its current local place.
     Vector3 local = transform().LocalPosition();
     Vector2 ref = ParentMin() + ParentSize() * glm::mix(anchorMin_, anchorMax_, pivot_);

@@ -27,6 +27,9 @@
 namespace qb {
 
 class ILayoutController;
+namespace ui_detail {
+struct RectRegistry;
+}
 
 // An axis-aligned rectangle; min is the bottom-left corner.
 struct UIRect {
@@ -108,6 +111,7 @@ protected:
     void Awake() override;
 
 private:
+    friend struct ui_detail::RectRegistry;
     void SyncFromTransform() const;
     // The parent's rectangle, or an empty one at the origin for a UI root.
     UIRect ParentRectOrNone() const;
@@ -134,6 +138,7 @@ private:
     // LayoutControllers(): the component ids it was found for (same ids in order: the same live components).
     mutable std::vector<ObjectId> controllerScan_;
     mutable std::vector<Controller> controllers_;
+    std::size_t registrySlot_ = static_cast<std::size_t>(-1);  // in ui_detail::RectRegistry, while registered
 };
 
 }  // namespace qb

@@ -73,6 +73,17 @@ struct UIRuntime {
     std::vector<Transform*> layoutChildren;
     std::vector<RectTransform::Controller> layoutControllers;
     int layoutDepth = 0;
+    // What the last full pass saw, to tell whether another could change anything (LayoutNeeded).
+    struct RectEntry {
+        RectTransform* rect;
+        const Transform* transform;
+        const Transform* parent;  // when last looked at
+    };
+    std::vector<RectEntry> rects;      // every RectTransform (ui_detail::RectRegistry)
+    bool rectsChanged = true;          // one was made or went
+    std::vector<Canvas*> laidOutCanvases;
+    std::uint64_t controllerSerial = 0;
+    std::vector<Component*> knownControllers;  // under the canvases, live or not; valid while the serial holds
     std::vector<PointerState> pointers;
     std::vector<QueuedInput> queue;
     Ref<TextField> focused;
@@ -81,6 +92,11 @@ struct UIRuntime {
 };
 
 UIRuntime& Runtime() { return Engine::Current().Service<UIRuntime>(); }
+
+UIRuntime* RuntimeOrNull() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->FindService<UIRuntime>() : nullptr;
+}
 
 // Fills `out` with the enabled root canvases in drawing order.
 void SortCanvases(UIRuntime& rt, std::vector<Canvas*>& out) {
@@ -139,6 +155,11 @@ void LayoutNode(UIRuntime& rt, GameObject& object) {
         }
     }
     const std::size_t endController = controllers.size();
+    if (rect) {
+        for (const RectTransform::Controller& c : rect->LayoutControllers()) rt.knownControllers.push_back(c.component);
+    } else {
+        for (std::size_t i = firstController; i < endController; ++i) rt.knownControllers.push_back(controllers[i].component);
+    }
     for (std::size_t i = firstController; i < endController; ++i) controllers[i].controller->ApplyLayout();
     // The children as they are now: a controller's listener may reparent while the pass runs.
     auto& children = rt.layoutChildren;
@@ -149,6 +170,39 @@ void LayoutNode(UIRuntime& rt, GameObject& object) {
     children.resize(firstChild);
     for (std::size_t i = firstController; i < endController; ++i) controllers[i].controller->AfterChildrenLayout();
     controllers.resize(firstController);
+}
+
+// Whether a pass could change anything. Outside a pass every setter applies to its element and the elements
+// below it at once, and a Transform move is taken up lazily (RectTransform::AnchoredPosition), so with no live
+// layout controller a pass only has work after: a canvas's screen rectangle changed, the set of canvases
+// changed, a RectTransform was made or went, or one got another parent through its Transform. Updates what
+// it compares with, so each change asks for one pass.
+bool LayoutNeeded(UIRuntime& rt, const std::vector<Canvas*>& canvases, bool screenChanged) {
+    bool needed = screenChanged || rt.rectsChanged;
+    rt.rectsChanged = false;
+    if (canvases != rt.laidOutCanvases) {
+        rt.laidOutCanvases = canvases;
+        needed = true;
+    }
+    if (ILayoutController::Serial() != rt.controllerSerial) {
+        needed = true;  // a controller came or went: the known list may dangle, the next walk makes it again
+    } else {
+        for (Component* c : rt.knownControllers) {
+            const GameObject& go = c->gameObject();
+            if (c->Enabled() && go.ActiveInHierarchy() && !go.IsDestroyRequested()) {
+                needed = true;
+                break;
+            }
+        }
+    }
+    for (UIRuntime::RectEntry& e : rt.rects) {
+        const Transform* parent = e.transform->Parent();
+        if (parent != e.parent) {
+            e.parent = parent;
+            needed = true;
+        }
+    }
+    return needed;
 }
 
 // --- Hit testing ---
@@ -376,7 +430,6 @@ void UISystem::UpdateLayout() {
     SortCanvases(rt, canvases);
     ++rt.layoutDepth;
     ui_detail::SetInLayoutPass(true);
-    RectTransform::InvalidateRects();
     auto end = [&] {
         --rt.layoutDepth;
         ui_detail::SetInLayoutPass(wasInPass);
@@ -386,6 +439,18 @@ void UISystem::UpdateLayout() {
         }
     };
     try {
+        bool screenChanged = false;
+        for (Canvas* canvas : canvases) screenChanged |= canvas->ApplyScreen();
+        // A pass from inside a pass always runs: the outer pass has not brought things up to date yet.
+        if (outer && !LayoutNeeded(rt, canvases, screenChanged)) {
+            end();
+            return;
+        }
+        RectTransform::InvalidateRects();
+        if (outer) {
+            rt.knownControllers.clear();
+            rt.controllerSerial = ILayoutController::Serial();
+        }
         for (std::size_t i = 0; i < canvases.size(); ++i) {
             Canvas* canvas = canvases[i];
             canvas->ApplyScreen();
@@ -489,6 +554,30 @@ void UISystem::Register(Canvas& canvas) {
         if (c.Get() == &canvas) return;
     rt.canvases.push_back(&canvas);
 }
+
+namespace ui_detail {
+
+void RectRegistry::Add(RectTransform& rect) {
+    UIRuntime& rt = Runtime();
+    if (rect.registrySlot_ < rt.rects.size() && rt.rects[rect.registrySlot_].rect == &rect) return;
+    rect.registrySlot_ = rt.rects.size();
+    rt.rects.push_back({&rect, &rect.transform(), rect.transform().Parent()});
+    rt.rectsChanged = true;
+}
+
+void RectRegistry::Remove(RectTransform& rect) {
+    UIRuntime* rt = RuntimeOrNull();
+    if (!rt || rect.registrySlot_ >= rt->rects.size() || rt->rects[rect.registrySlot_].rect != &rect) return;
+    // Swap with the last entry, which takes the slot.
+    UIRuntime::RectEntry& slot = rt->rects[rect.registrySlot_];
+    slot = rt->rects.back();
+    slot.rect->registrySlot_ = rect.registrySlot_;
+    rt->rects.pop_back();
+    rect.registrySlot_ = static_cast<std::size_t>(-1);
+    rt->rectsChanged = true;
+}
+
+}  // namespace ui_detail
 
 void UISystem::Unregister(Canvas& canvas) {
     Engine* engine = Engine::CurrentOrNull();

@@ -164,6 +164,9 @@ struct PassScene {
     GameObject* a;
     GameObject* b;
     GameObject* c;
+    GameObject* top;     // 10 x 10 on the canvas's top right corner
+    GameObject* aside;   // a scene root filling its (absent) parent, with mark on its top right corner
+    GameObject* mark;
 };
 
 PassScene MakePassScene() {
@@ -184,17 +187,33 @@ PassScene MakePassScene() {
     s.a = &MakeRect(*s.column, "A", {100, 50});
     s.b = &MakeRect(*s.column, "B", {100, 50});
     s.c = &MakeRect(*s.column, "C", {100, 50});
+    s.top = &MakeRect(*s.canvas, "Top", {10, 10});
+    s.top->GetComponent<RectTransform>()->SetAnchors({1, 1}, {1, 1});
+    s.aside = &GameObject::Create("Aside");
+    s.aside->AddComponent<RectTransform>().SetFullScreen();
+    s.mark = &MakeRect(*s.aside, "Mark", {10, 10});
+    s.mark->GetComponent<RectTransform>()->SetAnchors({1, 1}, {1, 1});
     return s;
 }
 
-// The pass works from caches (each element's parent rectangle, each object's layout controllers) and skips
-// setters that change nothing; every change that moves an element must still reach it.
+// Counts its calls; laid out like nothing (a controller of the test's own).
+class CountingController final : public Component, public ILayoutController {
+    QB_COMPONENT(CountingController)
+public:
+    int applied = 0;
+    void ApplyLayout() override { ++applied; }
+};
+
+// The pass works from caches (each element's parent rectangle, each object's layout controllers), skips
+// setters that change nothing and, with no live layout controller, skips the walk when nothing it depends
+// on changed; every change that moves an element must still reach it.
 TEST_F(LayoutTest, EveryChangeThatMovesAnElementReachesItInTheNextPasses) {
     struct Case {
         const char* what;
         std::function<void(PassScene&)> change;
         GameObject* PassScene::*element;
         Vector2 expectedMin;  // of its screen rectangle afterwards
+        bool columnLaidOut = false;  // the column's group on (a live controller: every pass walks)
         int frames = 1;
     };
     auto rect = [](GameObject* go) { return go->GetComponent<RectTransform>(); };
@@ -204,7 +223,7 @@ TEST_F(LayoutTest, EveryChangeThatMovesAnElementReachesItInTheNextPasses) {
         {"its parent gains a RectTransform", [](PassScene& s) { s.plain->AddComponent<RectTransform>(); },
          &PassScene::inner, {585, 1005}},
         {"its parent loses its RectTransform", [](PassScene& s) { Destroy(*s.left->GetComponent<RectTransform>()); },
-         &PassScene::corner, {335, 955}, 2},
+         &PassScene::corner, {335, 955}, false, 2},
         {"its parent's size changes", [&](PassScene& s) { rect(s.left)->SetSizeDelta({200, 600}); },
          &PassScene::corner, {435, 1255}},
         {"a layout group added to its parent", [](PassScene& s) { s.right->AddComponent<HorizontalLayoutGroup>(); },
@@ -212,27 +231,52 @@ TEST_F(LayoutTest, EveryChangeThatMovesAnElementReachesItInTheNextPasses) {
         {"its group swapped for another", [](PassScene& s) {
              Destroy(*s.column->GetComponent<VerticalLayoutGroup>());
              s.column->AddComponent<HorizontalLayoutGroup>();
-         }, &PassScene::b, {590, 560}, 2},
+         }, &PassScene::b, {590, 560}, true, 2},
         {"moved by a tween inside a group", [](PassScene& s) {
              s.b->transform().SetLocalPosition(s.b->transform().LocalPosition() + Vector3(100, 0, 0));
-         }, &PassScene::b, {490, 510}},
+         }, &PassScene::b, {490, 510}, true},
         {"moved while its group is disabled", [&](PassScene& s) {
              s.column->GetComponent<VerticalLayoutGroup>()->SetEnabled(false);
              rect(s.b)->SetAnchoredPosition(rect(s.b)->AnchoredPosition() + Vector2(100, 0));
-         }, &PassScene::b, {590, 510}},
+         }, &PassScene::b, {590, 510}, true},
         {"siblings reordered in a group", [](PassScene& s) { s.c->transform().SetSiblingIndex(0); },
-         &PassScene::c, {490, 560}},
-        {"a sibling above deactivated", [](PassScene& s) { s.a->SetActive(false); }, &PassScene::b, {490, 560}},
-        {"a sibling above destroyed", [](PassScene& s) { Destroy(*s.a); }, &PassScene::b, {490, 560}},
+         &PassScene::c, {490, 560}, true},
+        {"a sibling above deactivated", [](PassScene& s) { s.a->SetActive(false); }, &PassScene::b, {490, 560}, true},
+        {"a sibling above destroyed", [](PassScene& s) { Destroy(*s.a); }, &PassScene::b, {490, 560}, true},
         {"a sibling added to the group", [](PassScene& s) { MakeRect(*s.column, "D", {100, 50}).transform().SetSiblingIndex(0); },
-         &PassScene::a, {490, 510}},
+         &PassScene::a, {490, 510}, true},
         {"the group's spacing changes", [](PassScene& s) { s.column->GetComponent<VerticalLayoutGroup>()->SetSpacing(10); },
-         &PassScene::b, {490, 500}},
-        {"the group grows", [&](PassScene& s) { rect(s.column)->SetSizeDelta({100, 400}); }, &PassScene::a, {490, 610}},
-        {"the screen grows", [](PassScene&) { UISystem::SetScreenSize({2160, 3840}); }, &PassScene::corner, {1075, 2115}},
+         &PassScene::b, {490, 500}, true},
+        {"the group grows", [&](PassScene& s) { rect(s.column)->SetSizeDelta({100, 400}); }, &PassScene::a, {490, 610}, true},
+        {"the screen grows", [](PassScene&) { UISystem::SetScreenSize({2160, 3840}); }, &PassScene::top, {2155, 3835}},
+        {"the canvas scale changes", [](PassScene& s) { s.canvas->GetComponent<Canvas>()->SetScaleFactor(0.5f); },
+         &PassScene::top, {1077.5f, 1917.5f}},
+        {"a scaler added to the canvas", [](PassScene& s) {
+             s.canvas->AddComponent<CanvasScaler>().SetReferenceResolution({2160, 3840});
+         }, &PassScene::top, {1077.5f, 1917.5f}},
+        {"the canvas moved by its Transform", [](PassScene& s) { s.canvas->transform().SetPosition({0, 0, 0}); },
+         &PassScene::corner, {535, 1155}},
+        {"a tree built aside, then put under the canvas", [](PassScene& s) {
+             s.aside->transform().SetParent(&s.right->transform(), false);
+         }, &PassScene::mark, {935, 1055}},
+        {"put under a closed canvas that then opens", [&](PassScene& s) {
+             GameObject& second = MakeCanvas("Second");
+             second.SetActive(false);
+             world.Step();
+             s.aside->transform().SetParent(&second.transform(), false);
+             world.Step();
+             second.SetActive(true);
+         }, &PassScene::mark, {1075, 1915}},
+        {"a group's object activated", [](PassScene& s) {
+             s.right->SetActive(false);
+             s.right->AddComponent<VerticalLayoutGroup>();
+             UISystem::UpdateLayout();
+             s.right->SetActive(true);
+         }, &PassScene::q, {740, 960}},
     };
     for (const Case& c : cases) {
         PassScene scene = MakePassScene();
+        scene.column->GetComponent<VerticalLayoutGroup>()->SetEnabled(c.columnLaidOut);
         world.StepFrames(2);
         GameObject& element = *(scene.*c.element);
         auto differs = [&](Vector2 at) { return glm::length(at - c.expectedMin) > 1.0f; };
@@ -247,8 +291,33 @@ TEST_F(LayoutTest, EveryChangeThatMovesAnElementReachesItInTheNextPasses) {
         ExpectNear(element.GetComponent<RectTransform>()->ScreenRect().min, c.expectedMin, c.what);
         UISystem::SetScreenSize({1080, 1920});
         Destroy(*scene.canvas);
+        Destroy(scene.aside->transform().Root()->gameObject());
         world.Step();
     }
+}
+
+TEST_F(LayoutTest, ALiveControllerRunsInEveryPass) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& panel = MakeRect(canvas, "Panel", {200, 200});
+    auto& counter = panel.AddComponent<CountingController>();
+    world.Step();
+    int before = counter.applied;
+    world.StepFrames(3);
+    EXPECT_EQ(counter.applied, before + 6) << "the Input and the Render stage of each frame";
+
+    // Switched off, it no longer runs, and nothing else asks for a walk; switched on, it runs again.
+    counter.SetEnabled(false);
+    world.StepFrames(3);
+    before = counter.applied;
+    counter.SetEnabled(true);
+    world.Step();
+    EXPECT_EQ(counter.applied, before + 2);
+    panel.SetActive(false);
+    world.Step();
+    before = counter.applied;
+    panel.SetActive(true);
+    world.Step();
+    EXPECT_EQ(counter.applied, before + 2);
 }
 
 }  // namespace
