@@ -14,9 +14,13 @@ namespace {
 using namespace qb;
 
 // A screen like the shops: a canvas with a header, a 5-column grid of item cards (image, label, button) in a
-// clipped scroll view, and a row of buttons; `cards` cards of 3 widgets each plus a dozen others.
+// clipped scroll view, and a row of buttons; `cards` cards of 3 widgets each plus a dozen others. Laid out by
+// groups (a grid, a horizontal group, the scroll view: live layout controllers, so every pass walks it), or
+// static: the same widgets placed once, with no layout controller, as the menus are.
 struct Screen {
-    explicit Screen(int cards) : engine(EngineDef{&clock, 1}) {
+    enum class Kind { LaidOut, Static };
+    explicit Screen(int cards, Kind kind = Kind::LaidOut) : engine(EngineDef{&clock, 1}) {
+        const bool groups = kind == Kind::LaidOut;
         GameObject& canvas = GameObject::Create("Canvas");
         canvas.AddComponent<Canvas>();
         canvas.AddComponent<CanvasScaler>().SetMatchWidthOrHeight(0.5f);
@@ -32,27 +36,40 @@ struct Screen {
         GameObject& content = Child(viewport, "Content", {1000, 100});
         content.GetComponent<RectTransform>()->SetAnchors({0.5f, 1}, {0.5f, 1});
         content.GetComponent<RectTransform>()->SetPivot({0.5f, 1});
-        auto& grid = content.AddComponent<GridLayoutGroup>();
-        grid.SetCellSize({190, 240});
-        grid.SetSpacing({10, 10});
-        grid.SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount, 5);
-        grid.SetFitContent(true);
-        auto& scroll = view.AddComponent<ScrollView>();
-        scroll.SetContent(content.GetComponent<RectTransform>());
-        scroll.SetViewport(viewport.GetComponent<RectTransform>());
+        if (groups) {
+            auto& grid = content.AddComponent<GridLayoutGroup>();
+            grid.SetCellSize({190, 240});
+            grid.SetSpacing({10, 10});
+            grid.SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount, 5);
+            grid.SetFitContent(true);
+            auto& scroll = view.AddComponent<ScrollView>();
+            scroll.SetContent(content.GetComponent<RectTransform>());
+            scroll.SetViewport(viewport.GetComponent<RectTransform>());
+        }
         for (int i = 0; i < cards; ++i) {
             GameObject& card = Child(content, "Card", {190, 240});
+            if (!groups) {
+                auto* rect = card.GetComponent<RectTransform>();
+                rect->SetAnchors({0, 1}, {0, 1});
+                rect->SetAnchoredPosition({95.0f + 200.0f * static_cast<float>(i % 5), -120.0f - 250.0f * static_cast<float>(i / 5)});
+            }
             card.AddComponent<Image>();
             card.AddComponent<Button>();
             Child(card, "Name", {180, 40}).AddComponent<Text>().SetText("Item " + std::to_string(i));
         }
         GameObject& row = Child(canvas, "Buttons", {1000, 120});
         row.GetComponent<RectTransform>()->SetAnchors({0.5f, 0}, {0.5f, 0});
-        auto& h = row.AddComponent<HorizontalLayoutGroup>();
-        h.SetSpacing(20);
-        h.SetChildControlSize(true, true);
-        h.SetChildForceExpand(true, true);
-        for (int i = 0; i < 4; ++i) Child(row, "Button", {100, 100}).AddComponent<Image>();
+        if (groups) {
+            auto& h = row.AddComponent<HorizontalLayoutGroup>();
+            h.SetSpacing(20);
+            h.SetChildControlSize(true, true);
+            h.SetChildForceExpand(true, true);
+        }
+        for (int i = 0; i < 4; ++i) {
+            GameObject& button = Child(row, "Button", {235, 120});
+            if (!groups) button.GetComponent<RectTransform>()->SetAnchoredPosition({-382.5f + 255.0f * static_cast<float>(i), 0});
+            button.AddComponent<Image>();
+        }
         UISystem::UpdateLayout();
         widgets = 0;
         Count(canvas);
@@ -79,13 +96,21 @@ void PerWidget(benchmark::State& state, const Screen& screen) {
                                                              benchmark::Counter::kInvert);
 }
 
-// The screen as a menu left open under a match is: nothing changed since the last pass.
+// Laid out by groups, nothing changed since the last pass: the live controllers make every pass walk it.
 void BM_LayoutPass(benchmark::State& state) {
     Screen screen(static_cast<int>(state.range(0)));
     for (auto _ : state) UISystem::UpdateLayout();
     PerWidget(state, screen);
 }
 BENCHMARK(BM_LayoutPass)->Arg(10)->Arg(142)->Unit(benchmark::kMicrosecond);
+
+// A static screen left as it was, as the main menu under a match: the pass finds nothing to do.
+void BM_LayoutPassUnchanged(benchmark::State& state) {
+    Screen screen(static_cast<int>(state.range(0)), Screen::Kind::Static);
+    for (auto _ : state) UISystem::UpdateLayout();
+    PerWidget(state, screen);
+}
+BENCHMARK(BM_LayoutPassUnchanged)->Arg(10)->Arg(142)->Unit(benchmark::kMicrosecond);
 
 // Every pass has real work: the grid's spacing changes, so every card moves.
 void BM_LayoutPassAfterChange(benchmark::State& state) {
@@ -101,17 +126,17 @@ void BM_LayoutPassAfterChange(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutPassAfterChange)->Arg(142)->Unit(benchmark::kMicrosecond);
 
-// One engine frame (two layout passes: the Input and the Render stage) with the unchanged screen open and
-// nothing else in the scene.
+// One engine frame (two layout passes: the Input and the Render stage) with the screen open and nothing else
+// in the scene; the argument: 1 static, 0 laid out by groups.
 void BM_FrameWithScreen(benchmark::State& state) {
-    Screen screen(static_cast<int>(state.range(0)));
+    Screen screen(142, state.range(0) ? Screen::Kind::Static : Screen::Kind::LaidOut);
     for (auto _ : state) {
         screen.clock.Advance(1.0 / 60.0);
         screen.engine.Frame();
     }
     PerWidget(state, screen);
 }
-BENCHMARK(BM_FrameWithScreen)->Arg(142)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithScreen)->ArgName("static")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_HitTest(benchmark::State& state) {
     Screen screen(static_cast<int>(state.range(0)));

@@ -48,6 +48,12 @@ void ArenaRefuge::Regions(const BattlePlatform& arena, std::vector<int>& regionO
     }
 }
 
+bool ArenaRefuge::AnyBreaking(const BattlePlatform& arena) {
+    for (const auto& part : arena.BattlefieldParts())
+        if (part && part->IsBreaking()) return true;
+    return false;
+}
+
 int ArenaRefuge::RegionSize(const BattlePlatform& arena, const BattlePlatformPart& part) {
     std::vector<int> regionOf, sizes;
     Regions(arena, regionOf, sizes);

@@ -31,6 +31,8 @@ public:
         BattlePlatformPart* refuge = nullptr;   // the part of the refuge the way ends on
     };
 
+    // Whether any part of the arena has begun to break (before that, nobody flees).
+    static bool AnyBreaking(const BattlePlatform& arena);
     // The way for a character standing on `standing` (null: off every part, nothing to do).
     static Way From(const BattlePlatform& arena, const BattlePlatformPart* standing);
     // The size of the region of whole parts that `part` belongs to (0 for a breaking part), and the largest

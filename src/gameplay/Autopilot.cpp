@@ -10,11 +10,13 @@
 #include "gameplay/BattlePlatform.h"
 #include "gameplay/CharacterTemplates.h"
 #include "gameplay/Enemy.h"
+#include "gameplay/GameLayers.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/Mine.h"
 #include "gameplay/PlayerControl.h"
 #include "gameplay/StatSystem.h"
 #include "platform/input/InputDevices.h"
+#include "platform/physics/Physics.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
@@ -28,6 +30,7 @@ constexpr float kBodyRadius = 1.1f;      // the character's capsule at its usual
 constexpr int kWays = 16;                // directions weighed at each decision
 constexpr float kDangerWeight = 4.0f;    // how much nearness to a threat outweighs keeping to the goal
 constexpr float kCalm = 0.05f;           // danger below this is none
+constexpr float kLookReach = 100.0f;     // metres around it that it watches: every arena lies within
 constexpr float kFacingDot = 0.7f;       // an opponent within ~45° of the line to the player faces it
 
 qb::Vector2 Rotate(const qb::Vector2& v, float radians) {
@@ -100,15 +103,22 @@ void Autopilot::Send(const qb::Vector2& value) {
 }
 
 Autopilot::View Autopilot::Look() const {
+    // Through the physics world, not a search of the scene (which is the costly part of a decision): every
+    // character, ball and mine has a collider, and the arenas lie well within the reach.
     View view;
     const PlayerControl* p = player.Get();
-    const qb::Scene& scene = qb::Engine::Current().scene();
-    for (BaseCharacter* c : scene.FindObjectsOfType<BaseCharacter>())
-        if (c != p && c->IsReady() && c->IsTargetable()) view.opponents.push_back(c);
-    for (Ball* ball : scene.FindObjectsOfType<Ball>())
-        if (ball->Owner() != p && (ball->IsThrowing() || ball->IsRolling())) view.balls.push_back(ball);
-    for (Mine* mine : scene.FindObjectsOfType<Mine>())
-        if (!mine->IsHit()) view.mines.push_back(mine);
+    const qb::QueryFilter filter{.layerMask = qb::LayerMask::Bit(GameLayers::Player) | qb::LayerMask::Bit(0)};
+    for (qb::Collider* collider : qb::Physics::OverlapSphere(p->transform().Position(), kLookReach, filter)) {
+        qb::GameObject& object = collider->gameObject();
+        if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) continue;
+        if (auto* character = object.GetComponent<BaseCharacter>()) {
+            if (character != p && character->IsReady() && character->IsTargetable()) view.opponents.push_back(character);
+        } else if (auto* ball = object.GetComponent<Ball>()) {
+            if (ball->Owner() != p && (ball->IsThrowing() || ball->IsRolling())) view.balls.push_back(ball);
+        } else if (auto* mine = object.GetComponent<Mine>()) {
+            if (!mine->IsHit()) view.mines.push_back(mine);
+        }
+    }
     return view;
 }
 

@@ -213,9 +213,11 @@ BattlePlatformPart* Enemy::FleeTarget(const qb::Vector3& position) {
     fleeCheckTimer = FleeCheckSeconds;
     fleeStep = {};
     MapManager* map = MapManager::I();
-    if (BattlePlatform* arena = map->CurrentBattlefield())
-        if (ArenaRefuge::Way way = ArenaRefuge::From(*arena, map->GetStandingZone(position)); way.fleeing)
-            fleeStep = way.next;
+    BattlePlatform* arena = map->CurrentBattlefield();
+    // While nothing breaks there is no refuge to run for (and no ground ray to cast).
+    if (!arena || !ArenaRefuge::AnyBreaking(*arena)) return nullptr;
+    if (ArenaRefuge::Way way = ArenaRefuge::From(*arena, map->GetStandingZone(position)); way.fleeing)
+        fleeStep = way.next;
     return fleeStep.Get();
 }
 

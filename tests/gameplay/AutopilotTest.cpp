@@ -8,6 +8,7 @@
 #include "NpcTestWorld.h"
 #include "gameplay/GraphTasks.h"
 #include "gameplay/InputReader.h"
+#include "gameplay/Mine.h"
 #include "platform/graph/BehaviourGraph.h"
 #include "platform/input/InputDevices.h"
 
@@ -95,6 +96,36 @@ TEST_F(AutopilotTest, InASmallMatchThePlayerNeverFallsOffOnItsOwn) {
     for (int i = 0; i < 60 * 40 && removed.empty(); ++i) world.Step();
     for (const auto& fallen : removed)
         if (fallen.Get() == &player) EXPECT_NE(player.Killer(), nullptr) << "it walked off by itself";
+}
+
+TEST_F(AutopilotTest, ItKeepsOutOfALyingMinesBlastEvenWhereItWantsToGo) {
+    Mine::RegisterTemplate();
+    PlayerControl& player = Pilot({0, 0, 0}, {1, 0});
+    // On B's centre: the part it roams to (the one with the most neighbours) and the way between A and C.
+    Mine& mine = *qb::Templates::Instantiate(Mine::kTemplateName)->GetComponent<Mine>();
+    mine.transform().SetPosition({6, 0, 0});
+    mine.DoInitialize(player);
+    float nearest = 1e9f;
+    for (int i = 0; i < 60 * 20 && removed.empty(); ++i) {
+        world.Step();
+        const qb::Vector3 offset = player.transform().Position() - mine.transform().Position();
+        nearest = std::min(nearest, glm::length(qb::Vector2(offset.x, offset.z)));
+    }
+    EXPECT_FALSE(mine.IsHit()) << "it stepped on the mine";
+    EXPECT_GT(nearest, mine.influenceRange + 0.5f) << "its blast would have reached it";
+    EXPECT_TRUE(removed.empty());
+}
+
+TEST_F(AutopilotTest, OnBreakingGroundItRunsForWholeGround) {
+    PlayerControl& player = Pilot({6, 0, 0}, {0, 1});  // on B
+    world.StepFrames(10);
+    Part(1)->Break();
+    ASSERT_TRUE(StepUntil([&] { return pilot->CurrentIntent() == Autopilot::Intent::Flee; }, 60));
+    ASSERT_TRUE(StepUntil([&] {
+        BattlePlatformPart* under = maps->GetStandingZone(player.transform().Position());
+        return under && !under->IsBreaking();
+    }, 60 * 3)) << "it stayed on the breaking part";
+    EXPECT_TRUE(removed.empty());
 }
 
 TEST_F(AutopilotTest, ItSendsNothingWhileTheCharacterIsNotReadyAndLetsGoWhenDisabled) {

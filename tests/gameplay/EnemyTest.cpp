@@ -208,6 +208,43 @@ TEST_F(EnemyTest, FacingInwardsKeepsItsDirectionUntilThePartItHeadsForBreaks) {
     EXPECT_EQ(npc.lookingSafeZone.Get(), Part(0));
 }
 
+TEST_F(EnemyTest, AtAWholePartsCentreItKeepsItsWayWhileTheGroundJustAheadHolds) {
+    // A fall check longer than the part: from its centre every way "falls", yet the centre is no way to go.
+    CharacterStats stats = NpcStats();
+    stats.checkFallDistance = 4;  // 5 after the skin: A's edges are 3 from its centre
+    QuietEnemy& npc = SpawnNpc("Npc", {0.3f, 0, 0}, {0, 1}, stats);
+    npc.currentDirection = {0, 1};
+    ExpectDirection(npc.AvoidFalling(), {0, 1});
+    EXPECT_EQ(npc.lookingSafeZone.Get(), Part(0));
+
+    // Farther out than Enemy::CentreCalmRadius it turns back to the centre as before.
+    Place(npc, {0, 0, 1.5f}, {0, 1});
+    ExpectDirection(npc.AvoidFalling(), {0, -1});
+}
+
+TEST_F(EnemyTest, OnABreakingPartItRunsForTheRefugeAndDrawsNoRandomWayWhileItRuns) {
+    QuietEnemy& npc = SpawnNpc("Npc", {6, 0, 0}, {0, 1});  // on B, facing north
+    npc.currentDirection = {0, 1};
+    EXPECT_FALSE(npc.IsFleeing());
+    Part(1)->Break();
+    // A and C are equal regions of one part each; the cheaper way, to the lower part, is taken.
+    ExpectDirection(npc.AvoidFalling(), {-1, 0});
+    EXPECT_TRUE(npc.IsFleeing());
+    EXPECT_EQ(npc.lookingSafeZone.Get(), Part(0));
+
+    qb::Random::InitState(77);
+    ExpectDirection(npc.GetRandomDirection(), {-1, 0});
+    const float next = qb::Random::Value();
+    qb::Random::InitState(77);
+    EXPECT_EQ(next, qb::Random::Value()) << "no random draw while fleeing";
+
+    // On A (whole, as large as any region left) it is safe again.
+    Place(npc, {0, 0, 0}, {-1, 0});
+    world.StepSeconds(Enemy::FleeCheckSeconds);
+    npc.AvoidFalling();
+    EXPECT_FALSE(npc.IsFleeing());
+}
+
 TEST_F(EnemyTest, WanderingAwayFromEdgesDrawsAUnitDirectionThatKeepsToTheGround) {
     QuietEnemy& npc = SpawnNpc("Npc", {6, 0, 0});
     for (int i = 0; i < 20; ++i) {

@@ -29,10 +29,16 @@ void LayoutGroup::CollectLaidOutChildren(std::vector<RectTransform*>& out) const
 }
 
 void LayoutGroup::Place(RectTransform& child, float x, float y, Vector2 size) {
-    child.SetAnchors({0, 1}, {0, 1});
-    child.SetSizeDelta(size);
+    const Vector2 corner{0, 1};
     Vector2 pivot = child.Pivot();
-    child.SetAnchoredPosition({x + pivot.x * size.x, -(y + (1 - pivot.y) * size.y)});
+    Vector2 at{x + pivot.x * size.x, -(y + (1 - pivot.y) * size.y)};
+    // Already there (the usual case): the pass applies the child when it visits it next.
+    if (child.AnchorMin() == corner && child.AnchorMax() == corner && child.SizeDelta() == size &&
+        child.AnchoredPosition() == at)
+        return;
+    child.SetAnchors(corner, corner);
+    child.SetSizeDelta(size);
+    child.SetAnchoredPosition(at);
 }
 
 void LinearLayoutGroup::ApplyLayout() {

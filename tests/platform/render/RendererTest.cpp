@@ -1,10 +1,11 @@
 // Renderers and the headless record: shared and own materials, property blocks, render modes, shadows,
-// visibility, draw order, backends and the screen size.
+// visibility, draw order, backends (and backends that want no frames) and the screen size.
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/TrailRenderer.h"
 #include "support/TestWorld.h"
 
 namespace qb {
@@ -154,10 +155,12 @@ TEST_F(RendererTest, OnlyVisibleRenderersWithValidMeshesAreRecorded) {
 struct CountingBackend final : RenderBackend {
     int frames = 0;
     std::size_t meshes = 0;
+    bool wants = true;
     void Render(const RenderFrame& frame) override {
         ++frames;
         meshes = frame.meshes.size();
     }
+    bool WantsFrames() const override { return wants; }
 };
 
 TEST_F(RendererTest, AnotherBackendGetsTheFrameAndNullRestoresTheHeadlessOne) {
@@ -173,6 +176,65 @@ TEST_F(RendererTest, AnotherBackendGetsTheFrameAndNullRestoresTheHeadlessOne) {
     EXPECT_EQ(backend.frames, 2);
     EXPECT_EQ(RenderSystem::Headless().FramesRendered(), recorded + 1);
     EXPECT_EQ(&RenderSystem::Backend(), &RenderSystem::Headless());
+}
+
+// A run that reads no frames builds none, while everything the Render stage advances still advances.
+TEST_F(RendererTest, ABackendThatWantsNoFramesGetsNoneAndTheSimulationGoesOn) {
+    MeshRenderer& box = Make("Box", nullptr);
+    GameObject& ball = GameObject::Create("Ball");
+    TrailRenderer& trail = ball.AddComponent<TrailRenderer>();
+    trail.SetMinVertexDistance(0.5f);
+    world.Step();
+    ASSERT_NE(Frame().FindMesh("Box"), nullptr);
+    const std::int64_t recorded = RenderSystem::Headless().FramesRendered();
+    const std::int64_t builtIn = Frame().frame;
+
+    RenderSystem::Headless().SetRecording(false);
+    box.gameObject().SetActive(false);
+    for (int i = 1; i <= 4; ++i) {
+        ball.transform().SetPosition({static_cast<float>(i), 0, 0});
+        world.Step();
+    }
+    EXPECT_EQ(RenderSystem::Headless().FramesRendered(), recorded) << "nothing recorded";
+    EXPECT_EQ(Frame().frame, builtIn) << "the last recorded frame stays as it was";
+    EXPECT_NE(Frame().FindMesh("Box"), nullptr);
+    EXPECT_EQ(trail.PositionCount(), 5) << "trails still follow their objects";
+
+    RenderSystem::Headless().SetRecording(true);
+    world.Step();
+    EXPECT_EQ(RenderSystem::Headless().FramesRendered(), recorded + 1);
+    EXPECT_EQ(Frame().FindMesh("Box"), nullptr) << "recording again shows the frame as it is now";
+    ASSERT_NE(Frame().FindTrail("Ball"), nullptr);
+    EXPECT_EQ(Frame().FindTrail("Ball")->points.size(), 5u);
+
+    // The same holds for any backend.
+    CountingBackend backend;
+    backend.wants = false;
+    RenderSystem::SetBackend(&backend);
+    world.StepFrames(2);
+    EXPECT_EQ(backend.frames, 0);
+    backend.wants = true;
+    world.Step();
+    EXPECT_EQ(backend.frames, 1);
+    RenderSystem::SetBackend(nullptr);
+}
+
+// The headless record takes the built frame over instead of copying it: frames in a row stay whole.
+TEST_F(RendererTest, EveryRecordedFrameIsTheWholeFrameOfItsStep) {
+    std::vector<MeshRenderer*> boxes;
+    for (const char* name : {"A", "B", "C"}) boxes.push_back(&Make(name, nullptr));
+    world.Step();
+    std::int64_t last = Frame().frame;
+    for (int step = 0; step < 6; ++step) {
+        // A different set each frame: 3, 2, 1, 3, 2, 1 boxes.
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            boxes[i]->gameObject().SetActive(static_cast<int>(i) < 3 - step % 3);
+        world.Step();
+        const RenderFrame& f = Frame();
+        EXPECT_EQ(f.meshes.size(), static_cast<std::size_t>(3 - step % 3)) << "step " << step;
+        EXPECT_EQ(f.frame, ++last) << "step " << step;
+        for (std::size_t i = 0; i < f.meshes.size(); ++i) EXPECT_EQ(f.meshes[i].name, boxes[i]->gameObject().Name());
+    }
 }
 
 TEST_F(RendererTest, ScreenSizeIsRecordedAndBadSizesAreRefused) {
