@@ -22,6 +22,7 @@
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 #include "platform/storage/DataFolder.h"
@@ -209,6 +210,8 @@ HeadlessRunner::HeadlessRunner(HeadlessRunDef def) : state(std::make_unique<Stat
     s.engine = std::make_unique<qb::Engine>(qb::EngineDef{&s.clock, s.def.seed});
     // The engine takes 0 for "from the clock"; the run's seed is used as it is.
     qb::Random::InitState(s.def.seed);
+    // Nothing reads the frames of a headless run: build none.
+    qb::RenderSystem::Headless().SetRecording(false);
     qb::Time::SetFixedDeltaTime(FixedStepSeconds);
     qb::Time::SetTargetFrameRate(60);
 }

@@ -30,6 +30,7 @@
 #include "gameplay/SkinModels.h"
 #include "gameplay/StatSystem.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
@@ -48,6 +49,8 @@ public:
         qb::DataFolder::SetPath(folder);
         qb::Preferences::UseMemory();
         qb::Log::SetMinimumLevel(qb::LogLevel::Error);  // the start-up's lines are not figures
+        // No rendering: a headless run that reads no frames builds none (as the headless program runs).
+        qb::RenderSystem::Headless().SetRecording(false);
         using namespace quorble;
         GameLayers::EnsureNamed();
         CharacterTemplates::RegisterTemplates();

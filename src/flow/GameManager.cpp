@@ -121,6 +121,17 @@ qb::Task<void> CloseOverlay(qb::Ref<BaseUIComp> overlay) {
         CanvasManager::PopSelf(*screen, false);
 }
 
+// Refreshes the services user record after a reward the backend pays; a failure only reaches the log.
+qb::Task<void> RefreshUserLogged() {
+    std::exception_ptr error;
+    try {
+        co_await KorvexSupport::RefreshUserAsync();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (error) qb::Log::Error("GameManager: the user refresh failed: {0}", ErrorText(error));
+}
+
 // The notice's parameters (built outside any co_await expression).
 std::optional<UIParameters> NoRewardAdsNotice() {
     UIParameters parameters;
@@ -542,15 +553,7 @@ qb::Task<bool> GameManager::ShowAdsReward(RewardAdsPosition adsPosition, std::st
     const char* position = korvex::ToString(adsPosition);
     if (success) {
         qb::Log::Info("Get {0} ads for {1} successfully", position, reason);
-        if (adsPosition == RewardAdsPosition::Shop) {
-            std::exception_ptr refreshError;
-            try {
-                co_await KorvexSupport::RefreshUserAsync();
-            } catch (...) {
-                refreshError = std::current_exception();
-            }
-            if (refreshError) qb::Log::Error("GameManager: the user refresh failed: {0}", ErrorText(refreshError));
-        }
+        if (adsPosition == RewardAdsPosition::Shop) co_await RefreshUserLogged();
     } else {
         qb::Log::Info("Get {0} ads for {1} failed", position, reason);
         ShowFlyText(kNoAds);
@@ -603,13 +606,7 @@ qb::Task<bool> ShowOfferWall(std::string overlayId, const char* name, bool useFy
     if (error) qb::Log::Error("GameManager: the {0} offer wall failed: {1}", name, ErrorText(error));
     if (shown) {
         qb::Log::Info("Show {0} successfully", name);
-        std::exception_ptr refreshError;
-        try {
-            co_await KorvexSupport::RefreshUserAsync();
-        } catch (...) {
-            refreshError = std::current_exception();
-        }
-        if (refreshError) qb::Log::Error("GameManager: the user refresh failed: {0}", ErrorText(refreshError));
+        co_await RefreshUserLogged();
     } else {
         qb::Log::Info("Show {0} failed", name);
     }

@@ -76,7 +76,8 @@ std::vector<BattlePlatformPart*> ArenaRefuge::RefugeParts(const BattlePlatform& 
     const int largest = *std::max_element(sizes.begin(), sizes.end());
     const auto& parts = arena.BattlefieldParts();
     for (std::size_t i = 0; i < parts.size(); ++i)
-        if (regionOf[i] >= 0 && sizes[static_cast<std::size_t>(regionOf[i])] >= largest) refuge.push_back(parts[i].Get());
+        if (regionOf[i] >= 0 && sizes[static_cast<std::size_t>(regionOf[i])] >= largest)
+            refuge.push_back(parts[i].Get());
     return refuge;
 }
 

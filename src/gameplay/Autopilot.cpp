@@ -112,7 +112,8 @@ Autopilot::View Autopilot::Look() const {
         qb::GameObject& object = collider->gameObject();
         if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) continue;
         if (auto* character = object.GetComponent<BaseCharacter>()) {
-            if (character != p && character->IsReady() && character->IsTargetable()) view.opponents.push_back(character);
+            if (character != p && character->IsReady() && character->IsTargetable())
+                view.opponents.push_back(character);
         } else if (auto* ball = object.GetComponent<Ball>()) {
             if (ball->Owner() != p && (ball->IsThrowing() || ball->IsRolling())) view.balls.push_back(ball);
         } else if (auto* mine = object.GetComponent<Mine>()) {
@@ -213,13 +214,15 @@ void Autopilot::Decide() {
     };
     add(goal);
     for (int i = 0; i < kWays; ++i) add(Rotate(goal, glm::two_pi<float>() * static_cast<float>(i) / kWays));
-    std::stable_sort(options.begin(), options.end(), [](const Option& a, const Option& b) { return a.score < b.score; });
+    std::stable_sort(options.begin(), options.end(),
+                     [](const Option& a, const Option& b) { return a.score < b.score; });
     auto safe = [&](const qb::Vector2& way) {
         if (!fleeing) return SafeWay(position, way, settings.edgeLookAhead, kBodyHalfWidth, view.mines);
         // Fleeing: the ground ahead may be breaking, but not missing.
-        for (float share : {0.3f, 0.6f})
-            if (!map->CheckIfGrounded(position + qb::Vector3(way.x, 0, way.y) * (settings.edgeLookAhead * share), false))
-                return false;
+        for (float share : {0.3f, 0.6f}) {
+            const qb::Vector3 ahead = position + qb::Vector3(way.x, 0, way.y) * (settings.edgeLookAhead * share);
+            if (!map->CheckIfGrounded(ahead, false)) return false;
+        }
         return true;
     };
     qb::Vector2 choice{0, 0};
@@ -278,9 +281,10 @@ float Autopilot::Danger(const qb::Vector3& position, const qb::Vector2& way, con
         const qb::Vector2 heading = Enemy::Flatten(c->transform().Forward());
         if (glm::dot(heading, offset / distance) < kFacingDot) continue;
         // In its way: the ball it starts next appears a couple of metres in front of it.
-        const qb::Vector2 front = at + heading * (CharacterTemplates::BallHolderDistance * c->transform().LocalScale().x);
+        const float holder = CharacterTemplates::BallHolderDistance * c->transform().LocalScale().x;
         SimpleMovement* theirs = c->MoveController();
-        threat(front, heading * (theirs && theirs->Moving() ? theirs->CurrentSpeed() : 0.0f), settings.crowdRadius * 0.6f);
+        const float theirSpeed = theirs && theirs->Moving() ? theirs->CurrentSpeed() : 0.0f;
+        threat(at + heading * holder, heading * theirSpeed, settings.crowdRadius * 0.6f);
     }
     for (const Mine* mine : view.mines) {
         const qb::Vector2 at = Ground(mine->transform().Position());
@@ -316,8 +320,10 @@ bool Autopilot::SafeWay(const qb::Vector3& position, const qb::Vector2& directio
 
 bool Autopilot::HeadingOffEdge(const PlayerControl& p) const {
     if (!p.IsStatus(CharacterStatus::Grounding) || !p.IsStatus(CharacterStatus::Moving)) return false;
-    const qb::Vector3 forward = p.transform().Forward();
-    return !SafeWay(p.transform().Position(), {forward.x, forward.z}, settings.edgeLookAhead * 0.6f, 0, {});
+    // Every frame, so one ground ray at the end of the short look ahead (the decisions look farther).
+    const qb::Vector2 d = Enemy::Flatten(p.transform().Forward());
+    const qb::Vector3 ahead = p.transform().Position() + qb::Vector3(d.x, 0, d.y) * (settings.edgeLookAhead * 0.6f);
+    return !MapManager::I()->CheckIfGrounded(ahead, true);
 }
 
 qb::Vector2 Autopilot::WayTo(const qb::Vector3& position, const qb::Vector3& point) const {
@@ -401,7 +407,8 @@ BattlePlatformPart* Autopilot::DrawRoamGoal(const qb::Vector3& position, const V
     BattlePlatformPart* best = nullptr;
     float bestRoom = -1;
     for (int draw = 0; draw < 3; ++draw) {
-        BattlePlatformPart* part = inner[static_cast<std::size_t>(qb::Random::Range(0, static_cast<int>(inner.size())))];
+        const int drawn = qb::Random::Range(0, static_cast<int>(inner.size()));
+        BattlePlatformPart* part = inner[static_cast<std::size_t>(drawn)];
         float room = std::numeric_limits<float>::max();
         for (const BaseCharacter* c : view.opponents)
             room = std::min(room, glm::length(Ground(c->transform().Position() - part->GetCenter())));

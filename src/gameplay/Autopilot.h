@@ -1,12 +1,13 @@
 // Autopilot: an input source that steers the player's character like a reasonable human player, for headless
-// runs and whole-match tests. It keeps off the edge, off holes, off breaking parts and away from lying mines;
-// it runs for the arena's refuge when its ground breaks or is cut off (ArenaRefuge.h); it sidesteps thrown
-// balls, bigger carried balls and bullies heading at it; it goes for an opponent nearby, keeping out of the
-// way of one that faces it with a bigger ball, circles while its own ball is too small and lets go of the stick
-// to throw when the ball is big enough and the opponent close ahead; with nobody near it roams the inner
-// parts of the refuge. It decides a few times a second (with a human's reaction delay), watches the ground
-// ahead every frame, and moves the stick like a thumb; every random draw comes from the shared seeded
-// generator, so the same seed gives the same run.
+// runs and whole-match tests. Four times a second or so (with a human's reaction delay) it picks a goal: run
+// for the arena's refuge when its ground breaks or is cut off (ArenaRefuge.h); go for the nearest opponent
+// within huntRadius once its ball is big enough to throw, circling while it is not yet and never walking at one
+// that faces it with a bigger ball; fight the last one left wherever it is; else roam the refuge's inner parts,
+// away from the others. Then of sixteen ways around it takes the one nearest the goal that keeps clear of what
+// would come at it over the next second (thrown balls, bigger carried balls, the fronts of opponents, the
+// blasts of lying mines) on whole ground. It throws by letting go of the stick when the opponent is close ahead,
+// watches the ground ahead every frame, and moves the stick like a thumb; every random draw comes from the
+// shared seeded generator, so the same seed gives the same run.
 //
 //   auto& pilot = someObject.AddComponent<Autopilot>();
 //   pilot.player = playerControl;                  the character it steers (it only reads it)
@@ -44,7 +45,7 @@ struct AutopilotSettings {
     float releaseSeconds = 0.12f;    // how long the stick is let go to throw
     float huntRadius = 11.0f;        // metres within which it goes for an opponent; farther ones are left
     float edgeLookAhead = 2.5f;      // metres of whole ground it wants ahead (and half a body to each side)
-    float thrownThreatRadius = 7.0f; // metres within which balls are watched
+    float thrownThreatRadius = 7.0f; // metres within which balls are weighed
     float dangerRadius = 6.0f;       // an opponent facing it with a bigger ball this near is not walked at
     float crowdRadius = 4.0f;        // metres it keeps from the front of anyone facing it
     float mineClearance = 1.2f;      // metres kept beyond a lying mine's blast range
@@ -81,6 +82,7 @@ private:
 
     void Decide();
     void Send(const qb::Vector2& value);
+    // What is in view, through one physics query around it.
     View Look() const;
     // Whether whole ground lies under the way `direction` (ground plane) for `reach` metres, sampled along it
     // and `lateral` metres to each side, and no lying mine's blast reaches it.

@@ -24,10 +24,14 @@
 //                         skipping the threat search); else the threats near it; some: 2 s of dodge, directions
 //                         reshuffled, true
 //   IsDodgeComplete()     the dodge time is over, or at most half (rounded down) of its threats are left
-//   GetRandomDirection()  the edge avoidance when it turned the NPC, else a random unit direction (up to three
-//                         draws, the first two checked against the edge)
-//   AvoidFalling()        towards a safe part (or the arena's centre) when the step ahead would leave safe
-//                         ground or the part it heads for is breaking; else unchanged
+//   GetRandomDirection()  the edge avoidance when it turned the NPC or while it flees, else a random unit
+//                         direction (up to three draws, the first two checked against the edge)
+//   AvoidFalling()        on breaking ground, or on whole parts cut off from the arena's refuge (ArenaRefuge.h,
+//                         looked at every FleeCheckSeconds once something breaks): towards the next part on the
+//                         way to the refuge; else towards a safe part (or the arena's centre) when the step
+//                         ahead would leave safe ground or the part it heads for is breaking, but within
+//                         CentreCalmRadius of a whole part's centre it keeps its way while CentreStep of ground
+//                         ahead holds; else unchanged
 //   ChaseTarget()         towards the target, along the arena's parts when it stands on another part
 //   Dodge()               the least threatened of the four directions that keeps to safe ground, else
 //                         AvoidFalling()

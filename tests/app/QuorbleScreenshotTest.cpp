@@ -3,10 +3,6 @@
 // the arena where they project; plus its refusals (no display, bad options).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <stb/stb_image.h>
 
@@ -24,77 +20,20 @@
 #include <nlohmann/json.hpp>
 
 #include "gameplay/ArenaDefinition.h"
+#include "ProgramRun.h"
 #include "support/TestWorld.h"
 #include "support/window/TestDisplay.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = quorble::test::ProgramOutcome;
+using quorble::test::ProgramEnv;
+using quorble::test::RunProgram;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs the program with HOME and XDG_DATA_HOME inside `home`; `keepDisplay` false takes the display away.
-Outcome RunProgram(const std::vector<std::string>& arguments, const fs::path& home, bool keepDisplay) {
-    std::vector<std::string> env;
-    bool asanOptions = false;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        for (const char* drop : {"HOME=", "XDG_DATA_HOME="})
-            if (entry.rfind(drop, 0) == 0) entry.clear();
-        if (!keepDisplay)
-            for (const char* drop : {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="})
-                if (entry.rfind(drop, 0) == 0) entry.clear();
-        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) asanOptions = true;
-        if (!entry.empty()) env.push_back(entry);
-    }
-    env.push_back("HOME=" + (home / "home").string());
-    env.push_back("XDG_DATA_HOME=" + (home / "xdg").string());
-    // Mesa and D-Bus keep allocations for the life of the process (the ctest entry says the same).
-    if (!asanOptions) env.push_back("ASAN_OPTIONS=detect_leaks=0");
-
-    std::vector<std::string> args = {QUORBLE_PROGRAM};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    const fs::path outFile = home / "stdout.txt";
-    const fs::path errFile = home / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome outcome;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        return outcome;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    outcome.out = ReadFile(outFile);
-    outcome.err = ReadFile(errFile);
-    return outcome;
-}
+std::string ReadFile(const fs::path& path) { return quorble::test::ReadWholeFile(path); }
 
 struct Rgb {
     float r = 0, g = 0, b = 0;
@@ -242,7 +181,8 @@ TEST(QuorbleScreenshotTest, TheLastFrameShowsTheArenaTheWaterTheHudAndTheCharact
         GTEST_SKIP() << "no display for the screenshot test: " << qb::test::TestDisplay::SkipReason();
     qb::test::TempFolder sandbox;
     const fs::path shot = sandbox.Path() / "match.png";
-    const Outcome run = RunProgram({"--screenshot", shot.string(), "--frames", "30", "--seed", "7"}, sandbox.Path(), true);
+    const Outcome run = RunProgram({"--screenshot", shot.string(), "--frames", "30", "--seed", "7"}, sandbox.Path(),
+                                   {.keepDisplay = true, .ignoreGlLeaks = true});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("screenshot: " + shot.string() + " (540 x 960, 30 frames after the countdown"),
               std::string::npos)
@@ -376,7 +316,7 @@ TEST(QuorbleScreenshotTest, TheLastFrameShowsTheArenaTheWaterTheHudAndTheCharact
 TEST(QuorbleScreenshotTest, WithoutADisplayItSaysSoAndExitsWith3) {
     qb::test::TempFolder sandbox;
     const fs::path shot = sandbox.Path() / "none.png";
-    const Outcome run = RunProgram({"--screenshot", shot.string(), "--frames", "5"}, sandbox.Path(), false);
+    const Outcome run = RunProgram({"--screenshot", shot.string(), "--frames", "5"}, sandbox.Path(), {.ignoreGlLeaks = true});
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
     EXPECT_NE(run.err.find("no display found; a screenshot needs a window"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(shot));
@@ -386,7 +326,7 @@ TEST(QuorbleScreenshotTest, WithoutADisplayItSaysSoAndExitsWith3) {
 TEST(QuorbleScreenshotTest, APictureForAFolderThatIsNotThereIsRefusedBeforeTheGameStarts) {
     qb::test::TempFolder sandbox;
     const fs::path shot = sandbox.Path() / "missing" / "shot.png";
-    const Outcome run = RunProgram({"--screenshot", shot.string(), "--frames", "5"}, sandbox.Path(), false);
+    const Outcome run = RunProgram({"--screenshot", shot.string(), "--frames", "5"}, sandbox.Path(), {.ignoreGlLeaks = true});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_NE(run.err.find("screenshot not taken: the folder " + shot.parent_path().string() + " does not exist"),
               std::string::npos)
@@ -416,7 +356,7 @@ TEST(QuorbleScreenshotTest, ScreenshotOptionsThatDoNotGoTogetherAreRefusedWithEx
     for (const BadScreenshotOptions& c : cases) {
         std::string shown;
         for (const std::string& a : c.arguments) shown += "[" + a + "] ";
-        const Outcome outcome = RunProgram(c.arguments, sandbox.Path(), false);
+        const Outcome outcome = RunProgram(c.arguments, sandbox.Path(), {.ignoreGlLeaks = true});
         EXPECT_EQ(outcome.exitCode, 2) << shown;
         EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << shown << "\n" << outcome.err;
         EXPECT_NE(outcome.err.find("       quorble --screenshot FILE --frames N"), std::string::npos) << outcome.err;

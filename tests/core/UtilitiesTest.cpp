@@ -20,6 +20,7 @@
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "support/TestWorld.h"
+#include "support/ZoneScope.h"
 
 namespace quorble {
 
@@ -158,26 +159,9 @@ TEST(UtilitiesDateTimeTest, FieldsRollOverAndValidityIsChecked) {
     EXPECT_LT(Make(2024, 3, 2, 10), Make(2024, 3, 2, 10, 0, 0, 1));
 }
 
-// Sets the process's zone for one test and puts the old one back.
-class UtilitiesLocalTimeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const char* old = std::getenv("TZ");
-        if (old) oldZone_ = old;
-    }
-    void TearDown() override {
-        if (oldZone_)
-            setenv("TZ", oldZone_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    std::optional<std::string> oldZone_;
-};
-
-TEST_F(UtilitiesLocalTimeTest, LocalNowIsTheDeviceZonesCalendarTime) {
+TEST(UtilitiesLocalTimeTest, LocalNowIsTheDeviceZonesCalendarTime) {
     // POSIX zone text: five and a half hours east of UTC, no daylight saving.
-    setenv("TZ", "QBT-5:30", 1);
+    qb::test::ZoneScope zone("QBT-5:30");
     constexpr std::int64_t offset = (5 * 60 + 30) * 60'000;
     std::int64_t before = Utilities::GetUnixTimestamp();
     DateTime local = DateTime::LocalNow();

@@ -29,6 +29,7 @@
 #include "services/KorvexLoginSupport.h"
 #include "services/KorvexSupport.h"
 #include "support/TestWorld.h"
+#include "support/ZoneScope.h"
 #include "ui/CanvasManager.h"
 #include "ui/ForceNotifyDialog.h"
 #include "ui/ScreenTemplates.h"
@@ -104,26 +105,7 @@ inline void OpenScreensFromTemplates() {
     });
 }
 
-// Sets TZ for a scope and restores it after.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old, hadOld_ = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (hadOld_) setenv("TZ", old_.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-    ZoneScope(const ZoneScope&) = delete;
-    ZoneScope& operator=(const ZoneScope&) = delete;
-
-private:
-    std::string old_;
-    bool hadOld_ = false;
-};
+using qb::test::ZoneScope;
 
 class GameManagerTest : public qb::test::EngineTest {
 protected:

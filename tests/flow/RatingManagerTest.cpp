@@ -16,6 +16,7 @@
 #include "platform/tasks/Tasks.h"
 #include "platform/ui/UI.h"
 #include "support/TestWorld.h"
+#include "support/ZoneScope.h"
 #include "ui/CanvasManager.h"
 #include "ui/IRatingPopup.h"
 
@@ -39,24 +40,7 @@ public:
     }
 };
 
-// Sets TZ for the test and restores it after.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) old_ = old, hadOld_ = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope() {
-        if (hadOld_) setenv("TZ", old_.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string old_;
-    bool hadOld_ = false;
-};
+using qb::test::ZoneScope;
 
 constexpr std::int64_t kHour = 3600 * 1000;
 constexpr std::int64_t kDay = 24 * kHour;

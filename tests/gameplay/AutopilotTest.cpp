@@ -94,8 +94,11 @@ TEST_F(AutopilotTest, InASmallMatchThePlayerNeverFallsOffOnItsOwn) {
     SpawnNpc("NPC (0)", {6, 0, 0}, {0, 1}, stats, true);
     SpawnNpc("NPC (1)", {12, 0, 0}, {0, 1}, stats, true);
     for (int i = 0; i < 60 * 40 && removed.empty(); ++i) world.Step();
-    for (const auto& fallen : removed)
-        if (fallen.Get() == &player) EXPECT_NE(player.Killer(), nullptr) << "it walked off by itself";
+    for (const auto& fallen : removed) {
+        if (fallen.Get() == &player) {
+            EXPECT_NE(player.Killer(), nullptr) << "it walked off by itself";
+        }
+    }
 }
 
 TEST_F(AutopilotTest, ItKeepsOutOfALyingMinesBlastEvenWhereItWantsToGo) {

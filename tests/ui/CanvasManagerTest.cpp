@@ -140,7 +140,7 @@ TEST_F(CanvasManagerTest, PushInitsWhileInactiveThenActivatesThenShowsAndPopClos
 
 TEST_F(CanvasManagerTest, MenuPushClosesEveryPopupTopFirstAndPopupsStackOnEachOther) {
     Open("Main");
-    qb::Ref<BaseUIComp> shop = Open("Shop");
+    Open("Shop");
     qb::Ref<BaseUIComp> notice = Open("Notice");
     EXPECT_EQ(CanvasManager::GetUIStackCount(eUILayer::Popup), 2) << "a popup over a popup leaves the lower open";
     EXPECT_TRUE(CanvasManager::IsPopupShown());

@@ -46,7 +46,9 @@ TEST_F(MainMenuButtonTest, AssignDataSetsTheBadgeAndLocksAboveLevelZero) {
         EXPECT_EQ(badge->ActiveSelf(), c.notify) << c.lockLevel;
         EXPECT_EQ(button->Button()->Interactable(), c.interactable) << c.lockLevel;
         EXPECT_EQ(lock->ActiveSelf(), c.lockLine != nullptr) << c.lockLevel;
-        if (c.lockLine) EXPECT_EQ(lockText->GetText(), c.lockLine);
+        if (c.lockLine) {
+            EXPECT_EQ(lockText->GetText(), c.lockLine);
+        }
     }
     button->EnableNotify(false);
     EXPECT_FALSE(badge->ActiveSelf());

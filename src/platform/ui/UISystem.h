@@ -10,9 +10,10 @@
 //   ScreenSize() / SetScreenSize(px)     the screen in pixels (default 1080 x 1920, a portrait phone)
 // Layout
 //   UpdateLayout()                       runs the layout pass now: canvases, rectangles, layout controllers
-// The pass visits every element (inactive ones too) but allocates nothing and, on a screen that did not
-// change, writes nothing: each element's parent rectangle and each object's list of layout controllers are
-// cached (looked up again when the parent, any RectTransform or the object's components change).
+// A pass walks every element of the enabled canvases (inactive ones too) when it can change something: while
+// a layout controller is live (enabled on an active object), or after a canvas's screen rectangle, the set of
+// canvases, the set of RectTransforms or the parent of one changed. Otherwise it only checks those, since
+// setters outside a pass apply at once. It allocates nothing once warm.
 // Hit testing (screen pixels, origin bottom left, y up)
 //   Raycast(p)                           the topmost raycast target at p, or none
 //   RaycastAll(p)                        every raycast target at p, topmost first
