@@ -83,7 +83,7 @@ CharacterConfig FallbackConfig() {
     CharacterConfig config;
     CharacterStats& s = config.characterStats;
     s.speed = 5;
-    s.mass = 1;
+    s.mass = 200;  // on the scale of the shipped tables (the blast impulse is absolute)
     s.scaleSize = 1;
     s.detectRadius = 10;
     s.checkFallDistance = 2;

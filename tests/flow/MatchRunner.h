@@ -3,6 +3,7 @@
 // credited to whom), for the seeded-match and balance checks.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,10 +23,10 @@ struct MatchRunOptions {
 };
 
 struct Fall {
-    std::string name;      // the character's object name ("NPC (3)", "Player")
-    float seconds = 0;     // game seconds after the countdown
-    std::string cause;     // "ball" (knocked up by a ball or a blast), "bump", or "edge" (no knocker)
-    std::string killer;    // the credited knocker's object name, empty for none
+    std::string name;         // the character's object name ("NPC (3)", "Player")
+    float seconds = 0;        // game seconds after the countdown
+    std::string cause;        // "ball" (knocked up by a ball or a blast), "bump", or "edge" (no knocker)
+    std::string killer;       // the credited knocker's object name, empty for none
     bool eliminated = false;  // false: sent back by a spare life or the revive
     float sinceKnock = -1;    // seconds since its last knock-up began (ball or blast), -1 for none
     float knockSpeed = 0;     // the fastest it flew after that knock-up, m/s
@@ -33,8 +34,8 @@ struct Fall {
 
 struct MatchSummary {
     bool started = false;
-    float endSeconds = -1;       // when the match manager ended the match (the player's result)
-    float lastOneSeconds = -1;   // when at most one character was left
+    float endSeconds = -1;      // when the match manager ended the match (the player's result)
+    float lastOneSeconds = -1;  // when at most one character was left
     bool playerWon = false;
     int playerPlace = 0;
     std::vector<Fall> falls;
@@ -140,6 +141,9 @@ inline MatchSummary PlayMatch(qb::test::TestWorld& world, const MatchRunOptions&
     for (const qb::Ref<BaseCharacter>& ref : manager->LeaderBoard()) {
         if (!ref) continue;
         summary.board.push_back(ref->gameObject().Name());
+        // The one left standing is on the board too, but its last fall was one a spare life sent back.
+        const auto& left = manager->EnemyList();
+        if (std::find(left.begin(), left.end(), ref) != left.end()) continue;
         for (auto it = summary.falls.rbegin(); it != summary.falls.rend(); ++it)
             if (it->name == ref->gameObject().Name()) {
                 it->eliminated = true;
@@ -147,7 +151,8 @@ inline MatchSummary PlayMatch(qb::test::TestWorld& world, const MatchRunOptions&
             }
     }
     for (const qb::Ref<BaseCharacter>& ref : everyone)
-        if (BaseCharacter* c = ref.Get(); c && c->GetStatSystem() && c->GetStatSystem()->GetKill() != credited[c])
+        if (BaseCharacter* c = ref.Get();
+            c && c->GetStatSystem() && c->GetStatSystem()->GetKill() != credited[c])
             summary.killsCredited = false;
     for (std::size_t i = 0; i < manager->LeaderBoard().size(); ++i)
         if (manager->LeaderBoard()[i].Get() == player)

@@ -15,8 +15,10 @@ public:
         tzset();
     }
     ~ZoneScope() {
-        if (hadOld_) setenv("TZ", old_.c_str(), 1);
-        else unsetenv("TZ");
+        if (hadOld_)
+            setenv("TZ", old_.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     ZoneScope(const ZoneScope&) = delete;

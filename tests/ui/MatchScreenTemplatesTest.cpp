@@ -8,6 +8,7 @@
 #include "platform/scene/Templates.h"
 #include "platform/ui/UI.h"
 #include "platform/ui/UILayoutReader.h"
+#include "support/ui/ScreenRects.h"
 #include "ui/GameplayUI.h"
 #include "ui/HeadIndicator.h"
 #include "ui/Indicator.h"
@@ -19,17 +20,11 @@ namespace {
 
 class MatchScreenTemplatesTest : public MatchScreenTest {
 protected:
-    // The screen rectangle of a part of an open screen.
     qb::UIRect RectOf(BaseUIComp& screen, std::string_view path) {
-        qb::GameObject* go = qb::UILayoutReader::FindPath(screen.gameObject(), path);
-        EXPECT_NE(go, nullptr) << path;
-        if (!go) return {};
-        qb::UISystem::UpdateLayout();
-        return go->GetComponent<qb::RectTransform>()->ScreenRect();
+        return qb::test::ScreenRectOf(screen.gameObject(), path);
     }
     static bool Inside(const qb::UIRect& inner, const qb::UIRect& outer) {
-        return inner.min.x >= outer.min.x - 0.5f && inner.min.y >= outer.min.y - 0.5f &&
-               inner.max.x <= outer.max.x + 0.5f && inner.max.y <= outer.max.y + 0.5f;
+        return qb::test::RectInside(inner, outer);
     }
 };
 
@@ -61,7 +56,8 @@ TEST_F(MatchScreenTemplatesTest, PartsLieOnPortraitPhoneScreens) {
         ASSERT_NE(hud, nullptr);
         hud->countdownAnimator->gameObject().SetActive(true);
         hud->swipeAnimator->gameObject().SetActive(true);
-        for (const char* part : {"KillCounter", "Countdown/Title", "Countdown/Three", "Countdown/Go", "SwipeHint"})
+        for (const char* part :
+             {"KillCounter", "Countdown/Title", "Countdown/Three", "Countdown/Go", "SwipeHint"})
             EXPECT_TRUE(Inside(RectOf(*hud, part), all)) << part;
         qb::UIRect hidden = RectOf(*hud, "BlowState/Panel");
         EXPECT_GE(hidden.min.x, screen.x) << "the knock-away panel waits off the right edge";
@@ -73,7 +69,8 @@ TEST_F(MatchScreenTemplatesTest, PartsLieOnPortraitPhoneScreens) {
         InputCanvas* layer = Open<InputCanvas>("InputCanvas");
         ASSERT_NE(layer, nullptr);
         EXPECT_TRUE(Inside(RectOf(*layer, "Joystick"), all));
-        EXPECT_TRUE(qb::UISystem::TouchStartsOnImage(screen * 0.5f)) << "the countdown's background catches touches";
+        EXPECT_TRUE(qb::UISystem::TouchStartsOnImage(screen * 0.5f))
+            << "the countdown's background catches touches";
         hud->blockBackground->SetActive(false);
         for (qb::Vector2 p : {screen * 0.5f, screen * 0.25f, qb::Vector2(screen.x * 0.5f, screen.y * 0.1f)})
             EXPECT_FALSE(qb::UISystem::TouchStartsOnImage(p)) << "then the screen is the joystick's";
