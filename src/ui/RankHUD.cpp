@@ -76,7 +76,9 @@ void RankHUD::RetrieveData() {
     const int rank = static_cast<int>(currentRankData->rank);
     auto neighbour = [table](int wanted) {
         std::optional<RankData> row = Row(table->GetRankByType(static_cast<eRank>(wanted)));
-        if (!row) qb::Log::Warning("RankHUD: the rank table has no row for rank {0}; the bar is measured without it", wanted);
+        if (!row)
+            qb::Log::Warning(
+                "RankHUD: the rank table has no row for rank {0}; the bar is measured without it", wanted);
         return row;
     };
     if (rank > static_cast<int>(FirstRank)) previousRankData = neighbour(rank - 1);
@@ -90,7 +92,8 @@ void RankHUD::RetrieveExp(int totalExp) {
     if (nextRankData)
         nextRankExp = nextRankData->point - currentRankData->point;
     else if (previousRankData)
-        nextRankExp = currentRankData->point - previousRankData->point;  // the top rank's bar: as long as the one below
+        nextRankExp =
+            currentRankData->point - previousRankData->point;  // the top rank's bar: as long as the one below
     else
         nextRankExp = 0;
 }
@@ -153,7 +156,8 @@ void RankHUD::CountLabel(int from, int to, float duration) {
     qb::Ref<RankHUD> self = this;
     countTween = qb::Tweens::Float(static_cast<float>(from), static_cast<float>(to), std::max(duration, 0.0f),
                                    [self](float v) {
-                                       if (RankHUD* hud = self.Get()) hud->WriteLabel(static_cast<int>(std::lround(v)));
+                                       if (RankHUD* hud = self.Get())
+                                           hud->WriteLabel(static_cast<int>(std::lround(v)));
                                    })
                      .SetEase(qb::Ease::Linear)
                      .SetTarget(gameObject());
@@ -183,6 +187,14 @@ void RankHUD::ChangeRank(const RankData& newRank, int exp, bool upward) {
 }
 
 void RankHUD::IncreaseExp(int previousExp, int exp) {
+    MoveExp(previousExp, exp, true);
+}
+
+void RankHUD::DescreaseExp(int previousExp, int exp) {
+    MoveExp(previousExp, exp, false);
+}
+
+void RankHUD::MoveExp(int previousExp, int exp, bool upward) {
     KillTweens();
     if (!currentRankData) LoadUI(previousExp);  // never loaded: start from what the caller says the bar shows
     std::optional<RankData> newRank = RankOf(exp);
@@ -190,48 +202,26 @@ void RankHUD::IncreaseExp(int previousExp, int exp) {
     RetrieveExp(exp);
     qb::Slider* bar = expProgress.Get();
     const float maximum = bar ? bar->MaxValue() : 0.0f;
+    const qb::Ease ease = upward ? qb::Ease::InSine : qb::Ease::OutSine;
     qb::Ref<RankHUD> self = this;
 
     if (newRank->rank == currentRankData->rank) {
-        if (bar && maximum < static_cast<float>(currentExp) && bar->Value() >= maximum) {
-            // Top rank, past its bar: the bar stays full and the label counts on.
-            CountLabel(previousExp - currentRankData->point, currentExp, Duration(static_cast<float>(exp - previousExp)));
+        // Top rank, past its bar: the bar stays full and the label counts.
+        const bool pastBar =
+            bar && maximum < static_cast<float>(currentExp) && (!upward || bar->Value() >= maximum);
+        if (pastBar) {
+            CountLabel(previousExp - currentRankData->point, currentExp,
+                       Duration(static_cast<float>(upward ? exp - previousExp : previousExp - exp)));
             return;
         }
-        addTween = TweenBar(static_cast<float>(currentExp), qb::Ease::InSine, [self] {
+        addTween = TweenBar(static_cast<float>(currentExp), ease, [self] {
             if (RankHUD* hud = self.Get()) hud->WriteLabel(hud->currentExp);
         });
         return;
     }
     RankData target = *newRank;
-    addTween = TweenBar(static_cast<float>(nextRankExp), qb::Ease::InSine, [self, target, exp] {
-        if (RankHUD* hud = self.Get()) hud->ChangeRank(target, exp, true);
-    });
-}
-
-void RankHUD::DescreaseExp(int previousExp, int exp) {
-    KillTweens();
-    if (!currentRankData) LoadUI(previousExp);
-    std::optional<RankData> newRank = RankOf(exp);
-    if (!newRank || !currentRankData) return;
-    RetrieveExp(exp);
-    qb::Slider* bar = expProgress.Get();
-    const float maximum = bar ? bar->MaxValue() : 0.0f;
-    qb::Ref<RankHUD> self = this;
-
-    if (newRank->rank == currentRankData->rank) {
-        if (bar && maximum < static_cast<float>(currentExp)) {
-            CountLabel(previousExp - currentRankData->point, currentExp, Duration(static_cast<float>(previousExp - exp)));
-            return;
-        }
-        addTween = TweenBar(static_cast<float>(currentExp), qb::Ease::OutSine, [self] {
-            if (RankHUD* hud = self.Get()) hud->WriteLabel(hud->currentExp);
-        });
-        return;
-    }
-    RankData target = *newRank;
-    addTween = TweenBar(0.0f, qb::Ease::OutSine, [self, target, exp] {
-        if (RankHUD* hud = self.Get()) hud->ChangeRank(target, exp, false);
+    addTween = TweenBar(upward ? static_cast<float>(nextRankExp) : 0.0f, ease, [self, target, exp, upward] {
+        if (RankHUD* hud = self.Get()) hud->ChangeRank(target, exp, upward);
     });
 }
 

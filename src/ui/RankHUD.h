@@ -89,6 +89,7 @@ private:
     qb::Tween TweenBar(float to, qb::Ease ease, std::function<void()> onDone);
     void CountLabel(int from, int to, float duration);
     void ChangeRank(const RankData& newRank, int exp, bool upward);
+    void MoveExp(int previousExp, int exp, bool upward);  // the two animations above, up or down
     void KillTweens();
 
     // The label count at the top rank (kept apart from addTween, but killed with it).
