@@ -1,5 +1,5 @@
-// Behaviour graphs: 9 characters' graphs of 6 states ticked per frame (blackboard reads, random draws, any-state
-// checks, state changes), against the same frame without them.
+// Behaviour graphs: 9 characters' graphs of 6 states ticked per frame (blackboard reads of values and objects,
+// random draws, any-state checks, state changes), against the same frame without them.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -33,6 +33,26 @@ protected:
     bool OnCheck() override { return value.Value(); }
 };
 
+// The character's body, read through an object parameter as the game's tasks read their character.
+class Body final : public qb::Component {
+    QB_COMPONENT(Body)
+public:
+    bool sunk = false;
+};
+
+// Whether the body read from the blackboard has sunk.
+class Sunk final : public qb::ConditionTask {
+public:
+    Sunk() { Parameter("body", body); }
+    qb::TaskParameter<Body> body;
+
+protected:
+    bool OnCheck() override {
+        Body* b = body.Value();
+        return b && b->sunk;
+    }
+};
+
 // Moves the character a little each frame along a blackboard direction; ends after `frames` frames if set.
 class Move final : public qb::ActionTask {
 public:
@@ -61,9 +81,11 @@ protected:
 };
 
 constexpr const char* kGraph = R"({
-  "blackboard": [{"name": "dead", "type": "bool"}, {"name": "dir", "type": "vector3", "value": [1, 0, 0]}],
+  "blackboard": [{"name": "dead", "type": "bool"}, {"name": "dir", "type": "vector3", "value": [1, 0, 0]},
+                 {"name": "body", "type": "object"}],
   "initialState": "Idle",
-  "anyState": [{"to": "Dead", "condition": {"task": "Flag", "parameters": {"value": {"variable": "dead"}}}}],
+  "anyState": [{"to": "Dead", "condition": {"task": "Flag", "parameters": {"value": {"variable": "dead"}}}},
+               {"to": "Dead", "condition": {"task": "Sunk", "parameters": {"body": {"variable": "body"}}}}],
   "states": [
     {"name": "Idle", "actions": [{"task": "Move", "parameters": {"direction": [0, 0, 0]}}],
      "transitions": [{"to": "Chase", "condition": {"task": "Chance", "parameters": {"chance": 5}}},
@@ -95,11 +117,13 @@ struct Bench {
         qb::TaskRegistry::Register<Flag>("Flag");
         qb::TaskRegistry::Register<Move>("Move");
         qb::TaskRegistry::Register<Once>("Once");
+        qb::TaskRegistry::Register<Sunk>("Sunk");
         auto graph = qb::BehaviourGraph::Parse(kGraph, "bench.graph.json").Value();
         for (int i = 0; i < kCharacters; ++i) {
             qb::GameObject& go = qb::GameObject::Create("Npc");
             if (!withGraphs) continue;
             qb::GraphOwner& owner = go.AddComponent<qb::GraphOwner>();
+            owner.GetBlackboard().SetVariable("body", go.AddComponent<Body>());
             owner.SetGraph(graph);
             owner.StartBehaviour();
             owners.push_back(&owner);

@@ -7,6 +7,8 @@
 // masses, damping, CCD settings and one internal Bullet step per fixed step, and does the steering inline.
 // The two are run in interleaved rounds; the medians and their ratio are printed last:
 //   physics overhead ratio: R        (kept at or below 1.3)
+// The ground-ray pair measures the queries the characters make between steps, through the layer and on
+// Bullet.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -304,6 +306,62 @@ void BM_BareBulletFixedStep(benchmark::State& state) {
     for (auto _ : state) scene.Step();
 }
 BENCHMARK(BM_BareBulletFixedStep)->Unit(benchmark::kMicrosecond);
+
+// Ground queries as the characters make them between steps: a short ray down from just above each of 18
+// points (the characters' and balls' starting spots) and two all-hits rays down the arena, on the scene after
+// the warm-up. The bare side asks Bullet's own closest-hit ray test the same short rays.
+std::vector<Vector3> GroundPoints(const Layout& l) {
+    std::vector<Vector3> points = l.characters;
+    for (const Vector3& b : l.balls) points.push_back({b.x, 0, b.z});
+    return points;
+}
+
+void BM_LayerGroundRays(benchmark::State& state) {
+    Layout layout = MakeLayout();
+    LayerScene scene(layout);
+    for (int i = 0; i < kWarmUp; ++i) scene.Step();
+    std::vector<Vector3> points = GroundPoints(layout);
+    const std::uint32_t ground = qb::LayerMask::Bit(8);
+    int hits = 0;
+    for (auto _ : state) {
+        for (const Vector3& p : points)
+            hits += qb::Physics::Raycast(p + Vector3(0, 0.05f, 0), {0, -1, 0}, 0.1f, {.layerMask = ground})
+                        ? 1
+                        : 0;
+        for (int k = 0; k < 2; ++k)
+            hits += static_cast<int>(
+                qb::Physics::RaycastAll(points[k] + Vector3(0, 1, 0), {0, -1, 0}, 100).size());
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["rays"] = static_cast<double>(points.size() + 2);
+}
+BENCHMARK(BM_LayerGroundRays)->Unit(benchmark::kMicrosecond);
+
+void BM_BareBulletGroundRays(benchmark::State& state) {
+    Layout layout = MakeLayout();
+    BareScene scene(layout);
+    for (int i = 0; i < kWarmUp; ++i) scene.Step();
+    std::vector<Vector3> points = GroundPoints(layout);
+    int hits = 0;
+    for (auto _ : state) {
+        for (const Vector3& p : points) {
+            btVector3 from = BareScene::Bt(p + Vector3(0, 0.05f, 0)),
+                      to = BareScene::Bt(p - Vector3(0, 0.05f, 0));
+            btCollisionWorld::ClosestRayResultCallback closest(from, to);
+            scene.world.rayTest(from, to, closest);
+            hits += closest.hasHit() ? 1 : 0;
+        }
+        for (int k = 0; k < 2; ++k) {
+            btVector3 from = BareScene::Bt(points[k] + Vector3(0, 1, 0)),
+                      to = BareScene::Bt(points[k] - Vector3(0, 99, 0));
+            btCollisionWorld::AllHitsRayResultCallback every(from, to);
+            scene.world.rayTest(from, to, every);
+            hits += every.m_collisionObjects.size();
+        }
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_BareBulletGroundRays)->Unit(benchmark::kMicrosecond);
 
 // Mean microseconds per step over `steps` steps of a freshly built, warmed-up scene.
 template <typename Scene>

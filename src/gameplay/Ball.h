@@ -38,7 +38,7 @@ namespace quorble {
 
 class BaseCharacter;
 
-class Ball : public PooledObject, public qb::PhysicsListener {
+class Ball final : public PooledObject, public qb::PhysicsListener {
     QB_COMPONENT(Ball)
 public:
     static constexpr const char* TemplateName = "Ball";

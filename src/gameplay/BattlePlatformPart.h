@@ -30,7 +30,7 @@
 
 namespace quorble {
 
-class BattlePlatformPart : public qb::Component {
+class BattlePlatformPart final : public qb::Component {
     QB_COMPONENT(BattlePlatformPart)
 public:
     static constexpr float FlashSeconds = 0.2f;  // one way of the warning flash

@@ -3,6 +3,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics.h"
 
 namespace quorble {
 namespace {
@@ -22,6 +23,12 @@ void EnsureLayer(int layer, std::string_view name) {
 void GameLayers::EnsureNamed() {
     EnsureLayer(Battlefield, BattlefieldName);
     EnsureLayer(Player, PlayerName);
+    EnsureLayer(SkillZone, SkillZoneName);
+}
+
+void GameLayers::KeepSkillZonesToCharacters() {
+    for (int layer = 0; layer < qb::LayerMask::kLayerCount; ++layer)
+        qb::Physics::IgnoreLayerCollision(SkillZone, layer, layer != Player);
 }
 
 }  // namespace quorble

@@ -8,6 +8,7 @@
 #include "core/TransformExtensions.h"
 #include "data/DataTableManager.h"
 #include "gameplay/ArenaBuilder.h"
+#include "gameplay/ComponentLookup.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Templates.h"
@@ -141,7 +142,7 @@ bool MapManager::CheckIfGrounded(const qb::Vector3& position, bool avoidBreaking
     auto hit = qb::Physics::Raycast(origin, {0, -1, 0}, groundCheckDistance, {.layerMask = groundLayer});
     if (!hit) return false;
     if (!avoidBreakingGround) return true;
-    BattlePlatformPart* part = hit->collider->GetComponent<BattlePlatformPart>();
+    BattlePlatformPart* part = ComponentLookup::Find<BattlePlatformPart>(hit->collider->gameObject());
     return part && !part->IsBreaking();
 }
 
@@ -155,9 +156,14 @@ bool MapManager::CheckFallDistance(const qb::Vector3& position, const qb::Vector
 
 BattlePlatformPart* MapManager::GetStandingZone(const qb::Vector3& position) const {
     const std::uint32_t mask = qb::LayerMask::GetMask({GameLayers::BattlefieldName});
-    for (const qb::RaycastHit& hit :
-         qb::Physics::RaycastAll(position + qb::Vector3(0, 1, 0), {0, -1, 0}, 100, {.layerMask = mask}))
-        if (BattlePlatformPart* part = hit.collider->GetComponent<BattlePlatformPart>()) return part;
+    const qb::Vector3 origin = position + qb::Vector3(0, 1, 0);
+    // The nearest hit is the first of all hits; only when it is no part are the farther ones needed.
+    auto nearest = qb::Physics::Raycast(origin, {0, -1, 0}, 100, {.layerMask = mask});
+    if (!nearest) return nullptr;
+    if (BattlePlatformPart* part = ComponentLookup::Find<BattlePlatformPart>(nearest->collider->gameObject()))
+        return part;
+    for (const qb::RaycastHit& hit : qb::Physics::RaycastAll(origin, {0, -1, 0}, 100, {.layerMask = mask}))
+        if (BattlePlatformPart* part = ComponentLookup::Find<BattlePlatformPart>(hit.collider->gameObject())) return part;
     return nullptr;
 }
 
@@ -166,7 +172,7 @@ BattlePlatformPart* MapManager::GetSafeZone(const qb::Vector3& position, BattleP
     const std::uint32_t mask = qb::LayerMask::GetMask({GameLayers::BattlefieldName});
     for (const qb::RaycastHit& hit :
          qb::Physics::RaycastAll(position + qb::Vector3(0, 1, 0), {0, -1, 0}, 100, {.layerMask = mask}))
-        if (BattlePlatformPart* part = hit.collider->GetComponent<BattlePlatformPart>())
+        if (BattlePlatformPart* part = ComponentLookup::Find<BattlePlatformPart>(hit.collider->gameObject()))
             if (BattlePlatformPart* safe = part->GetSafePart(previousZone)) return safe;
     if (!previousZone) return nullptr;
     return previousZone->GetSafePart(previousZone);

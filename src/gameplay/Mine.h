@@ -27,7 +27,7 @@ namespace quorble {
 
 class BaseCharacter;
 
-class Mine : public PooledObject, public qb::PhysicsListener {
+class Mine final : public PooledObject, public qb::PhysicsListener {
     QB_COMPONENT(Mine)
 public:
     static constexpr const char* kTemplateName = "Mine";

@@ -12,6 +12,9 @@ void SkillZone::DoInitialize(ISkillZone& skill, Skill& skillHolder, BaseCharacte
     skill_ = &skill;
     skillHolder_ = &skillHolder;
     owner_ = owner;
+    GameLayers::EnsureNamed();
+    GameLayers::KeepSkillZonesToCharacters();
+    gameObject().SetLayer(GameLayers::SkillZone);
     gameObject().AddComponent<qb::SphereCollider>(qb::SphereColliderDef{.radius = skill.GetRadius(), .isTrigger = true});
     initialized = true;
 }

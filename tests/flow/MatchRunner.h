@@ -77,6 +77,9 @@ inline MatchSummary PlayMatch(qb::test::TestWorld& world, const MatchRunOptions&
     while (qb::Time::TimeSinceStart() - start < options.maxSeconds) {
         world.Step(options.frame);
         const float now = qb::Time::TimeSinceStart() - start;
+        // A knocker that falls in the same frame as its victim is credited or not by the order the two
+        // falls ran in: its kill count tells which.
+        const std::map<const BaseCharacter*, bool> deadBefore = wasDead;
         for (const qb::Ref<BaseCharacter>& ref : everyone) {
             BaseCharacter* c = ref.Get();
             if (!c) continue;
@@ -113,7 +116,16 @@ inline MatchSummary PlayMatch(qb::test::TestWorld& world, const MatchRunOptions&
                     fall.cause = "ball";
                 else
                     fall.cause = "bump";
-                if (killer && !killer->IsStatus(CharacterStatus::Dead)) {
+                const auto killsNow = [](const BaseCharacter* k) {
+                    return k->GetStatSystem() ? k->GetStatSystem()->GetKill() : 0;
+                };
+                const auto fellThisFrame = [&](const BaseCharacter* k) {
+                    return k->IsStatus(CharacterStatus::Dead) ||
+                           (k->IsStatus(CharacterStatus::Revive) && k->ReviveTime() > 2.9f);
+                };
+                const bool creditable = killer && !(deadBefore.count(killer) && deadBefore.at(killer)) &&
+                                        (!fellThisFrame(killer) || killsNow(killer) > credited[killer]);
+                if (creditable) {
                     fall.killer = killer->gameObject().Name();
                     ++credited[killer];
                 }

@@ -19,6 +19,7 @@
 #include "gameplay/MineSkill.h"
 #include "gameplay/SkillZone.h"
 #include "gameplay/UnshakableSkill.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Renderer.h"
 
@@ -551,6 +552,11 @@ TEST_F(SkillTest, AZoneReportsOtherCharactersOnceEachWayAndIgnoresItsOwnerAndThe
     ASSERT_NE(sphere, nullptr);
     EXPECT_TRUE(sphere->IsTrigger());
     EXPECT_EQ(sphere->Radius(), 2);
+    // The aura's layer meets characters only, so the parts under it cost no contact tests.
+    EXPECT_EQ(zoneObject.Layer(), GameLayers::SkillZone);
+    EXPECT_FALSE(qb::Physics::GetIgnoreLayerCollision(GameLayers::SkillZone, GameLayers::Player));
+    EXPECT_TRUE(qb::Physics::GetIgnoreLayerCollision(GameLayers::SkillZone, GameLayers::Battlefield));
+    EXPECT_TRUE(qb::Physics::GetIgnoreLayerCollision(GameLayers::SkillZone, 0));
 
     RunSteps(3);
     EXPECT_TRUE(recording.entered.empty()) << "neither the owner nor the floor";

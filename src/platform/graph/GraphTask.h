@@ -87,12 +87,29 @@ public:
         const VariableValue& v = Current();
         if constexpr (kObject) {
             const Ref<Object>* r = std::get_if<Ref<Object>>(&v);
-            return r ? dynamic_cast<T*>(r->Get()) : nullptr;
+            Object* object = r ? r->Get() : nullptr;
+            if (!object) return nullptr;
+            // An id names one object for its whole life, so the cast is only redone when the variable
+            // names another object.
+            if (r->Id() != castId_ || object != castObject_) {
+                castId_ = r->Id();
+                castObject_ = object;
+                castValue_ = dynamic_cast<T*>(object);
+            }
+            return castValue_;
         } else {
             const T* t = std::get_if<T>(&v);
             return t ? *t : T{};
         }
     }
+
+private:
+    struct Empty {};
+    using Cast = std::conditional_t<kObject, T*, Empty>;
+    // The last object read and what it cast to (object parameters only).
+    mutable ObjectId castId_;
+    mutable Object* castObject_ = nullptr;
+    mutable Cast castValue_{};
 };
 
 class GraphTask {

@@ -72,14 +72,12 @@ bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {
 
 std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                            const QueryFilter& filter) {
-    auto hits = World().Raycast(origin, direction, maxDistance, filter, false);
-    if (hits.empty()) return std::nullopt;
-    return hits.front();
+    return World().Raycast(origin, direction, maxDistance, filter);
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
                                             float maxDistance, const QueryFilter& filter) {
-    return World().Raycast(origin, direction, maxDistance, filter, true);
+    return World().RaycastAll(origin, direction, maxDistance, filter);
 }
 
 std::optional<RaycastHit> Physics::Linecast(const Vector3& start, const Vector3& end,

@@ -2,10 +2,13 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btConvexHullComputer.h>
@@ -102,6 +105,135 @@ std::uint64_t IdPairKey(ObjectId a, ObjectId b) {
     return lo << 32 | hi;
 }
 
+bool Finite(const btVector3& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+bool SameBytes(const btTransform& a, const btTransform& b) {
+    return std::memcmp(&a, &b, sizeof(btTransform)) == 0;
+}
+bool SameBytes(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a, &b, sizeof(btVector3)) == 0;
+}
+
+// Bullet's world with two shortcuts for objects that did not move, each doing exactly what Bullet's own
+// code would have left behind: a static or kinematic object keeps the broadphase bounds of its unchanged
+// pose, and a kinematic body at rest keeps the velocities it was last given for that pose.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    StepWorld(btDispatcher* dispatcher, btDbvtBroadphase* broadphase, btConstraintSolver* solver,
+              btCollisionConfiguration* configuration)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), broadphase_(*broadphase) {}
+
+    // updateSingleAabb, noting what the bounds were computed from when the broadphase took them.
+    void UpdateBounds(btCollisionObject& c) {
+        auto* proxy = static_cast<btDbvtProxy*>(c.getBroadphaseHandle());
+        WorldObject* o = Owner(&c);
+        if (!proxy || !o) {
+            if (proxy) updateSingleAabb(&c);
+            treesChanged_ = true;
+            return;
+        }
+        unsigned calls = broadphase_.m_updates_call;
+        int stage = proxy->stage;
+        unsigned done = broadphase_.m_updates_done;
+        updateSingleAabb(&c);
+        // Bounds too large for the broadphase are not passed on; setAabb counts a call or leaves the fixed
+        // set.
+        bool fromFixed =
+            stage == btDbvtBroadphase::STAGECOUNT && proxy->stage != btDbvtBroadphase::STAGECOUNT;
+        bool taken = broadphase_.m_updates_call != calls || fromFixed;
+        // A leaf moved in (or into) the moving tree: setAabb counts it as done.
+        treesChanged_ = treesChanged_ || fromFixed || broadphase_.m_updates_done != done;
+        o->boundsKnown = taken && c.isStaticOrKinematicObject();
+        if (!o->boundsKnown) return;
+        o->boundsPose = c.getWorldTransform();
+        o->boundsShape = c.getCollisionShape();
+        o->boundsThreshold = gContactBreakingThreshold;
+        o->boundsMin = proxy->m_aabbMin;
+        o->boundsMax = proxy->m_aabbMax;
+    }
+
+protected:
+    // Bullet's loop over the active objects.
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject& c = *m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !c.isActive()) continue;
+            if (!KeepBounds(c)) UpdateBounds(c);
+        }
+    }
+
+    // Bullet's loop over the kinematic bodies.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject())
+                continue;
+            WorldObject* o = Owner(body);
+            const btTransform& pose = body->getWorldTransform();
+            if (o && o->restKnown && o->restStep == timeStep && SameBytes(pose, o->restPose) &&
+                SameBytes(body->getInterpolationWorldTransform(), pose) &&
+                SameBytes(body->getLinearVelocity(), o->restLinear) &&
+                SameBytes(body->getAngularVelocity(), o->restAngular) &&
+                SameBytes(body->getInterpolationLinearVelocity(), o->restLinear) &&
+                SameBytes(body->getInterpolationAngularVelocity(), o->restAngular))
+                continue;
+            // The velocities come from the travel since the last step; with none, the next steps repeat them.
+            bool still = SameBytes(body->getInterpolationWorldTransform(), pose);
+            body->saveKinematicState(timeStep);
+            if (!o) continue;
+            o->restKnown = still;
+            if (!still) continue;
+            o->restPose = pose;
+            o->restLinear = body->getLinearVelocity();
+            o->restAngular = body->getAngularVelocity();
+            o->restStep = timeStep;
+        }
+    }
+
+private:
+    // What setAabb does with the bounds a proxy's leaf already holds: it counts the call and moves the proxy
+    // to the current stage's list (so that it stays in the moving set).
+    bool KeepBounds(btCollisionObject& c) {
+        WorldObject* o = Owner(&c);
+        if (!o || !o->boundsKnown || !c.isStaticOrKinematicObject() ||
+            c.getCollisionShape() != o->boundsShape || o->boundsThreshold != gContactBreakingThreshold ||
+            !SameBytes(c.getWorldTransform(), o->boundsPose))
+            return false;
+        auto* proxy = static_cast<btDbvtProxy*>(c.getBroadphaseHandle());
+        if (!proxy || proxy->stage == btDbvtBroadphase::STAGECOUNT) return false;
+        if (!Finite(o->boundsMin) || !Finite(o->boundsMax)) return false;
+        btDbvtVolume bounds = btDbvtVolume::FromMM(o->boundsMin, o->boundsMax);
+        if (!Intersect(proxy->leaf->volume, bounds) || !proxy->leaf->volume.Contain(bounds)) return false;
+        ++broadphase_.m_updates_call;
+        Unlink(*proxy, broadphase_.m_stageRoots[proxy->stage]);
+        proxy->m_aabbMin = o->boundsMin;
+        proxy->m_aabbMax = o->boundsMax;
+        proxy->stage = broadphase_.m_stageCurrent;
+        LinkFirst(*proxy, broadphase_.m_stageRoots[broadphase_.m_stageCurrent]);
+        return true;
+    }
+    static void Unlink(btDbvtProxy& item, btDbvtProxy*& list) {
+        if (item.links[0])
+            item.links[0]->links[1] = item.links[1];
+        else
+            list = item.links[1];
+        if (item.links[1]) item.links[1]->links[0] = item.links[0];
+    }
+    static void LinkFirst(btDbvtProxy& item, btDbvtProxy*& list) {
+        item.links[0] = nullptr;
+        item.links[1] = list;
+        if (list) list->links[0] = &item;
+        list = &item;
+    }
+
+    btDbvtBroadphase& broadphase_;
+
+public:
+    bool treesChanged_ = false;  // set by UpdateBounds when a tree changed; the caller clears it
+};
+
 class PairFilter final : public btOverlapFilterCallback {
 public:
     explicit PairFilter(const PhysicsWorld& world) : world_(world) {}
@@ -147,6 +279,107 @@ bool Accepts(const WorldObject* o, const QueryFilter& filter) {
     return (filter.layerMask & LayerMask::Bit(o->gameObject->Layer())) != 0;
 }
 
+// Every leaf of one broadphase tree in the order Bullet's own queries meet them: depth first, the second
+// child before the first.
+template <typename Visit>
+void WalkTree(const btDbvtNode* root, std::vector<const btDbvtNode*>& stack, const Visit& visit) {
+    if (!root) return;
+    stack.clear();
+    stack.push_back(root);
+    do {
+        const btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (node->isinternal()) {
+            stack.push_back(node->childs[0]);
+            stack.push_back(node->childs[1]);
+        } else {
+            visit(*node);
+        }
+    } while (!stack.empty());
+}
+
+const btBroadphaseProxy* ProxyOf(const btDbvtNode& leaf) {
+    return static_cast<const btBroadphaseProxy*>(leaf.data);
+}
+
+// Bullet's btRayAabb2 for one ray (no sweep, from 0 to lambdaMax), written for a list of boxes.
+struct RaySlab {
+    btVector3 from, inverse;
+    bool negative[3];
+    float lambdaMax;
+
+    // With finite numbers a box that holds another is entered whenever the inner one is.
+    bool Finite() const {
+        return physics_detail::Finite(from) && physics_detail::Finite(inverse) && std::isfinite(lambdaMax);
+    }
+
+    // Whether the ray enters each leaf's box, a lane per leaf, in btRayAabb2's order of comparisons.
+    void Judge(LeafList& leaves) const {
+        const float* __restrict nx = (negative[0] ? leaves.high : leaves.low)[0].data();
+        const float* __restrict fx = (negative[0] ? leaves.low : leaves.high)[0].data();
+        const float* __restrict ny = (negative[1] ? leaves.high : leaves.low)[1].data();
+        const float* __restrict fy = (negative[1] ? leaves.low : leaves.high)[1].data();
+        const float* __restrict nz = (negative[2] ? leaves.high : leaves.low)[2].data();
+        const float* __restrict fz = (negative[2] ? leaves.low : leaves.high)[2].data();
+        std::uint8_t* __restrict pass = leaves.pass.data();
+        const float ox = from.x(), oy = from.y(), oz = from.z();
+        const float ix = inverse.x(), iy = inverse.y(), iz = inverse.z();
+        const float reach = lambdaMax;
+        for (std::size_t i = 0, n = leaves.proxies.size(); i < n; ++i) {
+            float tmin = (nx[i] - ox) * ix;
+            float tmax = (fx[i] - ox) * ix;
+            float tymin = (ny[i] - oy) * iy;
+            float tymax = (fy[i] - oy) * iy;
+            bool in = !(tmin > tymax) & !(tymin > tmax);
+            tmin = tymin > tmin ? tymin : tmin;
+            tmax = tymax < tmax ? tymax : tmax;
+            float tzmin = (nz[i] - oz) * iz;
+            float tzmax = (fz[i] - oz) * iz;
+            in &= !(tmin > tzmax) & !(tzmin > tmax);
+            tmin = tzmin > tmin ? tzmin : tmin;
+            tmax = tzmax < tmax ? tzmax : tmax;
+            pass[i] = in & (tmin < reach) & (tmax > 0.0f);
+        }
+    }
+};
+
+// Intersect (node box, query box) for every leaf of the list; with finite numbers Bullet's two forms agree.
+void JudgeOverlap(LeafList& leaves, const btDbvtVolume& box) {
+    const float* __restrict lx = leaves.low[0].data();
+    const float* __restrict ly = leaves.low[1].data();
+    const float* __restrict lz = leaves.low[2].data();
+    const float* __restrict hx = leaves.high[0].data();
+    const float* __restrict hy = leaves.high[1].data();
+    const float* __restrict hz = leaves.high[2].data();
+    std::uint8_t* __restrict pass = leaves.pass.data();
+    const float bx0 = box.Mins().x(), by0 = box.Mins().y(), bz0 = box.Mins().z();
+    const float bx1 = box.Maxs().x(), by1 = box.Maxs().y(), bz1 = box.Maxs().z();
+    for (std::size_t i = 0, n = leaves.proxies.size(); i < n; ++i)
+        pass[i] = !(bx1 < lx[i]) & !(hx[i] < bx0) & !(by1 < ly[i]) & !(hy[i] < by0) & !(bz1 < lz[i]) &
+                  !(hz[i] < bz0);
+}
+
+// The leaves Bullet's own queries hand out, in their order (to check the leaf list against).
+struct RayOrder final : btBroadphaseRayCallback {
+    explicit RayOrder(const btBroadphaseRayCallback& like) {
+        m_rayDirectionInverse = like.m_rayDirectionInverse;
+        for (int i = 0; i < 3; ++i) m_signs[i] = like.m_signs[i];
+        m_lambda_max = like.m_lambda_max;
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        seen.push_back(proxy);
+        return true;
+    }
+    std::vector<const btBroadphaseProxy*> seen;
+};
+struct BoxOrder final : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+        seen.push_back(proxy);
+        return true;
+    }
+    std::vector<const btBroadphaseProxy*> seen;
+};
+
 struct RayCollector final : btBroadphaseRayCallback {
     RayCollector(const Vector3& from, const Vector3& dir, float reach, const QueryFilter& f, bool keepAll)
         : origin(from), direction(dir), maxDistance(reach), filter(f), all(keepAll) {
@@ -173,7 +406,7 @@ struct RayCollector final : btBroadphaseRayCallback {
             hits.push_back(h);
         } else if (hit->distance < best) {
             best = hit->distance;
-            hits.assign(1, h);
+            closest = h;
         }
         return true;
     }
@@ -183,7 +416,8 @@ struct RayCollector final : btBroadphaseRayCallback {
     const QueryFilter& filter;
     bool all;
     float best = std::numeric_limits<float>::infinity();
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit> hits;       // every hit, when all
+    std::optional<RaycastHit> closest;  // the nearest, when not
 };
 
 struct SphereCollector final : btBroadphaseAabbCallback {
@@ -250,8 +484,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                         configuration_.get());
     world_->setGravity(ToBt(gravity_));
     // Static colliders get their bounds updated when they move, not at every step.
     world_->setForceUpdateAllAabbs(false);
@@ -315,6 +549,7 @@ void PhysicsWorld::RemoveObject(WorldObject& o) {
 
 void PhysicsWorld::AddToBullet(WorldObject& o) {
     if (InBullet(o)) return;
+    ++treeRevision_;
     if (o.rigid) {
         world_->addRigidBody(o.rigid, kGroup, kMask);
         o.rigid->forceActivationState(DISABLE_DEACTIVATION);
@@ -328,6 +563,7 @@ void PhysicsWorld::AddToBullet(WorldObject& o) {
 
 void PhysicsWorld::RemoveFromBullet(WorldObject& o) {
     if (!InBullet(o)) return;
+    ++treeRevision_;
     if (o.rigid)
         world_->removeRigidBody(o.rigid);
     else
@@ -407,7 +643,8 @@ bool PhysicsWorld::BuildShape(WorldObject& o) {
         }
         o.shape = std::move(fresh);
     }
-    if (InBullet(o)) world_->updateSingleAabb(o.object.get());
+    o.boundsKnown = false;
+    if (InBullet(o)) UpdateBounds(o);
     queryBoundsStale_ = true;
     return true;
 }
@@ -477,7 +714,15 @@ void PhysicsWorld::PlaceFromTransform(WorldObject& o, bool kinematicTravel) {
     // A kinematic body travels from where it was, so Bullet gives it the velocity that carries others.
     if (!kinematicTravel) o.object->setInterpolationWorldTransform(frame);
     if (o.rigid && !kinematicTravel) o.rigid->updateInertiaTensor();
-    if (!o.rigid && InBullet(o)) world_->updateSingleAabb(o.object.get());
+    if (!o.rigid && InBullet(o)) UpdateBounds(o);
+}
+
+void PhysicsWorld::UpdateBounds(WorldObject& o) {
+    auto& world = static_cast<StepWorld&>(*world_);
+    world.treesChanged_ = false;
+    world.UpdateBounds(*o.object);
+    // Bounds the leaf already held change nothing the leaf list holds.
+    if (world.treesChanged_) ++treeRevision_;
 }
 
 void PhysicsWorld::CreateColliderObject(Collider& c, Rigidbody* body) {
@@ -552,10 +797,12 @@ void PhysicsWorld::ColliderJoined(Collider& c) {
 void PhysicsWorld::ColliderLeft(Collider& c) {
     for (auto it = ignoredPairs_.begin(); it != ignoredPairs_.end();) {
         std::uint64_t index = c.Id().index;
-        if ((*it >> 32) == index || (*it & 0xFFFFFFFFu) == index)
+        if ((*it >> 32) == index || (*it & 0xFFFFFFFFu) == index) {
+            CountIgnored(*it, -1);
             it = ignoredPairs_.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
     WorldObject* o = c.object_;
     if (!o) return;
@@ -661,7 +908,7 @@ void PhysicsWorld::BodyTeleported(Rigidbody& r) {
     if (!o) return;
     PlaceFromTransform(*o, false);
     o->revision = r.transform().Revision();
-    if (InBullet(*o)) world_->updateSingleAabb(o->rigid);
+    if (InBullet(*o)) UpdateBounds(*o);
 }
 
 void PhysicsWorld::SetBodyVelocity(Rigidbody& r, const Vector3& velocity, bool angular) {
@@ -709,9 +956,11 @@ void PhysicsWorld::SetIgnoreCollision(const Collider& a, const Collider& b, bool
     btOverlappingPairCache* pairs = world_->getPairCache();
     if (ignore) {
         if (!ignoredPairs_.insert(key).second) return;
+        CountIgnored(key, 1);
         if (pa && pb) pairs->removeOverlappingPair(pa, pb, dispatcher_.get());
     } else {
         if (ignoredPairs_.erase(key) == 0) return;
+        CountIgnored(key, -1);
         if (pa && pb && TestAabbAgainstAabb2(pa->m_aabbMin, pa->m_aabbMax, pb->m_aabbMin, pb->m_aabbMax))
             pairs->addOverlappingPair(pa, pb);
     }
@@ -726,7 +975,19 @@ bool PhysicsWorld::ShouldInteract(const WorldObject& a, const WorldObject& b) co
     if (a.body && a.body == b.body) return false;
     if (!a.Dynamic() && !b.Dynamic()) return false;
     if (!LayersCollide(a.layer, b.layer)) return false;
-    return ignoredPairs_.empty() || ignoredPairs_.count(IdPairKey(a.collider->Id(), b.collider->Id())) == 0;
+    if (ignoredPairs_.empty()) return true;
+    // Most colliders ignore no one: only a pair where both sides ignore someone needs the set.
+    std::uint32_t ia = a.collider->Id().index, ib = b.collider->Id().index;
+    if (ia >= ignoredCount_.size() || ib >= ignoredCount_.size() || !ignoredCount_[ia] || !ignoredCount_[ib])
+        return true;
+    return ignoredPairs_.count(IdPairKey(a.collider->Id(), b.collider->Id())) == 0;
+}
+
+void PhysicsWorld::CountIgnored(std::uint64_t key, int change) {
+    for (std::uint64_t index : {key >> 32, key & 0xFFFFFFFFu}) {
+        if (index >= ignoredCount_.size()) ignoredCount_.resize(index + 1, 0);
+        ignoredCount_[index] += change;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -737,23 +998,108 @@ void PhysicsWorld::RefreshQueryBounds() {
     if (!queryBoundsStale_) return;
     queryBoundsStale_ = false;
     for (WorldObject* o : bodies_)
-        if (InBullet(*o) && !o->body->IsKinematic()) world_->updateSingleAabb(o->rigid);
+        if (InBullet(*o) && !o->body->IsKinematic()) UpdateBounds(*o);
 }
 
-std::vector<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
-                                              float maxDistance, const QueryFilter& filter, bool all) {
-    if (!Finite(origin) || !Finite(direction)) return {};
+LeafList& PhysicsWorld::Leaves() {
+    if (leaves_.revision == treeRevision_) return leaves_;
+    leaves_.revision = treeRevision_;
+    std::size_t count =
+        static_cast<std::size_t>(broadphase_->m_sets[0].m_leaves + broadphase_->m_sets[1].m_leaves);
+    for (int axis = 0; axis < 3; ++axis) {
+        leaves_.low[axis].resize(count);
+        leaves_.high[axis].resize(count);
+    }
+    leaves_.proxies.resize(count);
+    std::size_t n = 0;
+    bool finite = true;
+    auto keep = [&](const btDbvtNode& leaf) {
+        if (n == count) {
+            finite = false;  // more leaves than the trees count: use the walk
+            return;
+        }
+        const btVector3& lo = leaf.volume.Mins();
+        const btVector3& hi = leaf.volume.Maxs();
+        for (int axis = 0; axis < 3; ++axis) {
+            leaves_.low[axis][n] = lo[axis];
+            leaves_.high[axis][n] = hi[axis];
+        }
+        leaves_.proxies[n++] = ProxyOf(leaf);
+        finite = finite && Finite(lo) && Finite(hi);
+    };
+    WalkTree(broadphase_->m_sets[0].m_root, walkStack_, keep);
+    WalkTree(broadphase_->m_sets[1].m_root, walkStack_, keep);
+    leaves_.finite = finite && n == count;
+    // Whole words of verdicts, the padding always zero.
+    leaves_.pass.assign((count + 7) / 8 * 8, 0);
+    return leaves_;
+}
+
+template <typename Judge, typename Visit, typename BulletQuery>
+bool PhysicsWorld::VisitLeaves(bool finiteQuery, const Judge& judge, const Visit& visit,
+                               [[maybe_unused]] const BulletQuery& bulletOrder) {
+    LeafList& leaves = Leaves();
+    if (!finiteQuery || !leaves.finite) return false;
+    // A tree node's box holds its children's, so with finite numbers the leaves whose own boxes pass are the
+    // ones Bullet's walk reaches, and the list keeps the walk's order.
+    judge(leaves);
+    // Eight verdicts at a time: few leaves pass, so this skips the rest without a branch per leaf.
+    for (std::size_t i = 0; i < leaves.proxies.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, leaves.pass.data() + i, sizeof word);
+        for (; word; word &= word - 1) visit(leaves.proxies[i + std::countr_zero(word) / 8]);
+    }
+#ifndef NDEBUG
+    std::vector<const btBroadphaseProxy*> listed;
+    for (std::size_t i = 0; i < leaves.proxies.size(); ++i)
+        if (leaves.pass[i]) listed.push_back(leaves.proxies[i]);
+    QB_ASSERT(listed == bulletOrder(), "the leaf list went out of step with the broadphase");
+#endif
+    return true;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
+                                                float maxDistance, const QueryFilter& filter) {
+    std::vector<RaycastHit> none;
+    std::optional<RaycastHit> closest;
+    CastRay(origin, direction, maxDistance, filter, false, none, closest);
+    return closest;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                                 float maxDistance, const QueryFilter& filter) {
+    std::vector<RaycastHit> hits;
+    std::optional<RaycastHit> none;
+    CastRay(origin, direction, maxDistance, filter, true, hits, none);
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+void PhysicsWorld::CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           const QueryFilter& filter, bool all, std::vector<RaycastHit>& hits,
+                           std::optional<RaycastHit>& closest) {
+    if (!Finite(origin) || !Finite(direction)) return;
     float length = glm::length(direction);
     float reach = std::min(maxDistance, Physics::kMaxRayDistance);
-    if (!(length > 1e-12f) || !(reach > 0)) return {};
+    if (!(length > 1e-12f) || !(reach > 0)) return;
     Vector3 unit = direction / length;
     RefreshQueryBounds();
     RayCollector collector(origin, unit, reach, filter, all);
-    broadphase_->rayTest(ToBt(origin), ToBt(origin + unit * reach), collector);
-    if (all)
-        std::stable_sort(collector.hits.begin(), collector.hits.end(),
-                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return std::move(collector.hits);
+    // The leaves Bullet's rayTest would hand out, in its order: from the leaf list, or from rayTest itself.
+    RaySlab slab{ToBt(origin), collector.m_rayDirectionInverse, {}, collector.m_lambda_max};
+    for (int i = 0; i < 3; ++i) slab.negative[i] = collector.m_signs[i] != 0;
+    btVector3 from = ToBt(origin), to = ToBt(origin + unit * reach);
+    auto judge = [&slab](LeafList& leaves) { slab.Judge(leaves); };
+    auto visit = [&collector](const btBroadphaseProxy* proxy) { collector.process(proxy); };
+    auto bulletOrder = [&] {
+        RayOrder order(collector);
+        broadphase_->rayTest(from, to, order);
+        return order.seen;
+    };
+    if (!VisitLeaves(slab.Finite(), judge, visit, bulletOrder)) broadphase_->rayTest(from, to, collector);
+    hits = std::move(collector.hits);
+    closest = collector.closest;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
@@ -761,7 +1107,17 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
     if (!Finite(center) || !(radius >= 0) || !std::isfinite(radius)) return {};
     RefreshQueryBounds();
     SphereCollector collector(center, radius, filter);
-    broadphase_->aabbTest(ToBt(center - Vector3(radius)), ToBt(center + Vector3(radius)), collector);
+    // The leaves Bullet's aabbTest would hand out, in its order: from the leaf list, or from aabbTest itself.
+    btDbvtVolume box = btDbvtVolume::FromMM(ToBt(center - Vector3(radius)), ToBt(center + Vector3(radius)));
+    auto judge = [&box](LeafList& leaves) { JudgeOverlap(leaves, box); };
+    auto visit = [&collector](const btBroadphaseProxy* proxy) { collector.process(proxy); };
+    auto bulletOrder = [&] {
+        BoxOrder order;
+        broadphase_->aabbTest(box.Mins(), box.Maxs(), order);
+        return order.seen;
+    };
+    if (!VisitLeaves(Finite(box.Mins()) && Finite(box.Maxs()), judge, visit, bulletOrder))
+        broadphase_->aabbTest(box.Mins(), box.Maxs(), collector);
     return std::move(collector.found);
 }
 
@@ -779,6 +1135,7 @@ void PhysicsWorld::Step() {
     PushTransforms();
     ApplyForces(dt);
     world_->stepSimulation(dt, 0, dt);
+    ++treeRevision_;
     PullTransforms();
     queryBoundsStale_ = true;
     SendEvents();

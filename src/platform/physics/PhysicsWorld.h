@@ -2,6 +2,7 @@
 // src/platform/physics includes this header.
 #pragma once
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -39,7 +40,32 @@ struct WorldObject {
     std::size_t bodySlot = 0;  // index in PhysicsWorld::bodies_ (bodies only)
     bool moved = false;        // MovePosition / MoveRotation ran this step
 
+    // What the broadphase bounds were last computed from (static and kinematic objects): while the pose
+    // and shape stay the same the step keeps the bounds instead of computing them again.
+    bool boundsKnown = false;
+    btTransform boundsPose;
+    const btCollisionShape* boundsShape = nullptr;
+    float boundsThreshold = 0;
+    btVector3 boundsMin, boundsMax;
+
+    // A kinematic body at rest: the pose and velocities its last velocity update started and ended with.
+    // The same update on the same pose gives the same velocities, so it is not run again.
+    bool restKnown = false;
+    btTransform restPose;
+    btVector3 restLinear, restAngular;
+    float restStep = 0;
+
     bool Dynamic() const;
+};
+
+// The broadphase's leaves in the order Bullet's own queries meet them (the first tree, then the second, each
+// depth first with the second child first), with their boxes, as the trees were when it was taken.
+struct LeafList {
+    std::vector<float> low[3], high[3];  // the boxes, by axis
+    std::vector<const btBroadphaseProxy*> proxies;
+    std::vector<std::uint8_t> pass;  // a query's verdict per leaf
+    std::uint64_t revision = 0;      // the trees' revision it was taken at
+    bool finite = true;              // every box is finite
 };
 
 class PhysicsWorld {
@@ -74,8 +100,10 @@ public:
     bool IgnoresCollision(const Collider& a, const Collider& b) const;
 
     // Queries.
-    std::vector<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                    const QueryFilter& filter, bool all);
+    std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                      const QueryFilter& filter);
+    std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                       const QueryFilter& filter);
     std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, const QueryFilter& filter);
 
     // Whether two objects may form a pair (the broadphase filter).
@@ -108,12 +136,24 @@ private:
     void ApplySurface(WorldObject& object);
     void ApplyBodySettings(WorldObject& object);
     void PlaceFromTransform(WorldObject& object, bool kinematicTravel);
+    void CountIgnored(std::uint64_t key, int change);
+    void UpdateBounds(WorldObject& object);
     btTransform FrameTransform(const WorldObject& object) const;
 
     void PushTransforms();
     void ApplyForces(float dt);
     void PullTransforms();
     void RefreshQueryBounds();
+    void CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
+                 const QueryFilter& filter, bool all, std::vector<RaycastHit>& hits,
+                 std::optional<RaycastHit>& closest);
+    LeafList& Leaves();
+    // Visits the leaves a query's box test lets through, in Bullet's order, from the leaf list (`judge` marks
+    // them all at once); false, visiting none, when the numbers are not all finite. Debug builds check the
+    // result against `bulletOrder`, Bullet's own query.
+    template <typename Judge, typename Visit, typename BulletQuery>
+    bool VisitLeaves(bool finiteQuery, const Judge& judge, const Visit& visit,
+                     const BulletQuery& bulletOrder);
     void SendEvents();
     void Dispatch(EventKind kind, const PairRecord& record);
     void Deliver(Collider& self, Rigidbody* selfBody, int callback, const Collision* collision,
@@ -134,11 +174,15 @@ private:
     Vector3 gravity_{0, -9.81f, 0};
     std::uint32_t layerMatrix_[LayerMask::kLayerCount];
     std::unordered_set<std::uint64_t> ignoredPairs_;  // collider id indices, lower << 32 | higher
+    std::vector<int> ignoredCount_;                   // by collider id index: the keys above it is in
     float dampingStep_ = 0;                           // the fixed step the bodies' damping was computed for
     bool queryBoundsStale_ = false;
 
     std::vector<PairRecord> previousPairs_, currentPairs_;
     std::vector<std::pair<EventKind, const PairRecord*>> events_;
+    std::vector<const btDbvtNode*> walkStack_;  // the queries' tree walk, kept for its capacity
+    std::uint64_t treeRevision_ = 1;            // counts every call that may change the broadphase trees
+    LeafList leaves_;
 };
 
 }  // namespace qb::physics_detail

@@ -111,9 +111,10 @@ void RenderSystem::RunStage() {
     }
     float game = Time::DeltaTime(), real = Time::UnscaledDeltaTime();
     for (ParticleSystem* p : particleSystems_) p->Simulate(game, real);
-    for (TrailRenderer* t : trails_) t->Simulate(game);
     RenderBackend& backend = Backend();
-    if (!backend.WantsFrames()) return;
+    const bool drawn = backend.WantsFrames();
+    for (TrailRenderer* t : trails_) t->Simulate(game, drawn);
+    if (!drawn) return;
     BuildFrame();
     if (&backend == &headless_)
         headless_.Adopt(frame_);

@@ -37,7 +37,9 @@ private:
         Vector3 position;
         double born;
     };
-    void Simulate(float deltaTime);
+    // Ages the points and drops the expired ones; `record` adds the current position (off while nothing
+    // draws frames: reading every trail's world position each frame is a cost no one would see).
+    void Simulate(float deltaTime, bool record = true);
 
     std::vector<Point> points_;
     double age_ = 0;

@@ -1,31 +1,19 @@
 // The object table behind generational ids.
 #include "platform/scene/Object.h"
 
-#include <vector>
-
 namespace qb {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 0;
-};
-
-struct ObjectTable {
-    std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: the null id
-    std::vector<std::uint32_t> freeSlots;
-    std::size_t live = 0;
-};
-
-ObjectTable& Table() {
-    static ObjectTable table;
-    return table;
+object_detail::ObjectTable& Table() {
+    object_detail::ObjectTable& t = object_detail::table;
+    if (t.slots.empty()) t.slots.push_back({});  // slot 0: the null id
+    return t;
 }
 
 }  // namespace
 
 Object::Object(std::string_view name) : name_(name) {
-    ObjectTable& t = Table();
+    object_detail::ObjectTable& t = Table();
     std::uint32_t index;
     if (!t.freeSlots.empty()) {
         index = t.freeSlots.back();
@@ -34,7 +22,7 @@ Object::Object(std::string_view name) : name_(name) {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.push_back({});
     }
-    Slot& slot = t.slots[index];
+    object_detail::Slot& slot = t.slots[index];
     slot.object = this;
     ++slot.generation;
     id_ = {index, slot.generation};
@@ -42,21 +30,14 @@ Object::Object(std::string_view name) : name_(name) {
 }
 
 Object::~Object() {
-    ObjectTable& t = Table();
-    Slot& slot = t.slots[id_.index];
+    object_detail::ObjectTable& t = Table();
+    object_detail::Slot& slot = t.slots[id_.index];
     slot.object = nullptr;
     ++slot.generation;  // every old handle now misses
     t.freeSlots.push_back(id_.index);
     --t.live;
 }
 
-Object* Object::Find(ObjectId id) {
-    const ObjectTable& t = Table();
-    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[id.index];
-    return slot.generation == id.generation ? slot.object : nullptr;
-}
-
-std::size_t Object::LiveCount() { return Table().live; }
+std::size_t Object::LiveCount() { return object_detail::table.live; }
 
 }  // namespace qb

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace qb {
 
@@ -24,6 +25,23 @@ struct ObjectId {
     bool IsNull() const { return index == 0; }
     friend bool operator==(ObjectId, ObjectId) = default;
 };
+
+class Object;
+
+namespace object_detail {
+struct Slot {
+    Object* object = nullptr;
+    std::uint32_t generation = 0;
+};
+// Slot 0 is never used (the null id); it is made with the first object. Constant-initialised, so objects
+// made during static initialisation find it ready.
+struct ObjectTable {
+    std::vector<Slot> slots;
+    std::vector<std::uint32_t> freeSlots;
+    std::size_t live = 0;
+};
+inline constinit ObjectTable table;
+}  // namespace object_detail
 
 class Object {
 public:
@@ -37,7 +55,7 @@ public:
     // Whether Destroy was called on this object (or its game object); it stays usable until the sweep.
     bool IsDestroyRequested() const { return destroyRequested_; }
 
-    // The object behind an id, or null when it is gone.
+    // The object behind an id, or null when it is gone (inline: handles are read everywhere, every frame).
     static Object* Find(ObjectId id);
     // How many objects are alive (tests and leak checks).
     static std::size_t LiveCount();
@@ -51,6 +69,13 @@ private:
     std::string name_;
     bool destroyRequested_ = false;
 };
+
+inline Object* Object::Find(ObjectId id) {
+    const object_detail::ObjectTable& t = object_detail::table;
+    if (id.index == 0 || id.index >= t.slots.size()) return nullptr;
+    const object_detail::Slot& slot = t.slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+}
 
 // A handle that reads empty once its object is destroyed.
 template <typename T>

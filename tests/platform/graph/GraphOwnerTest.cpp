@@ -240,6 +240,44 @@ TEST_F(GraphOwnerTest, ParametersReadTheBlackboardLive) {
     EXPECT_EQ(Take(), (Lines{"r?", "null"})) << "an object variable reads null once its object is gone";
 }
 
+// Object parameters keep what they last cast: the reading must still follow the variable to every object,
+// including one of another type in the slot of a destroyed one.
+TEST_F(GraphOwnerTest, AnObjectParameterFollowsItsVariableFromObjectToObject) {
+    GraphOwner& owner = Make(R"({
+      "blackboard": [{"name": "target", "type": "object"}],
+      "states": [{"name": "S", "transitions": [{"to": "B", "condition":
+          {"task": "Aim", "parameters": {"target": {"variable": "target"}, "minimum": 100}}}]}, {"name": "B"}]})");
+    Blackboard& bb = owner.GetBlackboard();
+    ASSERT_TRUE(owner.StartBehaviour());
+    GameObject& hero = GameObject::Create("Hero");
+    GameObject& rival = GameObject::Create("Rival");
+    test::Fighter& rivalFighter = rival.AddComponent<test::Fighter>();
+    const ObjectId rivalId = rivalFighter.Id();
+    bb.SetVariable("target", hero.AddComponent<test::Fighter>());
+    world.Step();
+    bb.SetVariable("target", hero.AddComponent<Blackboard>());  // not a Fighter
+    world.Step();
+    bb.SetVariable("target", rivalFighter);
+    world.Step();
+    world.Step();
+    EXPECT_EQ(Take(), (Lines{"Hero", "null", "Rival", "Rival"}));
+
+    Destroy(rival);
+    world.Step();  // swept at the end of this frame
+    EXPECT_EQ(Take(), (Lines{"Rival"}));
+    world.Step();
+    EXPECT_EQ(Take(), (Lines{"null"})) << "the destroyed target reads null";
+    Component* inSlot = nullptr;  // a component of another type in the destroyed Fighter's slot
+    for (int i = 0; i < 64 && !inSlot; ++i) {
+        Component& c = GameObject::Create("Stranger").AddComponent<Blackboard>();
+        if (c.Id().index == rivalId.index) inSlot = &c;
+    }
+    ASSERT_NE(inSlot, nullptr);
+    bb.SetVariable("target", inSlot);
+    world.Step();
+    EXPECT_EQ(Take(), (Lines{"null"}));
+}
+
 TEST_F(GraphOwnerTest, RefusesToStartOverABlackboardOfOtherTypes) {
     GraphOwner& owner = Make(R"({"blackboard": [{"name": "minimum", "type": "float"}], "states": [{"name": "S"}]})");
     owner.GetBlackboard().SetVariable("minimum", 3);

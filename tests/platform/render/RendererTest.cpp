@@ -178,7 +178,8 @@ TEST_F(RendererTest, AnotherBackendGetsTheFrameAndNullRestoresTheHeadlessOne) {
     EXPECT_EQ(&RenderSystem::Backend(), &RenderSystem::Headless());
 }
 
-// A run that reads no frames builds none, while everything the Render stage advances still advances.
+// A run that reads no frames builds none, while everything the Render stage advances still advances; trails
+// only age (no one sees where they would have gone) and start afresh once frames are drawn again.
 TEST_F(RendererTest, ABackendThatWantsNoFramesGetsNoneAndTheSimulationGoesOn) {
     MeshRenderer& box = Make("Box", nullptr);
     GameObject& ball = GameObject::Create("Ball");
@@ -198,14 +199,20 @@ TEST_F(RendererTest, ABackendThatWantsNoFramesGetsNoneAndTheSimulationGoesOn) {
     EXPECT_EQ(RenderSystem::Headless().FramesRendered(), recorded) << "nothing recorded";
     EXPECT_EQ(Frame().frame, builtIn) << "the last recorded frame stays as it was";
     EXPECT_NE(Frame().FindMesh("Box"), nullptr);
-    EXPECT_EQ(trail.PositionCount(), 5) << "trails still follow their objects";
+    EXPECT_EQ(trail.PositionCount(), 1) << "the trail keeps its point until it ages out, and takes no new ones";
 
     RenderSystem::Headless().SetRecording(true);
     world.Step();
     EXPECT_EQ(RenderSystem::Headless().FramesRendered(), recorded + 1);
     EXPECT_EQ(Frame().FindMesh("Box"), nullptr) << "recording again shows the frame as it is now";
     ASSERT_NE(Frame().FindTrail("Ball"), nullptr);
-    EXPECT_EQ(Frame().FindTrail("Ball")->points.size(), 5u);
+    EXPECT_EQ(Frame().FindTrail("Ball")->points.size(), 2u) << "the old point and where the ball is now";
+    EXPECT_EQ(trail.GetPosition(1), Vector3(4, 0, 0));
+    trail.SetTime(0.01f);
+    RenderSystem::Headless().SetRecording(false);
+    world.StepFrames(2);
+    EXPECT_EQ(trail.PositionCount(), 0) << "points still age out while nothing draws";
+    RenderSystem::Headless().SetRecording(true);
 
     // The same holds for any backend.
     CountingBackend backend;
