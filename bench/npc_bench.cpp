@@ -59,7 +59,7 @@ public:
         const auto& skins = quorble::DataTableManager::I()->SkinConfig().records;
         quorble::CharacterConfig config;
         config.characterStats.speed = 4.5f;
-        config.characterStats.mass = 0.2f;
+        config.characterStats.mass = 200;  // the tables' scale
         config.characterStats.scaleSize = 1;
         config.characterStats.detectRadius = 11;
         config.characterStats.checkFallDistance = 1;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "TestGround.h"
 #include "core/AddressablesManager.h"
 #include "core/ObjectPool.h"
 #include "data/DataTableManager.h"
@@ -91,14 +92,9 @@ protected:
         RunToEnd(assets->DoInialize());
         RunToEnd(DataTableManager::I()->DoInitialize());
 
-        floor = &qb::GameObject::Create("Floor");
-        floor->SetLayer(GameLayers::Battlefield);
-        floor->transform().SetPosition({0, -0.5f, 0});
-        floor->AddComponent<qb::BoxCollider>(qb::BoxColliderDef{.size = {2 * kFloorHalf, 1, 2 * kFloorHalf}});
-        water = &qb::GameObject::Create("Water");
-        water->SetTag(GameLayers::DeadAreaTag);
-        water->transform().SetPosition({0, -6, 0});
-        water->AddComponent<qb::BoxCollider>(qb::BoxColliderDef{.size = {80, 2, 80}});
+        const TestGround ground = MakeTestGround(kFloorHalf);
+        floor = ground.floor;
+        water = ground.water;
 
         auto& hooks = BattlefieldHooks::Current();
         hooks.removeCharacter = [this](BaseCharacter& c) { calls.removed.emplace_back(c); };
