@@ -64,7 +64,9 @@ TEST_F(ContentLintTest, EveryTableLoadsWithoutAWarning) {
         EXPECT_TRUE(emptyMaps && tables->MapList().records.empty()) << line.text;
     }
     for (std::string_view key : DataTableManager::TableKeys)
-        if (key != "MapListConfig") EXPECT_TRUE(tables->HasTable(key)) << key;
+        if (key != "MapListConfig") {
+            EXPECT_TRUE(tables->HasTable(key)) << key;
+        }
     for (const char* key : {"AdsConfig", "EmotionConfig", "PlayerCharacterConfig"})
         EXPECT_TRUE(assets->Contains(key)) << key;
 }
@@ -192,9 +194,12 @@ TEST_F(ContentLintTest, DailyRewardsAreContiguousAndTheirValuesParse) {
         EXPECT_EQ(row.day, static_cast<int>(i) + 1) << "one row per login day, from 1";
         std::optional<int> value = DecimalInt(row.value);
         ASSERT_TRUE(value.has_value()) << "day " << row.day << " value '" << row.value << "'";
-        if (row.rewardType == eRewardType::Coin) EXPECT_GT(*value, 0) << "day " << row.day;
-        if (row.rewardType == eRewardType::Skin)
+        if (row.rewardType == eRewardType::Coin) {
+            EXPECT_GT(*value, 0) << "day " << row.day;
+        }
+        if (row.rewardType == eRewardType::Skin) {
             EXPECT_NE(tables->SkinConfig().GetRecord(*value), nullptr) << "day " << row.day << " names no skin";
+        }
     }
 }
 

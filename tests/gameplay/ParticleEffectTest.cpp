@@ -78,7 +78,9 @@ TEST_P(ParticleEffectEndTest, EndsAsItsPlayKindSays) {
     world.StepSeconds(c.realSeconds);
     EXPECT_EQ(effect->gameObject().ActiveSelf(), c.active);
     EXPECT_EQ(pool->IdleCount(), c.idle);
-    if (c.async) EXPECT_EQ(waiting.IsCompleted(), !c.active);
+    if (c.async) {
+        EXPECT_EQ(waiting.IsCompleted(), !c.active);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -79,8 +79,12 @@ TEST_F(IndicatorCanvasTest, AnchorsAreClampedInsideThePaddedEdgeOnTheCharactersS
         EXPECT_NEAR(p.anchor.x, c.anchor.x, 1e-2f);
         EXPECT_NEAR(p.anchor.y, c.anchor.y, 1e-2f);
         // The direction points from the centre toward the character, on its own side.
-        if (c.anchor.x != 0) EXPECT_EQ(std::signbit(p.direction.x), std::signbit(c.anchor.x));
-        if (c.anchor.y != 0) EXPECT_EQ(std::signbit(p.direction.y), std::signbit(c.anchor.y));
+        if (c.anchor.x != 0) {
+            EXPECT_EQ(std::signbit(p.direction.x), std::signbit(c.anchor.x));
+        }
+        if (c.anchor.y != 0) {
+            EXPECT_EQ(std::signbit(p.direction.y), std::signbit(c.anchor.y));
+        }
     }
 }
 

@@ -164,8 +164,9 @@ TEST_P(RankHUDBadTableTest, NeverDividesByZeroNorStalls) {
     EXPECT_EQ(hud.Label(), c.label);
     EXPECT_EQ(CanvasManager::IsSpecificUIShown("RankUpDialog") != nullptr, c.rankChange);
     EXPECT_FALSE(hud.addTween.IsValid());
-    if (std::string_view(c.name) == "MissingNeighbour")
+    if (std::string_view(c.name) == "MissingNeighbour") {
         EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning, "the rank table has no row for rank 1"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, RankHUDBadTableTest, ::testing::ValuesIn(kBadTables),
