@@ -9,7 +9,6 @@
 #include "gameplay/Ball.h"
 #include "gameplay/BattlePlatform.h"
 #include "gameplay/CharacterTemplates.h"
-#include "gameplay/ComponentLookup.h"
 #include "gameplay/Enemy.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/MapManager.h"
@@ -115,9 +114,9 @@ Autopilot::View Autopilot::Look() const {
         if (auto* character = object.GetComponent<BaseCharacter>()) {
             if (character != p && character->IsReady() && character->IsTargetable())
                 view.opponents.push_back(character);
-        } else if (auto* ball = ComponentLookup::Find<Ball>(object)) {
+        } else if (auto* ball = object.GetComponent<Ball>()) {
             if (ball->Owner() != p && (ball->IsThrowing() || ball->IsRolling())) view.balls.push_back(ball);
-        } else if (auto* mine = ComponentLookup::Find<Mine>(object)) {
+        } else if (auto* mine = object.GetComponent<Mine>()) {
             if (!mine->IsHit()) view.mines.push_back(mine);
         }
     }

@@ -13,7 +13,6 @@
 #include "gameplay/Ball.h"
 #include "gameplay/CharacterGraphs.h"
 #include "gameplay/CharacterTemplates.h"
-#include "gameplay/ComponentLookup.h"
 #include "gameplay/EnemyHooks.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/MapManager.h"
@@ -321,7 +320,7 @@ std::vector<qb::Ref<qb::GameObject>> Enemy::GetThreats() const {
             if (character != this && character->IsTargetable() && character->IsStatus(CharacterStatus::Moving) &&
                 IsHeadingTowards(character->transform(), self) && character->MorePowerful(*this))
                 threats.emplace_back(&object);
-        } else if (Ball* ball = ComponentLookup::Find<Ball>(object)) {
+        } else if (Ball* ball = object.GetComponent<Ball>()) {
             const BaseCharacter* owner = ball->Owner();
             const bool live = ball->IsThrowing() || (owner && owner->IsTargetable());
             const bool bigger = !ownBall || ball->CurrentSize() >= ThreatBallRatio * ownBall->CurrentSize();

@@ -8,7 +8,6 @@
 #include "core/TransformExtensions.h"
 #include "data/DataTableManager.h"
 #include "gameplay/ArenaBuilder.h"
-#include "gameplay/ComponentLookup.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Templates.h"
@@ -142,7 +141,7 @@ bool MapManager::CheckIfGrounded(const qb::Vector3& position, bool avoidBreaking
     auto hit = qb::Physics::Raycast(origin, {0, -1, 0}, groundCheckDistance, {.layerMask = groundLayer});
     if (!hit) return false;
     if (!avoidBreakingGround) return true;
-    BattlePlatformPart* part = ComponentLookup::Find<BattlePlatformPart>(hit->collider->gameObject());
+    BattlePlatformPart* part = hit->collider->GetComponent<BattlePlatformPart>();
     return part && !part->IsBreaking();
 }
 
@@ -160,10 +159,10 @@ BattlePlatformPart* MapManager::GetStandingZone(const qb::Vector3& position) con
     // The nearest hit is the first of all hits; only when it is no part are the farther ones needed.
     auto nearest = qb::Physics::Raycast(origin, {0, -1, 0}, 100, {.layerMask = mask});
     if (!nearest) return nullptr;
-    if (BattlePlatformPart* part = ComponentLookup::Find<BattlePlatformPart>(nearest->collider->gameObject()))
+    if (BattlePlatformPart* part = nearest->collider->GetComponent<BattlePlatformPart>())
         return part;
     for (const qb::RaycastHit& hit : qb::Physics::RaycastAll(origin, {0, -1, 0}, 100, {.layerMask = mask}))
-        if (BattlePlatformPart* part = ComponentLookup::Find<BattlePlatformPart>(hit.collider->gameObject())) return part;
+        if (BattlePlatformPart* part = hit.collider->GetComponent<BattlePlatformPart>()) return part;
     return nullptr;
 }
 
@@ -172,7 +171,7 @@ BattlePlatformPart* MapManager::GetSafeZone(const qb::Vector3& position, BattleP
     const std::uint32_t mask = qb::LayerMask::GetMask({GameLayers::BattlefieldName});
     for (const qb::RaycastHit& hit :
          qb::Physics::RaycastAll(position + qb::Vector3(0, 1, 0), {0, -1, 0}, 100, {.layerMask = mask}))
-        if (BattlePlatformPart* part = ComponentLookup::Find<BattlePlatformPart>(hit.collider->gameObject()))
+        if (BattlePlatformPart* part = hit.collider->GetComponent<BattlePlatformPart>())
             if (BattlePlatformPart* safe = part->GetSafePart(previousZone)) return safe;
     if (!previousZone) return nullptr;
     return previousZone->GetSafePart(previousZone);

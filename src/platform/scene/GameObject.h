@@ -18,6 +18,12 @@
 
 namespace qb {
 
+// A final component type that names itself (QB_COMPONENT): only a component of that name can be one, so
+// lookups compare names before they cast (hot in ground and threat queries).
+template <typename T>
+concept SelfNamedFinalComponent = std::is_final_v<T> && requires { T::kTypeName; } &&
+                                  std::is_same_v<decltype(&T::TypeName), std::string_view (T::*)() const>;
+
 class Scene;
 
 class GameObject final : public Object {
@@ -44,15 +50,21 @@ public:
     // The first component of type T (or derived from it), or null. Components being destroyed still count.
     template <typename T>
     T* GetComponent() const {
-        for (const auto& c : components_)
+        for (const auto& c : components_) {
+            if constexpr (SelfNamedFinalComponent<T>)
+                if (c->TypeName() != T::kTypeName) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
         return nullptr;
     }
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_)
+        for (const auto& c : components_) {
+            if constexpr (SelfNamedFinalComponent<T>)
+                if (c->TypeName() != T::kTypeName) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
         return out;
     }
     // Depth-first over this object and its descendants; inactive objects only when asked.
