@@ -3,6 +3,8 @@
 
 #include <exception>
 
+#include "platform/scene/Scene.h"
+
 namespace quorble {
 
 AddressablesManager::AddressablesManager() {
@@ -19,6 +21,32 @@ void AddressablesManager::LogFailedLoad(const std::string& key, const std::strin
 
 void AddressablesManager::LogCompletedLoad(const std::string& key) {
     qb::Log::Write(qb::LogLevel::Info, "<color=yellow>Completed load " + key + " addressable in device</color>");
+}
+
+qb::Task<SceneInstance> AddressablesManager::LoadScene(std::string key, LoadSceneMode loadMode, bool activeOnload,
+                                                       bool /*needCheckPreDownload*/) {
+    SceneInstance scene{key, {}};
+    if (!hasInit_ || !store_) {
+        LogFailedLoad(key, "the catalogue was not read");
+        co_return scene;
+    }
+    // Read before anything is cleared (it checks that the builder exists), so a key that cannot be built
+    // leaves the scene as it was.
+    qb::Result<qb::TemplateAsset> description = store_->LoadTemplate(key);
+    if (!description) {
+        LogFailedLoad(key, description.ErrorMessage());
+        co_return scene;
+    }
+    if (loadMode == LoadSceneMode::Single) qb::Scene::Current().ClearNonPersistent();
+    qb::GameObject* root = description.Value().Instantiate();
+    if (root == nullptr) {
+        LogFailedLoad(key, "the template '" + description.Value().templateName + "' built nothing");
+        co_return scene;
+    }
+    if (!activeOnload) root->SetActive(false);
+    scene.root = root;
+    qb::Log::Write(qb::LogLevel::Info, "<color=yellow>Completed load scene " + key + " addressable in device</color>");
+    co_return scene;
 }
 
 void AddressablesManager::AddKey(const std::string& key) {

@@ -25,6 +25,16 @@
 // in device</color>" (a warning, with the reason on a second line). Nothing is cached for a failed load, so a
 // later call tries again. Callers check the result.
 //
+// By reference and as a scene (no caller in the game yet):
+//   auto skins = co_await ...->Load<SkinConfig>(qb::AssetReference{"SkinConfig"});   the same loads as by key
+//       but uncached: each call reads the file again; a template gives its qb::TemplateAsset, never an instance
+//   SceneInstance home = co_await ...->LoadScene("Home");   a template key's tree as the scene's content:
+//       LoadSceneMode::Single first destroys every root that is not persistent (the singletons stay), Additive
+//       keeps them; with activeOnload false the new root waits inactive until home.Activate();
+//       `needCheckPreDownload` has no effect. On success "<color=yellow>Completed load scene KEY addressable in
+//       device</color>". An empty instance, with "Failed load", when start-up has not read the catalogue or the
+//       key cannot be built; a Single load then leaves the scene as it was.
+//
 // Content locations come from `storeDef` (defaults: the content folder, the data folder's cache, the remote the
 // catalogue names); set it before DoInialize. Main thread only.
 #pragma once
@@ -39,6 +49,7 @@
 
 #include "core/SingletonComponent.h"
 #include "platform/assets/AssetLoader.h"
+#include "platform/assets/AssetReference.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/base/Assert.h"
 #include "platform/log/Log.h"
@@ -60,6 +71,21 @@ constexpr std::string_view AssetTypeName() {
 template <typename T>
 using AssetLoadResult = std::conditional_t<std::is_same_v<T, qb::GameObject>, qb::Ref<qb::GameObject>, std::shared_ptr<T>>;
 
+// How LoadScene treats the objects already in the scene.
+enum class LoadSceneMode { Single, Additive };
+
+// What LoadScene yields: the key and the root of the tree it built (empty when the load failed).
+struct SceneInstance {
+    std::string key;
+    qb::Ref<qb::GameObject> root;
+
+    bool IsValid() const { return root.IsValid(); }
+    // Makes a root loaded with activeOnload false active.
+    void Activate() const {
+        if (qb::GameObject* object = root.Get()) object->SetActive(true);
+    }
+};
+
 class AddressablesManager : public SingletonComponent<AddressablesManager> {
     QB_COMPONENT(AddressablesManager)
 public:
@@ -76,6 +102,12 @@ public:
     // Loads the key as T, cached per type and key for the run (see the top of this file).
     template <typename T>
     qb::Task<AssetLoadResult<T>> Load(std::string key, bool createInstance = false);
+    // Loads the referenced entry as T, uncached (see the top of this file).
+    template <typename T>
+    qb::Task<std::shared_ptr<T>> Load(qb::AssetReference assetReference);
+    // Builds a template key's tree as the scene's content (see the top of this file).
+    qb::Task<SceneInstance> LoadScene(std::string key, LoadSceneMode loadMode = LoadSceneMode::Single,
+                                      bool activeOnload = true, bool needCheckPreDownload = false);
 
     // Whether the catalogue holds the key.
     bool Contains(std::string_view key) const { return keySet_.contains(std::string(key)); }
@@ -140,6 +172,23 @@ qb::Task<AssetLoadResult<T>> AddressablesManager::Load(std::string key, bool cre
         if (createInstance) co_return std::make_shared<T>(*loaded);
         co_return loaded;
     }
+}
+
+template <typename T>
+qb::Task<std::shared_ptr<T>> AddressablesManager::Load(qb::AssetReference assetReference) {
+    static_assert(!std::is_same_v<T, qb::GameObject>, "a reference loads the template itself: ask for qb::TemplateAsset");
+    const std::string& key = assetReference.runtimeKey;
+    if (!hasInit_ || !store_) {
+        LogFailedLoad(key, "the catalogue was not read");
+        co_return nullptr;
+    }
+    qb::Result<T> result = qb::AssetLoader<T>::Load(*store_, key);
+    if (!result) {
+        LogFailedLoad(key, result.ErrorMessage());
+        co_return nullptr;
+    }
+    LogCompletedLoad(key);
+    co_return std::make_shared<T>(std::move(result).Value());
 }
 
 }  // namespace quorble

@@ -9,10 +9,22 @@
 #include <limits>
 #include <random>
 
+#include "platform/assets/LoadedAssets.h"
 #include "platform/device/Device.h"
+#include "platform/device/Hardware.h"
+#include "platform/device/Locale.h"
+#include "platform/device/NetworkInterfaces.h"
 #include "platform/log/Log.h"
+#include "platform/net/Http.h"
+#include "platform/random/Random.h"
+#include "platform/render/Mesh.h"
+#include "platform/scene/Scene.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
+#include "platform/tasks/Tasks.h"
+#include "platform/time/Time.h"
+#include "platform/ui/RectTransform.h"
+#include "services/KorvexConfig.h"
 
 namespace quorble {
 namespace {
@@ -21,6 +33,8 @@ namespace {
 int sVersionNumber = -1;
 std::string sDeviceUDID;
 std::string sSavePath;
+bool sLastInternetState = true;
+float sLastInternetCheckTime = -999.0f;  // seconds of real time; far enough back that the first call asks
 
 constexpr std::int64_t SecondsPerYear = 31'536'000;
 constexpr std::int64_t SecondsPerMonth = 2'592'000;
@@ -76,6 +90,15 @@ DateTime Utilities::GetCurrentTime() { return DateTime::UtcNow(); }
 
 DateTime Utilities::GetCurrentDate() { return DateTime::UtcNow().Date(); }
 
+double Utilities::GetCurrentTimeMillisecond() {
+    using namespace std::chrono;
+    // Microseconds keep the fraction of the millisecond; the sum stays far inside int64 until the year 9999.
+    const std::int64_t micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return static_cast<double>(micros - DateTime::MinUnixMilliseconds * 1000) / 1000.0;
+}
+
+double Utilities::GetCurrentTimeSecond() { return GetCurrentTimeMillisecond() / 1000.0; }
+
 DateTime Utilities::FromEpochTime(std::int64_t sec) {
     // Beyond these the millisecond count would overflow; both lie far outside the representable years anyway.
     constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1000;
@@ -128,6 +151,45 @@ std::string Utilities::GetAndroidAdvertiserId() {
     }
     return "";
 }
+
+// --- Connectivity ---
+
+qb::Task<bool> Utilities::HasInternet() {
+    qb::HttpRequest probe;
+    probe.url = korvex::KorvexConfig::Instance().internetProbeUrl;
+    qb::HttpResponse response = co_await qb::Http::Send(std::move(probe));
+    co_return response.Ok();
+}
+
+qb::Task<bool> Utilities::DelayHasInternet() {
+    const float now = qb::Time::RealtimeSinceStartup();
+    if (now - sLastInternetCheckTime < InternetRecheckSeconds) co_return sLastInternetState;
+    // Taken before the answer comes, so calls while the probe runs do not start more probes.
+    sLastInternetCheckTime = now;
+    sLastInternetState = co_await HasInternet();
+    co_return sLastInternetState;
+}
+
+// --- The device ---
+
+std::vector<std::string> Utilities::GetLocalIPAddress() { return qb::NetworkInterfaces::LocalIPv4Addresses(); }
+
+HardwareInfo Utilities::GetHardwareInfo() {
+    return HardwareInfo{GetSoCInfo(), qb::Hardware::GraphicsDeviceName(), qb::Hardware::SystemMemoryMegabytes()};
+}
+
+std::string Utilities::GetSoCInfo() {
+    std::optional<std::string> name;
+    if (qb::Result<std::string> cpuInfo = qb::Hardware::ReadCpuInfo(); cpuInfo)
+        name = utilities_detail::SoCNameFromCpuInfo(cpuInfo.Value());
+    else
+        qb::Log::Error("GetSoCInfo: {0}", cpuInfo.ErrorMessage());
+    return name ? *name : qb::Hardware::ModelName();
+}
+
+std::string Utilities::GetCountryCode() { return qb::Locale::DefaultCountry(); }
+
+void Utilities::OpenOSSettings() { qb::Log::Info("OpenOSSettings: this platform has no settings page to open"); }
 
 // --- Duration texts ---
 
@@ -255,12 +317,58 @@ int Utilities::GetVersionNumber() {
     return sVersionNumber;
 }
 
+float Utilities::RandomStep(float start, float end, float step) {
+    if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(step) || step <= 0) {
+        qb::Log::Warning("RandomStep({0}, {1}, {2}): needs finite bounds and a positive step", start, end, step);
+        return start;
+    }
+    if (start > end) std::swap(start, end);
+    const double steps = std::floor((static_cast<double>(end) - start) / step);
+    const int last = static_cast<int>(std::min(steps, static_cast<double>(std::numeric_limits<int>::max() - 1)));
+    const int drawn = qb::Random::Range(0, last + 1);
+    // Rounding may carry the last point a hair past `end`.
+    return std::min(static_cast<float>(start + static_cast<double>(drawn) * step), end);
+}
+
+// --- Scene objects and meshes ---
+
+bool Utilities::IsTemplate(const qb::GameObject& object) { return &object.scene() != qb::Scene::CurrentOrNull(); }
+
+void Utilities::CopyRectTransform(const qb::RectTransform& from, qb::RectTransform& to) {
+    to.SetAnchors(from.AnchorMin(), from.AnchorMax());
+    to.SetAnchoredPosition(from.AnchoredPosition());
+    to.SetSizeDelta(from.SizeDelta());
+}
+
+std::shared_ptr<qb::Mesh> Utilities::CreateCube(const qb::Vector3& size, bool /*save*/) {
+    qb::Vector3 scale = size;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!std::isfinite(scale[axis]) || scale[axis] <= 0) {
+            qb::Log::Warning("CreateCube: size {0} on axis {1} is not a positive number; 1 is used", scale[axis], axis);
+            scale[axis] = 1;
+        }
+    }
+    std::shared_ptr<qb::Mesh> cube = qb::Mesh::CreatePrimitive(qb::PrimitiveType::Box);
+    std::vector<qb::Vector3> vertices = cube->Vertices();
+    for (qb::Vector3& v : vertices) v *= scale;
+    cube->SetVertices(std::move(vertices));
+    cube->SetName("Cube");
+    return cube;
+}
+
+qb::Task<void> Utilities::CRDelayFunction(float time, std::function<void()> callback) {
+    co_await qb::Tasks::Delay(time);
+    if (callback) callback();
+}
+
 // --- Tests ---
 
 void Utilities::ResetCachesForTests() {
     sVersionNumber = -1;
     sDeviceUDID.clear();
     sSavePath.clear();
+    sLastInternetState = true;
+    sLastInternetCheckTime = -999.0f;
 }
 
 // --- Identifier choice ---
@@ -309,6 +417,32 @@ std::string NewRandomIdentifier() {
     text += '-';
     put(low, 11, 12);
     return text;
+}
+
+std::optional<std::string> SoCNameFromCpuInfo(std::string_view cpuInfo) {
+    for (std::size_t start = 0; start < cpuInfo.size();) {
+        std::size_t end = cpuInfo.find('\n', start);
+        if (end == std::string_view::npos) end = cpuInfo.size();
+        std::string_view line = cpuInfo.substr(start, end - start);
+        start = end + 1;
+        if (line.find("Hardware") == std::string_view::npos) continue;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string name(line);
+        for (std::string_view removed : {std::string_view(" "), std::string_view("Hardware"), std::string_view(":")})
+            for (std::size_t at = name.find(removed); at != std::string::npos; at = name.find(removed, at))
+                name.erase(at, removed.size());
+        name = std::string(Trim(name));
+        // "Hardware :" with nothing after it names no chip.
+        if (name.empty()) return std::nullopt;
+        return name;
+    }
+    return std::nullopt;
+}
+
+std::string NameFromTextForm(std::string_view text) {
+    if (!text.empty() && text.front() == '{') text.remove_prefix(1);
+    if (!text.empty() && text.back() == '}') text.remove_suffix(1);
+    return std::string(Trim(text.substr(0, text.find('='))));
 }
 
 }  // namespace utilities_detail

@@ -1,5 +1,6 @@
 // Utilities: static helpers any code may call: time stamps and calendar days, the device identifier that keys
-// the save files, the save folder, duration texts, small math and geometry, and array helpers.
+// the save files, the save folder, connectivity, facts about the device, duration texts, small math and
+// geometry, and scene, array and naming helpers.
 //
 // Time stamps are Unix milliseconds in UTC (signed 64-bit). Date-times are DateTime values (core/DateTime.h).
 //
@@ -20,6 +21,8 @@
 //   GetTimestampDeltaTime(start, end)     the span from one stamp to the other (end - start, saturated)
 //   SecondsToTimeAgo(seconds, isShort)    a compact duration text such as "1h 5m" or "2d 3h 10m"
 //   GetCurrentDate()                      today (UTC) at 00:00
+//   GetCurrentTimeMillisecond()           the time from 0001-01-01 00:00 to now (UTC), in milliseconds
+//   GetCurrentTimeSecond()                the same in seconds
 //   FromEpochTime(seconds)                1970-01-01 00:00 UTC plus `seconds`
 //   ToEpochTime(time)                     whole seconds from 1970-01-01 00:00 to `time`, fraction cut off
 //   Lerp(a, b, amount)                    a + (b - a) * amount, not clamped
@@ -34,6 +37,41 @@
 //   GetUrlFilename(url)                   the part after the last "/" of the text before the first "?"
 //   GetVersionNumber(version)             "1.2.3" read as 1*100 + 2*10 + 3; the no-argument form reads the
 //                                         application version and caches the number
+//   RandomStep(start, end, step)          a random point of the grid start, start + step, ... up to end
+//   GetParameterNameFast(&item)           the name a QB_NAMED value was written under ("" for no item)
+//   GetParameterNameSlow(&item)           the name read from the item's text form "{ name = value }"
+//
+// Connectivity (awaitable; the answer comes back in a later frame)
+//   co_await HasInternet()                whether the probe address of the services' settings
+//                                         (KorvexConfig::internetProbeUrl) answers with a success; any
+//                                         failure, an empty address included, is false
+//   co_await DelayHasInternet()           the same, asked again only when 3 s of real time have passed since
+//                                         the last asking began (the first call always asks); in between, the
+//                                         last answer (true before any answer came)
+//
+// The device (desktop forms of what a phone reports)
+//   GetLocalIPAddress()                   the IPv4 addresses of the machine's interfaces that are up, loopback
+//                                         left out, in the order the system lists them
+//   GetHardwareInfo()                     GetSoCInfo(), the graphics device's name ("" while no window is
+//                                         open) and the system memory in megabytes
+//   GetSoCInfo()                          the "Hardware" line of /proc/cpuinfo without its spaces, "Hardware"
+//                                         and ":"; when there is none (as on desktop processors) or the file
+//                                         cannot be read (logged), the machine's model name
+//   GetCountryCode()                      the country of the default locale ("US" for en_US.UTF-8), "" for none
+//   OpenOSSettings()                      does nothing (logged): there is no settings page to open
+//
+// Scene objects and meshes
+//   IsTemplate(object)                    whether the object belongs to no loaded scene: a TemplateAsset always,
+//                                         a game object or component only when its scene is not the current one
+//   CopyRectTransform(from, to)           copies the anchors, the anchored position and the size delta
+//   CopyComponent(source, destination)    the destination's component of the source's type (added when it
+//                                         has none) with the source's public fields copied into it; the type
+//                                         lists those fields (see PublicFields below)
+//   CreateCube(size, save)                a box mesh of that size centred on the origin, laid out as the Box
+//                                         primitive (24 vertices, 12 triangles, faces down, left, forward, back,
+//                                         right, up); `save` has no effect
+//   co_await CRDelayFunction(time, callback)   waits `time` seconds of game time, then calls `callback` once;
+//                                         start it as a routine of a component to stop it with that component
 //
 // Main thread only; the caches are plain statics filled on first use.
 #pragma once
@@ -42,15 +80,54 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "core/DateTime.h"
+#include "platform/base/Format.h"
 #include "platform/base/Math.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tasks/Task.h"
+
+namespace qb {
+class Mesh;
+class RectTransform;
+struct TemplateAsset;
+}  // namespace qb
 
 namespace quorble {
+
+// What GetHardwareInfo reports.
+struct HardwareInfo {
+    std::string soc;  // the chip name (GetSoCInfo)
+    std::string gpu;  // the graphics device name
+    int ram = 0;      // the system memory in megabytes
+};
+
+// A value with the name it was written under: what GetParameterNameFast reads.
+//   int coins = 5; auto item = QB_NAMED(coins);      item.name "coins"; text form "{ coins = 5 }"
+template <typename T>
+struct NamedValue {
+    std::string_view name;
+    T value;
+    std::string ToString() const { return qb::Format("{{ {0} = {1} }}", name, value); }
+};
+#define QB_NAMED(variable) ::quorble::NamedValue<std::decay_t<decltype(variable)>>{#variable, variable}
+
+namespace utilities_detail {
+// The name in an item's text form: without one leading "{" and one trailing "}", cut at the first "=", trimmed.
+std::string NameFromTextForm(std::string_view text);
+}  // namespace utilities_detail
+
+// The component types CopyComponent takes name their public fields, in a static function of the type:
+//   static constexpr auto PublicFields() { return std::make_tuple(&Spinner::speed, &Spinner::axis); }
+template <typename T>
+concept HasPublicFields = std::is_base_of_v<qb::Component, T> && requires { T::PublicFields(); };
 
 class Utilities {
 public:
@@ -65,6 +142,8 @@ public:
     static bool IsNewDay(const DateTime& currentDay, const DateTime& compareDay);
     static DateTime GetCurrentTime();
     static DateTime GetCurrentDate();
+    static double GetCurrentTimeMillisecond();
+    static double GetCurrentTimeSecond();
     static DateTime FromEpochTime(std::int64_t sec);
     static std::int64_t ToEpochTime(const DateTime& time);
     static std::chrono::milliseconds GetTimestampDeltaTime(std::int64_t startTimestamp, std::int64_t endTimestamp);
@@ -73,6 +152,19 @@ public:
     static std::string GetSavePath();
     static std::string GetUDID();
     static std::string GetAndroidAdvertiserId();
+
+    // --- Connectivity ---
+    static qb::Task<bool> HasInternet();
+    static qb::Task<bool> DelayHasInternet();
+    // How long DelayHasInternet keeps an answer, in seconds of real time.
+    static constexpr float InternetRecheckSeconds = 3.0f;
+
+    // --- The device ---
+    static std::vector<std::string> GetLocalIPAddress();
+    static HardwareInfo GetHardwareInfo();
+    static std::string GetSoCInfo();
+    static std::string GetCountryCode();
+    static void OpenOSSettings();
 
     // --- Duration texts ---
     // A non-finite `time` reads as 0.
@@ -123,8 +215,42 @@ public:
     static int GetVersionNumber(std::string_view versionText);
     static int GetVersionNumber();
 
+    // `start` and `end` are swapped when `start` is larger. A step that is not a positive finite number, or a
+    // bound that is not finite, is logged and gives `start`. At most 2^31 - 1 grid points are drawn from.
+    static float RandomStep(float start, float end, float step);
+
+    template <typename T>
+    static std::string GetParameterNameFast(const NamedValue<T>* item) {
+        return item ? std::string(item->name) : std::string();
+    }
+    // Any item qb::Format can write; a text item is its own text form.
+    template <typename T>
+    static std::string GetParameterNameSlow(const T* item) {
+        return item ? utilities_detail::NameFromTextForm(qb::ToText(*item)) : std::string();
+    }
+
+    // --- Scene objects and meshes ---
+    static bool IsTemplate(const qb::GameObject& object);
+    static bool IsTemplate(const qb::Component& component) { return IsTemplate(component.gameObject()); }
+    static bool IsTemplate(const qb::TemplateAsset&) { return true; }
+    static void CopyRectTransform(const qb::RectTransform& from, qb::RectTransform& to);
+
+    template <HasPublicFields T>
+    static T& CopyComponent(const T& source, qb::GameObject& destination) {
+        T* copy = destination.GetComponent<T>();
+        if (copy == nullptr) copy = &destination.AddComponent<T>();
+        if (copy != &source)
+            std::apply([&](auto... field) { ((copy->*field = source.*field), ...); }, T::PublicFields());
+        return *copy;
+    }
+
+    // A size component that is not a positive finite number is logged and read as 1.
+    static std::shared_ptr<qb::Mesh> CreateCube(const qb::Vector3& size, bool save = false);
+    static qb::Task<void> CRDelayFunction(float time, std::function<void()> callback);
+
     // --- Tests ---
-    // Forgets the cached identifier, save path and version number, as at a fresh start of the program.
+    // Forgets the cached identifier, save path, version number and connectivity answer, as at a fresh start
+    // of the program.
     static void ResetCachesForTests();
 };
 
@@ -134,6 +260,9 @@ namespace utilities_detail {
 std::string ChooseDeviceIdentifier(const std::string& advertisingId, const std::function<std::string()>& platformId);
 // A random identifier in the 8-4-4-4-12 lowercase hexadecimal form.
 std::string NewRandomIdentifier();
+// The chip name of a cpuinfo text: its first line containing "Hardware", without any " ", "Hardware" or ":",
+// trimmed; nothing when no line has one or the name comes out empty.
+std::optional<std::string> SoCNameFromCpuInfo(std::string_view cpuInfo);
 }  // namespace utilities_detail
 
 }  // namespace quorble

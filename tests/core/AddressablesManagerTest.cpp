@@ -279,5 +279,89 @@ TEST_F(AddressablesManagerTest, AMissingKeyOrFileLogsFailedLoadAndYieldsNothing)
     EXPECT_EQ(later->id, 1);
 }
 
+TEST_F(AddressablesManagerTest, LoadsByReferenceReadTheFileEachTime) {
+    WriteCatalogue(R"({"key": "Row", "kind": "json", "file": "row.json"},
+                      {"key": "Arena_01", "kind": "template", "template": "ArenaBuilder"})");
+    Write(content.Path() / "row.json", R"({"id": 7})");
+    AddressablesManager& m = Manager();
+    const qb::AssetReference row{"Row"};
+    EXPECT_EQ(Await(m.Load<Row>(row)), nullptr) << "before start-up";
+    EXPECT_EQ(world.log.Count(qb::LogLevel::Warning, "<color=red>Failed load Row addressable in device</color>"), 1);
+    Start(m);
+    world.log.Clear();
+
+    auto first = Await(m.Load<Row>(row));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->id, 7);
+    Write(content.Path() / "row.json", R"({"id": 8})");
+    auto second = Await(m.Load<Row>(row));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->id, 8) << "nothing is cached";
+    EXPECT_EQ(Await(m.Load<Row>("Row"))->id, 8);
+    Write(content.Path() / "row.json", R"({"id": 9})");
+    EXPECT_EQ(Await(m.Load<Row>("Row"))->id, 8) << "the keyed cache is its own";
+    EXPECT_EQ(Await(m.Load<Row>(row))->id, 9);
+    EXPECT_EQ(Lines("<color=yellow>Completed load Row addressable in device</color>"), 4);
+
+    built = 0;
+    auto arena = Await(m.Load<qb::TemplateAsset>(qb::AssetReference{"Arena_01"}));
+    ASSERT_NE(arena, nullptr);
+    EXPECT_EQ(arena->templateName, "ArenaBuilder");
+    EXPECT_EQ(built, 0) << "the template itself, no instance";
+
+    world.log.Clear();
+    EXPECT_EQ(Await(m.Load<Row>(qb::AssetReference{"Nope"})), nullptr);
+    EXPECT_EQ(Await(m.Load<Row>(qb::AssetReference{})), nullptr);
+    EXPECT_EQ(world.log.Count(qb::LogLevel::Warning, "<color=red>Failed load Nope addressable in device</color>"), 1);
+    EXPECT_EQ(world.log.Count(qb::LogLevel::Warning, "<color=red>Failed load  addressable in device</color>"), 1);
+}
+
+TEST_F(AddressablesManagerTest, LoadSceneBuildsTheTemplateAsTheScenesContent) {
+    WriteCatalogue(R"({"key": "Home", "kind": "template", "template": "ArenaBuilder"},
+                      {"key": "Ghost", "kind": "template", "template": "NoBuilder"},
+                      {"key": "Row", "kind": "json", "file": "row.json"})");
+    Write(content.Path() / "row.json", R"({"id": 7})");
+    AddressablesManager& m = Manager();
+    EXPECT_FALSE(Await(m.LoadScene("Home")).IsValid()) << "before start-up";
+    Start(m);
+    world.log.Clear();
+    qb::Ref<qb::GameObject> old = qb::GameObject::Create("OldScenery");
+    qb::Ref<qb::GameObject> kept = qb::GameObject::Create("KeptAcrossLoads");
+    qb::Scene::Current().MarkPersistent(*kept);
+
+    // Keys that cannot be built leave the scene as it was.
+    for (const char* key : {"Nope", "Ghost", "Row"}) {
+        SCOPED_TRACE(key);
+        SceneInstance failed = Await(m.LoadScene(key));
+        EXPECT_FALSE(failed.IsValid());
+        EXPECT_EQ(failed.key, key);
+        EXPECT_EQ(world.log.Count(qb::LogLevel::Warning,
+                                  std::string("<color=red>Failed load ") + key + " addressable in device</color>"),
+                  1);
+        world.Step();
+        EXPECT_TRUE(old.IsValid());
+    }
+
+    SceneInstance additive = Await(m.LoadScene("Home", LoadSceneMode::Additive, false));
+    ASSERT_TRUE(additive.IsValid());
+    EXPECT_EQ(additive.root->Name(), "Arena");
+    EXPECT_FALSE(additive.root->ActiveSelf()) << "held until activated";
+    additive.Activate();
+    EXPECT_TRUE(additive.root->ActiveSelf());
+    world.Step();
+    EXPECT_TRUE(old.IsValid()) << "an additive load keeps the scene";
+
+    SceneInstance single = Await(m.LoadScene("Home"));
+    ASSERT_TRUE(single.IsValid());
+    EXPECT_TRUE(single.root->ActiveSelf());
+    world.Step();
+    EXPECT_FALSE(old.IsValid());
+    EXPECT_FALSE(additive.root.IsValid()) << "a single load replaces every root that is not persistent";
+    EXPECT_TRUE(kept.IsValid());
+    EXPECT_TRUE(single.root.IsValid());
+    EXPECT_TRUE(AddressablesManager::I() == &m) << "the manager keeps across scene loads";
+    EXPECT_EQ(Lines("<color=yellow>Completed load scene Home addressable in device</color>"), 2);
+}
+
 }  // namespace
 }  // namespace quorble

@@ -16,7 +16,12 @@
 #include <vector>
 
 #include "platform/device/Device.h"
+#include "platform/device/Hardware.h"
+#include "platform/device/Locale.h"
+#include "platform/device/NetworkInterfaces.h"
 #include "platform/log/Log.h"
+#include "platform/random/Random.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 #include "support/TestWorld.h"
@@ -142,6 +147,19 @@ TEST_F(UtilitiesTest, EpochSecondsAndDeltas) {
     constexpr auto min = std::numeric_limits<std::int64_t>::min();
     EXPECT_EQ(Utilities::GetTimestampDeltaTime(min, max), milliseconds(max));
     EXPECT_EQ(Utilities::GetTimestampDeltaTime(max, min), milliseconds(min));
+}
+
+TEST_F(UtilitiesTest, CurrentTimeSinceYearOneInMillisecondsAndSeconds) {
+    // Unix milliseconds plus the milliseconds from 0001-01-01 to 1970-01-01.
+    constexpr double offset = -static_cast<double>(DateTime::MinUnixMilliseconds);
+    const double before = static_cast<double>(Utilities::GetUnixTimestamp()) + offset;
+    const double milliseconds = Utilities::GetCurrentTimeMillisecond();
+    const double seconds = Utilities::GetCurrentTimeSecond();
+    const double after = static_cast<double>(Utilities::GetUnixTimestamp() + 1) + offset;
+    EXPECT_LE(before, milliseconds);
+    EXPECT_LE(milliseconds, after);
+    EXPECT_LE(before / 1000.0, seconds);
+    EXPECT_LE(seconds, after / 1000.0);
 }
 
 TEST(UtilitiesDateTimeTest, FieldsRollOverAndValidityIsChecked) {
@@ -454,6 +472,110 @@ TEST(UtilitiesMathTest, TrajectoryForceWithoutARealAnswerIsZero) {
     }
     EXPECT_EQ(Utilities::TrajectoryForce(qb::Vector3(0), qb::Vector3(10, 0, 0), 45, qb::Vector3(0)), qb::Vector3(0));
     EXPECT_EQ(Utilities::TrajectoryForce(qb::Vector2(0), qb::Vector2(1, -100), 45, 9.81f), qb::Vector2(0));
+}
+
+TEST_F(UtilitiesTest, RandomStepDrawsEveryGridPointBetweenTheBounds) {
+    qb::Random::InitState(7);
+    std::map<float, int> seen;
+    for (int i = 0; i < 400; ++i) ++seen[Utilities::RandomStep(2.0f, 1.0f, 0.25f)];
+    std::map<float, int> grid;
+    for (float point : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f}) grid[point] = seen.count(point) ? seen[point] : 0;
+    EXPECT_EQ(seen.size(), grid.size()) << "only grid points, bounds swapped";
+    for (const auto& [point, count] : grid) EXPECT_GT(count, 40) << point;
+
+    // The last step that fits: end itself is no grid point here.
+    for (int i = 0; i < 50; ++i) EXPECT_LE(Utilities::RandomStep(0.0f, 1.0f, 0.3f), 0.9f + 1e-6f);
+    EXPECT_EQ(Utilities::RandomStep(3.0f, 3.0f, 1.0f), 3.0f);
+    EXPECT_EQ(Utilities::RandomStep(0.0f, 1.0f, 5.0f), 0.0f) << "a step longer than the span";
+
+    struct Bad {
+        float start, end, step;
+    };
+    const Bad bad[] = {{0, 1, 0}, {0, 1, -1}, {0, 1, std::nanf("")}, {0, INFINITY, 1}, {std::nanf(""), 1, 1}};
+    for (const Bad& b : bad) Utilities::RandomStep(b.start, b.end, b.step);
+    EXPECT_EQ(Utilities::RandomStep(5, 1, 0), 5.0f) << "start as given";
+    EXPECT_EQ(log_.Count(qb::LogLevel::Warning, "RandomStep"), 6);
+}
+
+TEST(UtilitiesTextTest, ParameterNamesFromANamedValueAndFromTextForms) {
+    int coins = 5;
+    auto named = QB_NAMED(coins);
+    EXPECT_EQ(named.ToString(), "{ coins = 5 }");
+    EXPECT_EQ(Utilities::GetParameterNameFast(&named), "coins");
+    EXPECT_EQ(Utilities::GetParameterNameSlow(&named), "coins");
+    EXPECT_EQ(Utilities::GetParameterNameFast(static_cast<const NamedValue<int>*>(nullptr)), "");
+    EXPECT_EQ(Utilities::GetParameterNameSlow(static_cast<const std::string*>(nullptr)), "");
+
+    struct Case {
+        std::string text;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"{ playerName = Ann }", "playerName"}, {"{score=3}", "score"}, {"{ a = b = c }", "a"},
+        {"  plain  ", "plain"},                 {"{{ x = 1 }}", "{ x"},   {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utilities::GetParameterNameSlow(&c.text), c.name) << c.text;
+}
+
+// --- The device ---
+
+class UtilitiesHardwareTest : public UtilitiesTest {
+protected:
+    void SetUp() override {
+        UtilitiesTest::SetUp();
+        qb::hardware_detail::SetFiles(folder_.Path() / "cpuinfo", folder_.Path() / "product_name");
+        Write("product_name", "Quorble Test Rig\n");
+    }
+    void TearDown() override {
+        qb::hardware_detail::RestoreFiles();
+        qb::Hardware::SetGraphicsDeviceName("");
+        UtilitiesTest::TearDown();
+    }
+    void Write(const char* name, const std::string& text) {
+        ASSERT_TRUE(qb::files::WriteAllAtomic(folder_.Path() / name, text).Ok());
+    }
+    qb::test::TempFolder folder_;
+};
+
+TEST_F(UtilitiesHardwareTest, SoCInfoIsTheHardwareLineElseTheModelName) {
+    struct Case {
+        const char* cpuInfo;
+        const char* soc;
+    };
+    const Case cases[] = {
+        {"processor\t: 0\nBogoMIPS\t: 38.40\nHardware\t: Qualcomm Technologies, Inc SM8150\nRevision\t: 0\n",
+         "QualcommTechnologies,IncSM8150"},
+        {"Hardware : MT6765\r\nHardware : second\r\n", "MT6765"},
+        {"processor\t: 0\nmodel name\t: Intel(R) Core(TM) i7\n", "Quorble Test Rig"},
+        {"Hardware\t:\n", "Quorble Test Rig"},
+        {"", "Quorble Test Rig"},
+    };
+    for (const Case& c : cases) {
+        Write("cpuinfo", c.cpuInfo);
+        EXPECT_EQ(Utilities::GetSoCInfo(), c.soc) << c.cpuInfo;
+    }
+    EXPECT_EQ(log_.Count(qb::LogLevel::Error), 0);
+
+    ASSERT_TRUE(qb::files::Remove(folder_.Path() / "cpuinfo").Ok());
+    EXPECT_EQ(Utilities::GetSoCInfo(), "Quorble Test Rig");
+    EXPECT_TRUE(log_.Contains(qb::LogLevel::Error, "GetSoCInfo")) << "an unreadable file is logged";
+}
+
+TEST_F(UtilitiesHardwareTest, HardwareInfoGathersChipGraphicsAndMemory) {
+    Write("cpuinfo", "Hardware\t: Tensor G2\n");
+    qb::Hardware::SetGraphicsDeviceName("Mali-G710");
+    HardwareInfo info = Utilities::GetHardwareInfo();
+    EXPECT_EQ(info.soc, "TensorG2");
+    EXPECT_EQ(info.gpu, "Mali-G710");
+    EXPECT_EQ(info.ram, qb::Hardware::SystemMemoryMegabytes());
+    EXPECT_GT(info.ram, 0);
+}
+
+TEST_F(UtilitiesTest, CountryAddressesAndSettingsComeFromTheMachine) {
+    EXPECT_EQ(Utilities::GetCountryCode(), qb::Locale::DefaultCountry());
+    EXPECT_EQ(Utilities::GetLocalIPAddress(), qb::NetworkInterfaces::LocalIPv4Addresses());
+    Utilities::OpenOSSettings();
+    EXPECT_TRUE(log_.Contains(qb::LogLevel::Info, "OpenOSSettings"));
 }
 
 // --- Containers ---

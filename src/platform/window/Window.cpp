@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/device/Hardware.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
@@ -116,6 +117,7 @@ Result<void> Window::Open(const WindowDef& def) {
     renderer_->SetTarget(frameBuffer_, drawableWidth_, drawableHeight_);
     uiTimer_ = std::make_unique<UITimer>();
     gWindow = this;
+    Hardware::SetGraphicsDeviceName(GlText(GL_RENDERER));
     Log::Info("Window {0} x {1} pixels, OpenGL {2} ({3}), vsync {4}", drawableWidth_, drawableHeight_,
               GlText(GL_VERSION), GlText(GL_RENDERER), vsync_ ? "on" : "off");
     return {};
@@ -131,7 +133,10 @@ Window::~Window() {
     if (window_) SDL_DestroyWindow(window_);
     if (controllersUp_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (subsystemsUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (gWindow == this) gWindow = nullptr;
+    if (gWindow == this) {
+        gWindow = nullptr;
+        Hardware::SetGraphicsDeviceName("");
+    }
 }
 
 Result<void> Window::MakeFrameBuffer(int width, int height) {

@@ -24,6 +24,7 @@
 // Focus gained/lost → Engine::SendFocus; the app going to or from the background (phones) → SendPause.
 // The screen class of the run is not the window's business: a resize only changes UISystem's and
 // RenderSystem's screen sizes (the canvas scaler follows), DeviceInfo keeps what it classified at start.
+// While it is open, Hardware::GraphicsDeviceName() is its OpenGL renderer's name.
 // Main thread only; one window at a time.
 #pragma once
 
