@@ -6,6 +6,7 @@
 
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Preferences.h"
 
@@ -84,6 +85,18 @@ std::string JwtUtility::GetDeviceId() {
     qb::Preferences::SetString("DeviceId", id);
     qb::Preferences::Save();
     return id;
+}
+
+std::optional<std::int64_t> JwtUtility::ReadExpiry(std::string_view jwt) {
+    auto parts = Split(jwt, '.');
+    if (parts.size() != 3) return std::nullopt;
+    auto payload = Base64UrlDecode(parts[1]);
+    if (!payload) return std::nullopt;
+    auto claims = qb::json::ParseObject(*payload);
+    if (!claims) return std::nullopt;
+    auto exp = claims.Value().find("exp");
+    if (exp == claims.Value().end() || !exp->is_number_integer()) return std::nullopt;
+    return exp->get<std::int64_t>();
 }
 
 std::int64_t JwtUtility::NowSeconds() {

@@ -20,6 +20,9 @@ public:
     // True when "exp" is before the current UTC second ("exp" equal to it is not expired), and for a malformed
     // token (logged "Invalid JWT token").
     static bool IsTokenExpired(std::string_view jwt);
+    // The "exp" claim, or nothing for a malformed token; nothing is logged (the token test tells the two
+    // apart with it before it tests the expiry).
+    static std::optional<std::int64_t> ReadExpiry(std::string_view jwt);
     // The payload's JSON text, or nothing ("Invalid JWT token" logged) when the token is not three parts or its
     // payload is not Base64url JSON.
     static std::optional<std::string> DecodeJwt(std::string_view token);

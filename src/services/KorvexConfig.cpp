@@ -1,6 +1,8 @@
 // Reading the services SDK's settings from content/KorvexConfig.json.
 #include "services/KorvexConfig.h"
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <type_traits>
 
@@ -31,7 +33,17 @@ void ReadMember(const nlohmann::ordered_json& root, const char* name, T& field) 
         qb::Log::Error("KorvexConfig: \"{0}\" has the wrong kind; its default is kept", name);
         return;
     }
-    field = it->get<T>();
+    if constexpr (std::is_floating_point_v<T>) {
+        // A double beyond the field's range does not convert.
+        const double value = it->get<double>();
+        if (std::fabs(value) > std::numeric_limits<T>::max()) {
+            qb::Log::Error("KorvexConfig: \"{0}\" is out of range; its default is kept", name);
+            return;
+        }
+        field = static_cast<T>(value);
+    } else {
+        field = it->get<T>();
+    }
 }
 
 }  // namespace
@@ -76,6 +88,13 @@ qb::Result<KorvexConfig> KorvexConfig::Parse(const std::string& text) {
     ReadMember(root, "gamePackageId", config.gamePackageId);
     ReadMember(root, "internetProbeUrl", config.internetProbeUrl);
     ReadMember(root, "requestTimeoutSeconds", config.requestTimeoutSeconds);
+    // No time-out at all would let an unanswered request hang its caller for good.
+    if (!std::isfinite(config.requestTimeoutSeconds) || config.requestTimeoutSeconds <= 0) {
+        qb::Log::Error("KorvexConfig: \"requestTimeoutSeconds\" must be a positive number of seconds; {0} is "
+                       "kept",
+                       KorvexConfig{}.requestTimeoutSeconds);
+        config.requestTimeoutSeconds = KorvexConfig{}.requestTimeoutSeconds;
+    }
     while (!config.domain.empty() && config.domain.back() == '/') config.domain.pop_back();
     return config;
 }

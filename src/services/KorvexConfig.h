@@ -24,7 +24,7 @@ struct KorvexConfig {
     std::string fakeServerToken;  // the bearer token the offline backend's login hands out
     std::string gamePackageId;    // the application's package identifier, sent at login
     std::string internetProbeUrl; // the public address the connectivity probe reads
-    float requestTimeoutSeconds = 20.0f;  // total time per HTTP exchange
+    float requestTimeoutSeconds = 20.0f;  // real time per HTTP exchange; a value not above 0 keeps 20
 
     static const KorvexConfig& Instance();
     // Replaces the settings for the rest of the run (tests, tools).

@@ -32,6 +32,9 @@ namespace {
 
 struct HttpState {
     std::string token;
+    // A malformed token has been dropped and a login run in its place: later malformed tokens are sent as
+    // they are, until the token test sees a well-formed one again.
+    bool malformedReplaced = false;
     bool connected = true;
     std::function<void()> onConnected;
     std::function<void()> onDisconnected;
@@ -60,6 +63,7 @@ qb::Task<WebRequest> Exchange(const std::string& method, const std::string& addr
     request.headers.push_back({"Authorization", "Bearer " + State().token});
     request.headers.push_back({"Content-Type", "application/json"});
     request.body = body;
+    request.timeoutSeconds = KorvexConfig::Instance().requestTimeoutSeconds;
     qb::HttpResponse response = co_await qb::Http::Send(std::move(request));
     WebRequest result;
     result.status = response.status;
@@ -186,16 +190,25 @@ qb::RoutineHandle KorvexHttpSupport::SendRequest(std::string url, std::string me
 }
 
 qb::Task<void> KorvexHttpSupport::RefreshToken() {
-    if (State().token.empty()) co_return;
-    bool expired = true;
-    try {
-        expired = JwtUtility::IsTokenExpired(State().token);
-    } catch (const std::exception& e) {
-        qb::Log::Error("{0}", e.what());
+    HttpState& state = State();
+    if (state.token.empty()) co_return;
+    if (!JwtUtility::ReadExpiry(state.token)) {
+        // A backend whose login hands out such tokens would otherwise be asked before every request.
+        if (state.malformedReplaced) co_return;
+        qb::Log::Error("Invalid JWT token");
+        state.malformedReplaced = true;
+    } else {
+        state.malformedReplaced = false;
+        bool expired = true;
+        try {
+            expired = JwtUtility::IsTokenExpired(state.token);
+        } catch (const std::exception& e) {
+            qb::Log::Error("{0}", e.what());
+        }
+        if (!expired) co_return;
+        qb::Log::Info("Token Expired");
     }
-    if (!expired) co_return;
-    qb::Log::Info("Token Expired");
-    State().token.clear();
+    state.token.clear();
     try {
         (void)co_await KorvexLoginSupport::LoginUser();
     } catch (const std::exception& e) {
@@ -244,6 +257,7 @@ std::string KorvexHttpSupport::Redact(std::string_view text) {
 void KorvexHttpSupport::Reset() {
     HttpState& state = State();
     state.token.clear();
+    state.malformedReplaced = false;
     state.connected = true;
     state.onConnected = nullptr;
     state.onDisconnected = nullptr;

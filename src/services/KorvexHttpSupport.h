@@ -2,11 +2,14 @@
 //
 //   WebRequest r = co_await KorvexHttpSupport::SendRequest("/api/v1/user/money", "GET", "");
 //
-// Each request: the token test first (an expired or malformed token is dropped and a fresh login runs), then
-// one JSON request to KorvexConfig::domain + path with "Authorization: Bearer <token>" ("Bearer " alone without
-// one) and "Content-Type: application/json", through qb::Http on the frame loop. An HTTP 401 answer leads to
-// one fresh login and one resend of that request (a 401 to the login itself, or to the resend, is an ordinary
-// HTTP error). With KorvexConfig::isFakeServer nothing leaves the device: one frame later the offline backend's
+// Each request: the token test first (an expired token, "Token Expired", or a malformed one, "Invalid JWT
+// token", is dropped and a fresh login runs; a malformed token is replaced once: when the login hands out a
+// malformed token again, that one is sent as it is, without another line or login), then one JSON request to
+// KorvexConfig::domain + path with "Authorization: Bearer <token>" ("Bearer " alone without one) and
+// "Content-Type: application/json", through qb::Http on the frame loop, timed out after
+// KorvexConfig::requestTimeoutSeconds of real time ("Request timeout"). An HTTP 401 answer leads to one fresh
+// login and one resend of that request (a 401 to the login itself, or to the resend, is an ordinary HTTP
+// error). With KorvexConfig::isFakeServer nothing leaves the device: one frame later the offline backend's
 // answer arrives as a success. The awaitable always completes, also when the send itself throws.
 // Analytics: "Network" "Success" = "Url: <address>", or on failure "Network" "Error" = "Url: <address>" then
 // "Network" "Error" = "Error: <text>". The bearer token never reaches the log: debug dumps redact it.
@@ -42,8 +45,9 @@ public:
                                   std::function<void(const WebRequest&)> onSuccess,
                                   std::function<void(const WebRequest&)> onFail);
 
-    // The token test: a held token that is expired or malformed is dropped ("Token Expired") and a fresh
-    // login is awaited; any failure there is logged and the caller goes on.
+    // The token test: a held token that is expired ("Token Expired") or malformed ("Invalid JWT token") is
+    // dropped and a fresh login is awaited. Once a malformed token has been replaced, malformed tokens are
+    // left alone until a well-formed one is seen again. Any failure there is logged and the caller goes on.
     static qb::Task<void> RefreshToken();
 
     // The bearer token: empty when none is held. Memory only, never stored or logged.

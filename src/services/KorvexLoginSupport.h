@@ -2,8 +2,9 @@
 // services user record, the logged-in flag and (through KorvexHttpSupport::Token) the bearer token.
 //
 // The login never fails for an unreachable backend: no answer, an HTTP error (401 included) or an answer that
-// is not the envelope gives an offline login (success, user record from the encrypted store, token kept as it
-// was, adverts not initialised). A refusal ("isSuccess" false) changes nothing and is passed on.
+// is not a well-formed envelope (not JSON, or members of the wrong kind) gives an offline login (success,
+// user record from the encrypted store, token kept as it was, adverts not initialised). A refusal
+// ("isSuccess" false in a well-formed envelope) changes nothing and is passed on.
 // An advertising identifier that cannot be read is sent as null and the login goes on.
 // Static; main thread only.
 #pragma once

@@ -180,6 +180,16 @@ TEST_F(GameManagerBackendTest, AnUnreachableBackendLogsInOfflineWithoutANotice) 
     EXPECT_NE(korvex::KorvexSupport::GetUser(), nullptr) << "the offline user";
 }
 
+TEST_F(GameManagerBackendTest, ALoginAnswerThatIsNotAWellFormedEnvelopePlaysOffline) {
+    backend.Script("/api/v1/user/login", {.body = R"({"isSuccess": "yes", "statusCode": 200, "data": {}})"});
+    Boot({.services = Online(backend.BaseUrl()), .splashScreen = false});
+    ASSERT_TRUE(StepUntil([this] { return Running(); }));
+    EXPECT_FALSE(world.log.Contains(LogLevel::Error, "Login Failed")) << "not a refusal";
+    EXPECT_FALSE(game->IsForceNotifyShowing());
+    EXPECT_EQ(world.log.Count(LogLevel::Error, "\"isSuccess\" is a string, expected a boolean"), 1);
+    EXPECT_NE(korvex::KorvexSupport::GetUser(), nullptr) << "the offline user";
+}
+
 TEST_F(GameManagerBackendTest, ARefusedLoginWaitsForTheNoticeThenTriesAgain) {
     backend.Script("/api/v1/user/login", {.refuse = true});
     Boot({.services = Online(backend.BaseUrl()), .splashScreen = false});

@@ -29,6 +29,24 @@ TEST_F(KorvexConfigTest, ReadsEveryMemberAndKeepsDefaultsForTheWrongKind) {
     for (const char* bad : {"", "[]", "{", "null"}) EXPECT_FALSE(KorvexConfig::Parse(bad).Ok()) << bad;
 }
 
+TEST_F(KorvexConfigTest, ARequestTimeOutMustBeAPositiveNumberOfSeconds) {
+    struct Case {
+        const char* value;
+        float expected;
+        int errors;
+    };
+    for (const Case c : {Case{"2.5", 2.5f, 0}, Case{"0", 20.0f, 1}, Case{"-3", 20.0f, 1},
+                         Case{"1e300", 20.0f, 1}, Case{"\"5\"", 20.0f, 1}}) {
+        SCOPED_TRACE(c.value);
+        world.log.Clear();
+        auto parsed = KorvexConfig::Parse(std::string(R"({"requestTimeoutSeconds": )") + c.value + "}");
+        ASSERT_TRUE(parsed.Ok());
+        EXPECT_EQ(parsed.Value().requestTimeoutSeconds, c.expected);
+        EXPECT_EQ(world.log.Count(LogLevel::Error, "requestTimeoutSeconds"), c.errors);
+    }
+    world.log.Clear();
+}
+
 TEST_F(KorvexConfigTest, TheShippedFilePlaysOfflineOutOfTheBox) {
     KorvexConfig::Reset();
     const KorvexConfig& shipped = KorvexConfig::Instance();

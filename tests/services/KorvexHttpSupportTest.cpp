@@ -108,18 +108,35 @@ TEST_F(KorvexHttpSupportTest, RefusedConnection) {
     EXPECT_EQ(NetworkEvents().size(), 2u);
 }
 
-TEST_F(KorvexHttpSupportTest, NoAnswerTimesOutAfterTwentySeconds) {
-    backend.Script("/api/v1/user/money", {.hold = true});
-    qb::Task<WebRequest> task = KorvexHttpSupport::SendRequest("/api/v1/user/money", "GET", "");
-    ASSERT_TRUE(WaitForRequests("/api/v1/user/money", 1));
-    world.StepSeconds(19.5f, 0.25f);
-    EXPECT_FALSE(task.IsCompleted());
-    WebRequest answer = Await(task, 0.25f);
-    EXPECT_EQ(answer.result, WebResult::ConnectionError);
-    EXPECT_EQ(answer.error, "Request timeout");
-    EXPECT_EQ(world.log.Count(LogLevel::Error), 1);
-    EXPECT_TRUE(world.log.Contains(LogLevel::Error, "Error: Request timeout"));
-    backend.Release();
+TEST_F(KorvexHttpSupportTest, NoAnswerTimesOutAfterTheSettingsTime) {
+    // The time-out counts real time; this test moves it with the manual clock.
+    qb::Http::SetSettings({.clock = &world.clock});
+    struct Case {
+        float setting;  // requestTimeoutSeconds; 0: the default
+        float expected;
+    };
+    for (const Case c : {Case{0.0f, 20.0f}, Case{3.0f, 3.0f}}) {
+        SCOPED_TRACE(c.expected);
+        if (c.setting > 0) {
+            config.requestTimeoutSeconds = c.setting;
+            KorvexConfig::SetInstance(config);
+        }
+        backend.Script("/api/v1/user/money", {.hold = true});
+        world.log.Clear();
+        qb::Task<WebRequest> task = KorvexHttpSupport::SendRequest("/api/v1/user/money", "GET", "");
+        ASSERT_TRUE(WaitForRequests("/api/v1/user/money", 1));
+        const double sent = world.clock.Now();
+        world.StepSeconds(c.expected - 0.5f, 0.25f);
+        EXPECT_FALSE(task.IsCompleted());
+        WebRequest answer = Await(task, 0.25f);
+        EXPECT_LE(world.clock.Now() - sent, c.expected + 0.5);
+        EXPECT_EQ(answer.result, WebResult::ConnectionError);
+        EXPECT_EQ(answer.error, "Request timeout");
+        EXPECT_EQ(world.log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(world.log.Contains(LogLevel::Error, "Error: Request timeout"));
+        backend.ClearScripts();
+        backend.ClearRequests();
+    }
 }
 
 TEST_F(KorvexHttpSupportTest, A401LeadsToOneLoginAndOneResend) {
@@ -185,6 +202,39 @@ TEST_F(KorvexHttpSupportTest, AnExpiredTokenIsDroppedAndALoginRunsFirst) {
     Send("/api/v1/user/money");
     EXPECT_TRUE(IsBareBearer(backend.Requests("/api/v1/user/money")[0].Header("Authorization")));
     EXPECT_TRUE(world.log.Contains(LogLevel::Error, "Invalid JWT token"));
+}
+
+TEST_F(KorvexHttpSupportTest, AMalformedTokenIsReplacedOnceThenSentAsItIs) {
+    // A backend whose tokens are not JWTs: the login's token is dropped at the first request (the record's
+    // first push) and replaced once; the replacement, malformed too, goes with every later request.
+    backend.SetOpaqueTokens(true);
+    EXPECT_TRUE(Await(KorvexSupport::LoginAsync()).isSuccess);
+    ASSERT_TRUE(qb::test::StepUntil(world, [] { return qb::Http::InFlightCount() == 0; }));
+    for (int call = 0; call < 5; ++call) {
+        EXPECT_EQ(Send("/api/v1/user/money").result, WebResult::Success);
+    }
+    EXPECT_EQ(backend.RequestCount("/api/v1/user/login"), 2);
+    EXPECT_EQ(KorvexHttpSupport::Token(), backend.LastToken());
+    auto money = backend.Requests("/api/v1/user/money");
+    ASSERT_EQ(money.size(), 5u) << "no 401 and no resend";
+    for (const auto& request : money) {
+        EXPECT_EQ(request.Header("Authorization"), "Bearer " + backend.LastToken());
+    }
+    EXPECT_EQ(world.log.Count(LogLevel::Error, "Invalid JWT token"), 1);
+    EXPECT_EQ(world.log.Count(LogLevel::Info, "Token Expired"), 0) << "a malformed token has not expired";
+
+    // Once a well-formed token has been in use, the next malformed one is replaced again.
+    backend.SetOpaqueTokens(false);
+    KorvexHttpSupport::SetToken(backend.MintToken(3600));
+    EXPECT_EQ(Send("/api/v1/user/money").result, WebResult::Success);
+    KorvexHttpSupport::SetToken("opaque-unknown");
+    world.log.Clear();
+    EXPECT_EQ(Send("/api/v1/user/money").result, WebResult::Success);
+    EXPECT_EQ(backend.RequestCount("/api/v1/user/login"), 3);
+    EXPECT_EQ(backend.Requests("/api/v1/user/money").back().Header("Authorization"),
+              "Bearer " + backend.LastToken());
+    EXPECT_EQ(world.log.Count(LogLevel::Error, "Invalid JWT token"), 1);
+    EXPECT_EQ(world.log.Count(LogLevel::Info, "Token Expired"), 0);
 }
 
 TEST_F(KorvexHttpSupportTest, DebugDumpsRedactTheToken) {

@@ -106,17 +106,36 @@ TEST_F(KorvexLoginSupportTest, WithoutAnAnswerTheLoginGoesOfflineFromTheStore) {
     struct Case {
         const char* name;
         std::function<void()> setUp;
+        std::string logged;  // the error line that says what was wrong with the answer
     };
+    // An envelope whose members are of the wrong kind is no answer either, not a refusal; the body (here with
+    // a token in it) never reaches the log.
+    auto answering = [this](const char* body) {
+        return [this, body] { backend.Script("/api/v1/user/login", {.body = body}); };
+    };
+    const std::string notEnvelope = "Login: the answer is not the backend's envelope";
+    auto because = [&](const char* fault) { return notEnvelope + ": " + fault; };
     const Case cases[] = {
-        {"refused connection", [this] { GoOffline(); }},
-        {"5xx", [this] { backend.Script("/api/v1/user/login", {.status = 502}); }},
-        {"not the envelope", [this] { backend.Script("/api/v1/user/login", {.notJson = true}); }},
+        {"refused connection", [this] { GoOffline(); }, ""},
+        {"5xx", [this] { backend.Script("/api/v1/user/login", {.status = 502}); }, ""},
+        {"not JSON", [this] { backend.Script("/api/v1/user/login", {.notJson = true}); }, notEnvelope + " ("},
+        {"isSuccess a text", answering(R"({"isSuccess": "yes", "data": {"accessToken": "SECRET-1"}})"),
+         because("\"isSuccess\" is a string, expected a boolean")},
+        {"isSuccess missing", answering(R"({"statusCode": 200, "data": {"accessToken": "SECRET-1"}})"),
+         because("\"isSuccess\" is missing")},
+        {"success a text", answering(R"({"isSuccess": false, "success": "SECRET-1"})"),
+         because("\"success\" is a string, expected an object")},
+        {"code a number", answering(R"({"isSuccess": false, "success": {"code": 7, "message": "SECRET-1"}})"),
+         because("\"success.code\" is an integer, expected a string")},
+        {"message a list", answering(R"({"isSuccess": true, "success": {"code": "OK", "message": ["S"]}})"),
+         because("\"success.message\" is an array, expected a string")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KorvexLoginSupport::Reset();
         KorvexHttpSupport::Reset();
         qb::Analytics::ClearEvents();
+        world.log.Clear();
         DataSave::SetInt("Coin", 17);
         c.setUp();
 
@@ -131,6 +150,10 @@ TEST_F(KorvexLoginSupportTest, WithoutAnAnswerTheLoginGoesOfflineFromTheStore) {
         EXPECT_TRUE(KorvexHttpSupport::Token().empty());
         EXPECT_EQ(ads.inits, 0) << "adverts start only after an online login";
         EXPECT_EQ(LoginEvents(), std::vector<std::string>{"Login Success=1"});
+        if (!c.logged.empty()) {
+            EXPECT_EQ(world.log.Count(LogLevel::Error, c.logged), 1);
+        }
+        for (const auto& line : world.log.Lines()) EXPECT_EQ(line.text.find("SECRET-1"), std::string::npos);
         backend.ClearScripts();
         Configure(false);
     }
@@ -197,6 +220,8 @@ TEST_F(KorvexLoginSupportTest, RefreshFailuresCarryTheTransportText) {
 
     backend.Script("/api/v1/user/info", {.notJson = true});
     EXPECT_EQ(Await(KorvexSupport::RefreshUserAsync()).code, "Invalid response");
+    backend.Script("/api/v1/user/info", {.body = R"({"isSuccess": "yes", "data": {}})"});
+    EXPECT_EQ(Await(KorvexSupport::RefreshUserAsync()).code, "Invalid response") << "not a refusal";
     backend.Script("/api/v1/user/info", {.refuse = true});
     EXPECT_EQ(Await(KorvexSupport::RefreshUserAsync()).code, "REFUSED");
     world.log.Clear();

@@ -26,7 +26,8 @@ struct Transfer {
     std::string body;  // curl reads the request body from here while the transfer runs
     std::string received;
     std::size_t maxBytes = 0;
-    double deadline = -1;       // engine clock seconds; < 0: none
+    const Clock* clock = nullptr;  // what `deadline` counts on
+    double deadline = -1;          // seconds on `clock`; < 0: none
     bool inMulti = false;
     bool tooLarge = false;
     std::string startError;     // set when the request could not start: it ends at the next poll
@@ -65,9 +66,10 @@ bool HeaderTextIsSafe(const std::string& text, bool isName) {
     return !isName || !text.empty();
 }
 
-double EngineNow() {
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? engine->clock().Now() : 0.0;
+// Real time for time-outs unless the settings name another clock.
+const Clock& TimeoutClock(const HttpSettings& settings) {
+    static const RealClock wall;
+    return settings.clock ? *settings.clock : wall;
 }
 
 class HttpClient {
@@ -123,14 +125,13 @@ public:
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
             if (t) Guarded(*t, [&] { Finish(*t, message->data.result); });
         }
-        double now = EngineNow();
         // Copy: ending a transfer removes it from the list.
         std::vector<std::shared_ptr<Transfer>> open = transfers_;
         for (auto& t : open) {
             if (t->done) continue;
             if (!t->startError.empty()) {
                 Guarded(*t, [&] { End(*t, HttpResponse{HttpResult::ConnectionError, 0, {}, t->startError}); });
-            } else if (t->deadline >= 0 && now >= t->deadline) {
+            } else if (t->deadline >= 0 && t->clock->Now() >= t->deadline) {
                 Guarded(*t, [&] { End(*t, HttpResponse{HttpResult::ConnectionError, 0, {}, kTimeoutText}); });
             }
         }
@@ -139,7 +140,9 @@ public:
 private:
     void Configure(Transfer& t, HttpRequest& request) {
         t.maxBytes = settings.maxResponseBytes;
-        if (settings.timeoutSeconds > 0) t.deadline = EngineNow() + settings.timeoutSeconds;
+        const float timeout = request.timeoutSeconds.value_or(settings.timeoutSeconds);
+        t.clock = &TimeoutClock(settings);
+        if (timeout > 0) t.deadline = t.clock->Now() + timeout;
         t.body = std::move(request.body);
         t.easy = curl_easy_init();
         if (!t.easy) {

@@ -11,7 +11,8 @@
 // Every request: the method and the full address; the body sent as is (also for GET; an empty body sends
 // none with GET, "Content-Length: 0" with POST and PUT); the caller's headers plus an empty "Expect:" (no
 // "100-continue" round trip); TLS peer and host verification on; protocols limited to http and https;
-// redirects not followed (a 3xx answer is an ordinary success); the total time-out of HttpSettings.
+// redirects not followed (a 3xx answer is an ordinary success); a total time-out, the request's own or else
+// HttpSettings'.
 //
 // Outcomes (HttpResponse):
 //   status below 400        Success, `body` = the answer's body
@@ -26,10 +27,11 @@
 //
 // The client belongs to the current Engine: it is made on first use, keeps its transfers and settings for that
 // engine's life, and is cleaned up with it (a fresh engine starts with no transfers and default settings).
-// A request whose awaiting task is stopped or freed is cancelled at once. The time-out counts the engine
-// clock's real time, checked at every poll: in the app that is the wall clock; in tests it is the manual
-// clock, so a test can reach the time-out by stepping the clock, and a test that steps many seconds while a
-// request is meant to be answered can time it out (wait for sockets with frames that do not advance time).
+// A request whose awaiting task is stopped or freed is cancelled at once. The time-out counts real time,
+// checked at every poll: the system's monotonic clock, whatever clock the engine runs on (a headless run's
+// manual clock races ahead of the wall clock, a paused one stands still). A test gives HttpSettings its
+// manual clock to reach the time-out by stepping it; a test that then steps many seconds while a request is
+// meant to be answered can time it out (wait for sockets with frames that do not advance time).
 // Main thread only; needs an engine.
 #pragma once
 
@@ -40,6 +42,7 @@
 #include <vector>
 
 #include "platform/tasks/Task.h"
+#include "platform/time/Time.h"
 
 namespace qb {
 
@@ -60,6 +63,7 @@ struct HttpRequest {
     std::string url;                   // full address: "http://..." or "https://..."
     std::vector<HttpHeader> headers;   // sent in this order, after nothing of ours but "Expect:"
     std::string body;                  // raw bytes
+    std::optional<float> timeoutSeconds;  // whole exchange; nothing: HttpSettings::timeoutSeconds; <= 0: none
 };
 
 // The transport's outcome; the numbers are the ones the services SDK reports.
@@ -78,6 +82,9 @@ struct HttpResponse {
 struct HttpSettings {
     float timeoutSeconds = 20.0f;                    // whole exchange, connect included; <= 0: no time-out
     std::size_t maxResponseBytes = 16 * 1024 * 1024; // a longer answer fails instead of filling memory
+    // The clock time-outs count on; null: the system's monotonic clock. A request keeps the clock it was
+    // sent under, which must outlive it.
+    const Clock* clock = nullptr;
 };
 
 class Http {

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -123,17 +124,21 @@ TEST_F(HttpTest, ErrorStatusFailsWithTheStatusLineAndNoBody) {
     EXPECT_EQ(refused->status, 401);
 }
 
-TEST_F(HttpTest, AnUnansweredRequestTimesOutOnTheEngineClock) {
+TEST_F(HttpTest, AnUnansweredRequestTimesOutOnTheSettingsClock) {
     struct Case {
-        float setting;  // 0: the default
+        float setting;                    // 0: the default
+        std::optional<float> perRequest;  // the request's own time-out
         float expected;
     };
-    for (const Case c : {Case{0.0f, 20.0f}, Case{2.0f, 2.0f}}) {
+    for (const Case c : {Case{0.0f, {}, 20.0f}, Case{2.0f, {}, 2.0f}, Case{0.0f, 3.0f, 3.0f}}) {
         SCOPED_TRACE(c.expected);
-        if (c.setting > 0) Http::SetSettings(HttpSettings{.timeoutSeconds = c.setting});
-        EXPECT_EQ(Http::Settings().timeoutSeconds, c.expected);
+        HttpSettings settings{.clock = &world.clock};
+        if (c.setting > 0) settings.timeoutSeconds = c.setting;
+        Http::SetSettings(settings);
         backend.Script(kMoney, BackendScript{.hold = true});
-        Task<HttpResponse> task = Http::Send(Authorized(HttpMethod::Get, kMoney));
+        HttpRequest request = Authorized(HttpMethod::Get, kMoney);
+        request.timeoutSeconds = c.perRequest;
+        Task<HttpResponse> task = Http::Send(std::move(request));
         ASSERT_TRUE(test::StepUntil(world, [&] { return backend.HeldCount() == 1; }));
         world.StepSeconds(c.expected - 0.1f, 0.05f);
         EXPECT_FALSE(task.IsCompleted()) << "still waiting just before the time-out";
@@ -145,6 +150,23 @@ TEST_F(HttpTest, AnUnansweredRequestTimesOutOnTheEngineClock) {
         EXPECT_EQ(Http::InFlightCount(), 0u);
         backend.ClearScripts();
     }
+}
+
+TEST_F(HttpTest, WithoutASettingsClockTheTimeOutCountsRealTimeWhateverTheEngineClock) {
+    Http::SetSettings(HttpSettings{.timeoutSeconds = 1.0f});
+    EXPECT_EQ(Http::Settings().clock, nullptr) << "real time by default";
+    backend.Script(kMoney, BackendScript{.hold = true});
+    const auto start = std::chrono::steady_clock::now();
+    Task<HttpResponse> task = Http::Send(Authorized(HttpMethod::Get, kMoney));
+    ASSERT_TRUE(test::StepUntil(world, [&] { return backend.HeldCount() == 1; }));
+    // A manual engine clock racing ahead, as in a headless run: a minute of it passes in a few milliseconds.
+    world.StepSeconds(60.0f, 1.0f);
+    EXPECT_FALSE(task.IsCompleted()) << "the engine's clock does not time the request out";
+    // Then real time passes with the engine clock standing still.
+    ASSERT_TRUE(test::StepUntil(world, [&] { return task.IsCompleted(); }));
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_EQ(task.Result().error, "Request timeout");
+    backend.ClearScripts();
 }
 
 TEST_F(HttpTest, RefusedConnectionFailsWithCurlsText) {

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <strings.h>
 #include <thread>
 
@@ -80,6 +81,7 @@ struct TestBackend::State {
     std::int64_t tokenSerial = 0;
     std::int64_t firstValidSerial = 0;
     std::string lastToken;
+    std::set<std::string> opaqueIssued;
 
     // The reward round opened by the last placement report.
     bool roundOpen = false;
@@ -109,6 +111,7 @@ struct TestBackend::State {
         const std::string prefix = "Bearer ";
         if (header.rfind(prefix, 0) != 0) return false;
         std::string token = header.substr(prefix.size());
+        if (opaqueIssued.count(token) > 0) return true;
         auto firstDot = token.find('.');
         auto lastDot = token.rfind('.');
         if (firstDot == std::string::npos || firstDot == lastDot) return false;
@@ -153,6 +156,11 @@ struct TestBackend::State {
         if (scripted != scripts.end()) {
             const BackendScript& script = scripted->second;
             if (script.status != 0) return AnswerError(res, script.status, "SCRIPTED_ERROR", "Scripted error");
+            if (!script.body.empty()) {
+                res.status = 200;
+                res.set_content(script.body, "application/json");
+                return;
+            }
             if (script.notJson) {
                 res.status = 200;
                 res.set_content("<html><body>Not the backend</body></html>", "text/html");
@@ -189,7 +197,12 @@ struct TestBackend::State {
             for (const char* name : {"adsId", "gamePackageId", "deviceId", "platform"})
                 if (body.Value().contains(name)) user[name] = body.Value()[name];
             Json data = Json::object();
-            lastToken = MintLocked(def.tokenLifetimeSeconds);
+            if (def.opaqueTokens) {
+                lastToken = Format("opaque-{0}", tokenSerial++);
+                opaqueIssued.insert(lastToken);
+            } else {
+                lastToken = MintLocked(def.tokenLifetimeSeconds);
+            }
             data["accessToken"] = lastToken;
             for (const auto& [key, value] : user.items()) data[key] = value;
             return Answer(res, 200, Envelope(std::move(data), true, 200, "LOGIN_SUCCESS", "Login success "));
@@ -405,9 +418,15 @@ std::string TestBackend::MintToken(std::int64_t lifetimeSeconds) const {
     return state_->MintLocked(lifetimeSeconds);
 }
 
+void TestBackend::SetOpaqueTokens(bool opaque) {
+    std::lock_guard lock(state_->mutex);
+    state_->def.opaqueTokens = opaque;
+}
+
 void TestBackend::RevokeTokens() {
     std::lock_guard lock(state_->mutex);
     state_->firstValidSerial = state_->tokenSerial;
+    state_->opaqueIssued.clear();
 }
 
 std::string TestBackend::LastToken() const {

@@ -8,7 +8,7 @@
 //
 // Protocol (every answer is the envelope {"data", "isSuccess", "statusCode", "success": {"code", "message"}},
 // written as indented JSON; every path but the login needs "Authorization: Bearer <token>" with a token this
-// backend minted, signature valid and not expired, else HTTP 401):
+// backend minted, signature valid and not expired, or an opaque one it handed out, else HTTP 401):
 //   POST /api/v1/user/login               body {"adsId", "gamePackageId", "deviceId", "platform", ...}: copies
 //                                         those four into the user; data = the user + "accessToken" (a fresh
 //                                         HS256 token, lifetime TokenLifetime()); "LOGIN_SUCCESS", "Login success "
@@ -71,6 +71,7 @@ struct BackendScript {
                                 // or Stop() (then 503)
     int status = 0;             // answer this HTTP status (e.g. 500, 404) with an error envelope
     bool notJson = false;       // answer 200 with a body that is not JSON
+    std::string body;           // answer 200 with exactly this body as JSON (unless empty)
     std::string redirectTo;     // answer 302 with this "Location"
     bool refuse = false;        // answer 200 with isSuccess false and the code and message below
     std::string refuseCode = "REFUSED";
@@ -80,6 +81,7 @@ struct BackendScript {
 struct TestBackendDef {
     std::string tokenSecret = "quorble-test-backend-secret";
     std::int64_t tokenLifetimeSeconds = 3600;  // lifetime of the tokens the login mints
+    bool opaqueTokens = false;                 // the login hands out "opaque-<n>" texts instead of JWTs
     int rewardAmount = 1;                      // "amount" of each reward round
     int rewardUnconfirmedChecks = 0;           // reward checks of a round that answer "not yet" first
 };
@@ -108,7 +110,9 @@ public:
     void SetTokenLifetime(std::int64_t seconds);
     std::int64_t TokenLifetime() const;
     std::string MintToken(std::int64_t lifetimeSeconds) const;
-    // Tokens minted before this call answer 401 from now on.
+    // Opaque tokens (not JWTs, see TestBackendDef) authorize as minted ones do, until revoked.
+    void SetOpaqueTokens(bool opaque);
+    // Tokens minted or handed out before this call answer 401 from now on.
     void RevokeTokens();
     std::string LastToken() const;  // the last token the login handed out, "" before the first
 
