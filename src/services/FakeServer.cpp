@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/base/Format.h"
 #include "platform/device/Device.h"
 #include "platform/log/Log.h"
 #include "services/DataSave.h"
 #include "services/KorvexConfig.h"
+#include "services/KorvexEnums.h"
 
 namespace korvex {
 
@@ -64,6 +66,12 @@ std::string LoginAnswer(const qb::Json& request) {
     data["lastLogin"] = "2024-08-01T09:31:01.003Z";
     data["__v"] = 0;
     data["id"] = kOfflineUserId;
+    if (KorvexConfig::Instance().isFakeServerAds) {
+        data["ironSource"] = {{"banner", FakeServer::kAdsBannerKey},
+                              {"interstitial", FakeServer::kAdsInterstitialKey},
+                              {"reward", FakeServer::kAdsRewardKey},
+                              {"appId", FakeServer::kAdsAppId}};
+    }
 
     qb::Json response = qb::Json::object();
     response["data"] = std::move(data);
@@ -92,6 +100,7 @@ std::optional<std::string> FakeServer::GetFakeUrl(std::string_view url, std::str
     if (url == "/api/v1/user/money") return AddMoney(json);
     if (url == "/api/v1/user/reward") return GetRewar(json);
     if (url == "/api/v1/user/reward/received") return Received(json);
+    if (url == "/api/v1/user/type-ads" && KorvexConfig::Instance().isFakeServerAds) return TypeAds(json);
     return std::nullopt;
 }
 
@@ -143,18 +152,59 @@ std::string FakeServer::SetWinLose(std::string_view json) {
                   "UPDATE_SUCCESS", "Update success.");
 }
 
-std::string FakeServer::AddMoney(std::string_view) {
-    // The balance as the bare integer the client reads; the spend changes nothing offline.
+std::string FakeServer::AddMoney(std::string_view json) {
+    // The balance read (GET) comes without a body; a spend carries {"money": -amount}.
+    if (KorvexConfig::Instance().isFakeServerAds && !json.empty()) {
+        auto delta = qb::json::ReadInt(ReadBody(json), "money");
+        if (delta) {
+            long long balance = static_cast<long long>(DataSave::GetInt("__money", 0)) + *delta;
+            if (balance < 0) return Refusal(400, "NOT_ENOUGH_MONEY", "Not enough money.");
+            return Answer({{"money", AddStored("__money", *delta)}}, "UPDATE_SUCCESS", "Update success.");
+        }
+    }
+    // The balance as the bare integer the client reads; without the advert side the spend changes nothing.
     return Answer(qb::Json(DataSave::GetInt("__money", 0)), "UPDATE_SUCCESS", "Update success.");
 }
 
 std::string FakeServer::GetRewar(std::string_view) {
     qb::Json data = qb::Json::object();
-    data["amount"] = 1;
+    if (!KorvexConfig::Instance().isFakeServerAds) {
+        data["amount"] = 1;
+        data["isSuccess"] = true;
+        data["user"] = "54f0ededc017ac589b1d203d";
+        data["id"] = "54bf8d8c6f274b95c746ec38";
+        return Answer(std::move(data), "GET_SUCCESS", "Get data success.");
+    }
+    if (rewards_.empty()) return Refusal(404, "REWARD_NOT_FOUND", "Reward not found.");
+    RecordedReward reward = std::move(rewards_.front());
+    rewards_.erase(rewards_.begin());
+    if (reward.typeAds == static_cast<int>(RewardAdsPosition::Shop)) AddStored("__money", reward.amount);
+    data["amount"] = reward.amount;
     data["isSuccess"] = true;
-    data["user"] = "54f0ededc017ac589b1d203d";
-    data["id"] = "54bf8d8c6f274b95c746ec38";
+    data["user"] = kOfflineUserId;
+    data["id"] = reward.id;
     return Answer(std::move(data), "GET_SUCCESS", "Get data success.");
+}
+
+std::string FakeServer::TypeAds(std::string_view json) {
+    typeAds_ = qb::json::ReadInt(ReadBody(json), "typeAds").value_or(0);
+    // A reward recorded before this report belongs to an earlier show.
+    rewards_.clear();
+    return Answer(qb::Json::object(), "UPDATE_SUCCESS", "Update success.");
+}
+
+std::string FakeServer::RecordReward(int amount) {
+    RecordedReward reward;
+    reward.id = qb::Format("5f00000000000000{0:00000000}", ++rewardSerial_);
+    reward.amount = amount < 0 ? 0 : amount;
+    reward.typeAds = typeAds_;
+    rewards_.push_back(reward);
+    return reward.id;
+}
+
+void FakeServer::ResetAdverts() {
+    rewards_.clear();
+    typeAds_ = 0;
 }
 
 std::string FakeServer::Received(std::string_view) {
@@ -168,6 +218,15 @@ int FakeServer::AddStored(const char* key, int amount) {
     if (sum < INT32_MIN) sum = INT32_MIN;
     DataSave::SetInt(key, static_cast<int>(sum));
     return DataSave::GetInt(key, 0);
+}
+
+std::string FakeServer::Refusal(int statusCode, const char* code, const char* message) {
+    qb::Json response = qb::Json::object();
+    response["data"] = qb::Json::object();
+    response["isSuccess"] = false;
+    response["statusCode"] = statusCode;
+    response["success"] = {{"code", code}, {"message", message}};
+    return qb::json::Indented(response);
 }
 
 std::string FakeServer::Answer(qb::Json data, const char* code, const char* message) {

@@ -1,4 +1,4 @@
-// The absent advert provider's two awaitable answers.
+// The awaitable answers of the absent and the do-nothing advert providers.
 #include "services/IKorvexAds.h"
 
 namespace korvex {
@@ -8,6 +8,14 @@ qb::Task<KorvexResutlAds> KorvexAdsAbsent::ShowVideoRewardAsync(RewardAdsPositio
 }
 
 qb::Task<bool> KorvexAdsAbsent::ShowInterstitialAdAsync() {
+    co_return true;
+}
+
+qb::Task<KorvexResutlAds> KorvexAdsNull::ShowVideoRewardAsync(RewardAdsPosition) {
+    co_return KorvexResutlAds::CreateResultSuccess();
+}
+
+qb::Task<bool> KorvexAdsNull::ShowInterstitialAdAsync() {
     co_return true;
 }
 

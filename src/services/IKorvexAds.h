@@ -1,9 +1,12 @@
-// IKorvexAds: the contract of an advert provider, and KorvexAdsAbsent, the provider the facade holds while no
-// advert network is installed.
+// IKorvexAds: the contract of an advert provider, and two providers that need no advert network:
 //
-// The absent provider is honest about it: Init and the banner calls do nothing, a rewarded advert is never
-// available and fails, an interstitial request answers true at once (as a real provider does when none is
-// ready: nothing shown).
+//   KorvexAdsAbsent   what the facade holds while no network is installed, honest about it: Init and the banner
+//                     calls do nothing, a rewarded advert is never available and fails, an interstitial request
+//                     answers true at once (as a real provider does when none is ready: nothing shown).
+//   KorvexAdsNull     the do-nothing provider: every rewarded advert succeeds at once without a backend call,
+//                     every interstitial answers true at once. Nothing installs it.
+//
+// Real providers derive from KorvexAdsBase (the rewarded and interstitial flows).
 #pragma once
 
 #include "platform/tasks/Task.h"
@@ -40,6 +43,24 @@ public:
     void ShowBanner(KorvexBannerPosition) override {}
     void HideBanner() override {}
     qb::Task<bool> ShowInterstitialAdAsync() override;  // true at once, nothing shown
+    bool IsRewardedVideoAvailable() override { return false; }
+
+private:
+    bool isLoadBanner_ = false;
+    bool isBannerDisplay_ = false;
+};
+
+class KorvexAdsNull final : public IKorvexAds {
+public:
+    bool IsLoadBanner() const override { return isLoadBanner_; }
+    void SetIsLoadBanner(bool value) override { isLoadBanner_ = value; }
+    bool IsBannerDisplay() const override { return isBannerDisplay_; }
+    void SetIsBannerDisplay(bool value) override { isBannerDisplay_ = value; }
+    void Init() override {}
+    qb::Task<KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition position) override;  // succeeds at once
+    void ShowBanner(KorvexBannerPosition) override {}
+    void HideBanner() override {}
+    qb::Task<bool> ShowInterstitialAdAsync() override;  // true at once
     bool IsRewardedVideoAvailable() override { return false; }
 
 private:

@@ -77,6 +77,7 @@ qb::Result<KorvexConfig> KorvexConfig::Parse(const std::string& text) {
     KorvexConfig config;
     ReadMember(root, "isDebugMode", config.isDebugMode);
     ReadMember(root, "isFakeServer", config.isFakeServer);
+    ReadMember(root, "isFakeServerAds", config.isFakeServerAds);
     // The game configuration may be written as an object or as its text.
     if (auto it = root.find("gameConfig"); it != root.end() && !it->is_null()) {
         if (it->is_object()) config.gameConfig = it->dump();

@@ -6,8 +6,8 @@
 namespace korvex {
 
 std::string KorvexResutlAds::ToString() const {
-    // No reward record is ever attached in this build, so the list reads null.
-    return "AdResult { " + qb::Format("isSuccess = {0}, ", isSuccess) + "rewards = [" + "null" + "] }";
+    return "AdResult { " + qb::Format("isSuccess = {0}, ", isSuccess) + "rewards = [" +
+           (reward ? reward->ToString() : std::string("null")) + "] }";
 }
 
 }  // namespace korvex

@@ -2,12 +2,15 @@
 // HTTP client one frame after the call.
 #include <gtest/gtest.h>
 
+#include "ScriptedAdsProvider.h"
 #include "ServicesTest.h"
 #include "platform/json/Json.h"
+#include "platform/scene/GameObject.h"
 #include "platform/vendors/Analytics.h"
 #include "services/DataSave.h"
 #include "services/FakeServer.h"
 #include "services/KorvexHttpSupport.h"
+#include "services/KorvexLoginSupport.h"
 #include "services/KorvexSupport.h"
 
 namespace korvex::test {
@@ -156,6 +159,106 @@ TEST_F(FakeServerTest, TheClientDeliversTheAnswerOneFrameLaterWithoutTheNetwork)
     EXPECT_FALSE(none.text.has_value());
     EXPECT_TRUE(qb::Analytics::Events().empty()) << "no Network event offline";
     EXPECT_EQ(backend.Requests().size(), 0u);
+}
+
+TEST_F(FakeServerTest, TheAdvertSideFollowsItsSetting) {
+    for (bool adverts : {false, true}) {
+        SCOPED_TRACE(adverts ? "advert side on" : "advert side off");
+        config.isFakeServerAds = adverts;
+        KorvexConfig::SetInstance(config);
+        DataSave::SetInt("__money", 33);
+
+        auto report = FakeServer::Instance().GetFakeUrl("/api/v1/user/type-ads", R"({"typeAds": 1})");
+        EXPECT_EQ(report.has_value(), adverts) << "the placement report is answered";
+        if (report) {
+            EXPECT_EQ(Json::parse(*report)["data"], Json::object());
+            EXPECT_EQ(Json::parse(*report)["success"]["code"], "UPDATE_SUCCESS");
+        }
+        EXPECT_EQ(Json::parse(*FakeServer::Instance().GetFakeUrl("/api/v1/user/reward", ""))["isSuccess"], !adverts)
+            << "with nothing recorded only the plain backend confirms";
+        Json spend = Json::parse(*FakeServer::Instance().GetFakeUrl("/api/v1/user/money", R"({"money": -5})"));
+        EXPECT_EQ(spend["isSuccess"], true);
+        EXPECT_EQ(DataSave::GetInt("__money", 0), adverts ? 28 : 33);
+        EXPECT_EQ(Call("/api/v1/user/money", "")["data"], adverts ? 28 : 33) << "the balance read stays a bare integer";
+        Json login = Call("/api/v1/user/login")["data"];
+        EXPECT_EQ(login.contains("ironSource"), adverts);
+        EXPECT_EQ(Call("/api/v1/user/info")["data"].contains("ironSource"), adverts);
+    }
+}
+
+TEST_F(FakeServerTest, OnlyARecordedRewardIsConfirmedAndOnlyOnce) {
+    config.isFakeServerAds = true;
+    KorvexConfig::SetInstance(config);
+    auto check = [] { return Json::parse(*FakeServer::Instance().GetFakeUrl("/api/v1/user/reward", "")); };
+
+    Call("/api/v1/user/type-ads", R"({"typeAds": 1})");
+    Json none = check();
+    EXPECT_EQ(none["isSuccess"], false);
+    EXPECT_EQ(none["success"], Json({{"code", "REWARD_NOT_FOUND"}, {"message", "Reward not found."}}));
+
+    std::string id = FakeServer::Instance().RecordReward(30);
+    Json confirmed = check();
+    EXPECT_EQ(confirmed["isSuccess"], true);
+    EXPECT_EQ(confirmed["data"],
+              Json({{"amount", 30}, {"isSuccess", true}, {"user", "97df76b9d83ff2500cc41adc"}, {"id", id}}));
+    EXPECT_EQ(confirmed["success"]["code"], "GET_SUCCESS");
+    EXPECT_EQ(DataSave::GetInt("__money", 0), 30) << "a Shop reward credits the money";
+    EXPECT_EQ(check()["isSuccess"], false) << "consumed by its confirmation";
+    EXPECT_EQ(DataSave::GetInt("__money", 0), 30);
+
+    // A Normal placement pays no money; a reward recorded before a report belongs to an earlier show.
+    Call("/api/v1/user/type-ads", R"({"typeAds": 0})");
+    std::string normal = FakeServer::Instance().RecordReward(5);
+    EXPECT_NE(normal, id);
+    EXPECT_EQ(check()["data"]["amount"], 5);
+    EXPECT_EQ(DataSave::GetInt("__money", 0), 30);
+    FakeServer::Instance().RecordReward(7);
+    Call("/api/v1/user/type-ads", R"({"typeAds": 1})");
+    EXPECT_EQ(FakeServer::Instance().RecordedRewardCount(), 0u);
+    EXPECT_EQ(check()["isSuccess"], false);
+}
+
+TEST_F(FakeServerTest, DiamondsSpentOrEarnedSurviveARestartAndNeverGoBelowZero) {
+    config.isFakeServerAds = true;
+    KorvexConfig::SetInstance(config);
+    DataSave::SetInt("__money", 20);
+    EXPECT_EQ(Call("/api/v1/user/money", R"({"money": -12})")["data"], Json({{"money", 8}}));
+    Json refused = Json::parse(*FakeServer::Instance().GetFakeUrl("/api/v1/user/money", R"({"money": -9})"));
+    EXPECT_EQ(refused["isSuccess"], false);
+    EXPECT_EQ(refused["success"]["code"], "NOT_ENOUGH_MONEY");
+    EXPECT_EQ(DataSave::GetInt("__money", 0), 8) << "a refused spend changes nothing";
+
+    DataSave::Reset();  // a restart: the store is read again
+    FakeServer::Instance().ResetAdverts();
+    EXPECT_EQ(Call("/api/v1/user/login")["data"]["money"], 8);
+}
+
+// The whole offline road: the stand-in keys reach the user record, a Shop video's reward recorded by the
+// advert network is confirmed and credited, and the diamonds are spent through the user record.
+TEST_F(FakeServerTest, AnOfflineShopRewardAndSpendThroughTheClient) {
+    config.isFakeServerAds = true;
+    KorvexConfig::SetInstance(config);
+    StartSdk();
+    auto& provider = qb::GameObject::Create("Korvex Ads").AddComponent<ScriptedAdsProvider>();
+    KorvexSupport::SetKorvexAds(&provider);
+    ASSERT_TRUE(Await(KorvexSupport::LoginAsync()).isSuccess);
+    KorvexUser& user = *KorvexSupport::GetUser();
+    ASSERT_TRUE(user.ironSource.has_value());
+    EXPECT_EQ(user.ironSource->appId, FakeServer::kAdsAppId);
+    EXPECT_EQ(user.ironSource->reward, FakeServer::kAdsRewardKey);
+    EXPECT_TRUE(KorvexSupport::IsHasAds());
+
+    qb::Task<KorvexResutlAds> shown = KorvexSupport::ShowVideoRewardAsync(RewardAdsPosition::Shop);
+    ASSERT_TRUE(qb::test::StepUntil(world, [&] { return provider.rewardedShows == 1; }));
+    FakeServer::Instance().RecordReward(15);  // what the advert network does at the reward event
+    provider.Reward();
+    EXPECT_TRUE(Await(shown, 0.25f).isSuccess);
+    EXPECT_EQ(user.Money(), 15) << "re-read before the result arrived";
+
+    EXPECT_TRUE(Await(user.UseMoneyAsync(10)).isSuccess);
+    EXPECT_EQ(user.Money(), 5);
+    EXPECT_EQ(DataSave::GetInt("__money", 0), 5);
+    EXPECT_EQ(backend.Requests().size(), 0u) << "nothing left the device";
 }
 
 }  // namespace

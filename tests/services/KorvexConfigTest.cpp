@@ -27,6 +27,9 @@ TEST_F(KorvexConfigTest, ReadsEveryMemberAndKeepsDefaultsForTheWrongKind) {
     world.log.Clear();
 
     for (const char* bad : {"", "[]", "{", "null"}) EXPECT_FALSE(KorvexConfig::Parse(bad).Ok()) << bad;
+
+    EXPECT_FALSE(KorvexConfig{}.isFakeServerAds) << "off unless the settings turn it on";
+    EXPECT_TRUE(KorvexConfig::Parse(R"({"isFakeServerAds": true})").Value().isFakeServerAds);
 }
 
 TEST_F(KorvexConfigTest, ARequestTimeOutMustBeAPositiveNumberOfSeconds) {
@@ -51,6 +54,7 @@ TEST_F(KorvexConfigTest, TheShippedFilePlaysOfflineOutOfTheBox) {
     KorvexConfig::Reset();
     const KorvexConfig& shipped = KorvexConfig::Instance();
     EXPECT_TRUE(shipped.isFakeServer);
+    EXPECT_TRUE(shipped.isFakeServerAds) << "the offline backend plays the advert and shop side";
     EXPECT_FALSE(shipped.isDebugMode);
     EXPECT_EQ(shipped.storeKey.size(), 16u);
     EXPECT_FALSE(shipped.fakeServerToken.empty());

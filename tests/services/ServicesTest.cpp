@@ -23,6 +23,7 @@ void ResetSdk() {
     KorvexSupport::SetTapjoyOfferWall(nullptr);
     KorvexSupport::SetFyberOfferWall(nullptr);
     DataSave::Reset();
+    FakeServer::Instance().ResetAdverts();
     JwtUtility::OverrideNow(std::nullopt);
     KorvexConfig::Reset();
 }

@@ -167,7 +167,8 @@ TEST_F(TestBackendTest, ARewardIsConfirmedAfterTheScriptedChecksAndCreditedOnce)
     EXPECT_EQ(confirmed.envelope["isSuccess"], true);
     EXPECT_EQ(confirmed.envelope["data"]["amount"], 30);
     EXPECT_EQ(confirmed.envelope["data"]["isReceived"], false);
-    Call(HttpMethod::Get, "/api/v1/user/reward", "", token);
+    EXPECT_EQ(Call(HttpMethod::Get, "/api/v1/user/reward", "", token).envelope["isSuccess"], false)
+        << "the confirmation consumed the reward";
     EXPECT_EQ(backend.User()["money"], 30) << "the shop placement credits the money balance once";
 
     std::string id = confirmed.envelope["data"]["id"];

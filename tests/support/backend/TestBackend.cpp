@@ -174,6 +174,11 @@ struct TestBackend::State {
             }
             if (script.refuse)
                 return Answer(res, 200, Envelope(Json::object(), false, 400, script.refuseCode, script.refuseMessage));
+            if (!script.body.empty()) {
+                res.status = 200;
+                res.set_content(script.body, "application/json");
+                return;
+            }
         }
         Serve(req, res);
     }
@@ -284,12 +289,11 @@ struct TestBackend::State {
 
         if (path == base + "/reward" && isGet) {
             if (roundOpen) ++roundChecks;
-            if (!roundOpen || roundChecks <= def.rewardUnconfirmedChecks)
+            // A round's reward is confirmed once: the check that confirms it consumes it.
+            if (!roundOpen || roundChecks <= def.rewardUnconfirmedChecks || roundCredited)
                 return Answer(res, 200, Envelope(Json::object(), false, 404, "REWARD_NOT_FOUND", "Reward not found."));
-            if (!roundCredited) {
-                roundCredited = true;
-                if (roundTypeAds == 1) user["money"] = user["money"].get<std::int64_t>() + def.rewardAmount;
-            }
+            roundCredited = true;
+            if (roundTypeAds == 1) user["money"] = user["money"].get<std::int64_t>() + def.rewardAmount;
             Json data = Json::object();
             data["id"] = roundId;
             data["amount"] = def.rewardAmount;

@@ -24,9 +24,10 @@
 //   PUT  /api/v1/user/win-lose            body {"result": bool}: win or lose + 1; data {"win", "lose"}
 //   PUT  /api/v1/user/type-ads            body {"typeAds": int}: starts a reward round for that placement; data {}
 //   GET  /api/v1/user/reward              the round's reward: isSuccess false ("REWARD_NOT_FOUND") while
-//                                         unconfirmed, then data {"amount", "isSuccess", "user", "id"},
-//                                         "GET_SUCCESS"; the first confirmed check of a round with typeAds 1
-//                                         adds the amount to the money balance (once)
+//                                         unconfirmed, then once data {"amount", "isSuccess", "user", "id"},
+//                                         "GET_SUCCESS" (the confirmation consumes it: later checks of the round
+//                                         answer "REWARD_NOT_FOUND" again); the confirmation of a round with
+//                                         typeAds 1 adds the amount to the money balance
 //   POST /api/v1/user/reward/received     body {"rewardId"}: a confirmed reward's id gives data {"coin": amount,
 //                                         "money": balance}, "UPDATE_SUCCESS"; an unknown id isSuccess false
 //   PUT  /api/v1/user/tapjoy-click | fyber-click
@@ -76,6 +77,7 @@ struct BackendScript {
     bool refuse = false;        // answer 200 with isSuccess false and the code and message below
     std::string refuseCode = "REFUSED";
     std::string refuseMessage = "Refused by the test backend";
+    std::string body;           // answer 200 with exactly this body (when not empty)
 };
 
 struct TestBackendDef {
