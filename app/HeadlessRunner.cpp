@@ -240,6 +240,7 @@ StartupReport HeadlessRunner::StartUp() {
     GameBootstrapDef bootstrap;
     bootstrap.dataFolder = s.dataFolder;
     bootstrap.offlineBackend = true;
+    bootstrap.backend = s.def.backend;
     GameManager* game = GameBootstrap::Build(bootstrap);
     if (!game) {
         *s.notes << "runner: the game could not be assembled\n";

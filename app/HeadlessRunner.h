@@ -1,5 +1,5 @@
 // HeadlessRunner: the game without a window. It starts the game up as the game starts (GameBootstrap, the
-// offline backend), then plays whole matches from the main menu's play button with the player's character on
+// offline backend unless def.backend names one), then plays whole matches from the main menu's play button with the player's character on
 // the autopilot, answering the revive offer and the result screen as a player would, and reports each match.
 //
 //   HeadlessRunner runner({.matches = 3, .seed = 7});
@@ -7,7 +7,7 @@
 //
 // Time: frames of 1/60 s on the runner's own clock (game time follows it through the time scale), physics at
 // 50 steps per second; every real-time wait of the game runs on that clock too, so a run never sleeps and the
-// same seed gives the same report. A match that passes matchLimitSeconds of game time is stopped and the run
+// same seed gives the same report (on the offline backend: a real backend's answers are its own). A match that passes matchLimitSeconds of game time is stopped and the run
 // fails. The data folder is def.dataFolder, or a fresh temporary folder removed when the runner goes; it is
 // named on `notes` (not in the report, so two runs compare equal).
 //
@@ -39,6 +39,7 @@ struct HeadlessRunDef {
     int matches = 1;
     std::uint64_t seed = 1;
     std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed when the runner goes
+    std::string backend;               // a backend's base address; empty: the offline backend
     std::ostream* out = nullptr;       // the report; null: standard output
     std::ostream* notes = nullptr;     // the data folder, failures; null: standard error
     float matchLimitSeconds = 600.0f;  // game seconds from the end of the countdown

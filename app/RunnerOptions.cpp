@@ -19,6 +19,20 @@ std::optional<T> ParseNumber(std::string_view text) {
 
 ParsedOptions Refuse(std::string error) { return ParsedOptions{std::nullopt, std::move(error)}; }
 
+// An http or https address with a host and nothing that would break a request line, without trailing "/".
+std::optional<std::string> BackendAddress(std::string_view text) {
+    std::size_t host = 0;
+    for (std::string_view scheme : {"http://", "https://"})
+        if (text.starts_with(scheme)) host = scheme.size();
+    if (host == 0) return std::nullopt;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return std::nullopt;
+    std::string address(text);
+    while (address.size() > host && address.back() == '/') address.pop_back();
+    if (address.size() == host || address[host] == '/') return std::nullopt;
+    return address;
+}
+
 }  // namespace
 
 ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& arguments) {
@@ -33,7 +47,7 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
             inlineValue = argument.substr(equals + 1);
         }
         const bool takesValue = name == "--matches" || name == "--seed" || name == "--data" || name == "--screenshot" ||
-                                name == "--frames";
+                                name == "--frames" || name == "--content" || name == "--backend";
         const bool isFlag = name == "--headless" || name == "--help" || name == "-h" || name == "--frame-times";
         if (!takesValue && !isFlag) return Refuse("unknown option '" + std::string(argument) + "'");
         const std::string key = name == "-h" ? "--help" : std::string(name);
@@ -72,6 +86,14 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
                 return Refuse("--frames takes a whole number from 1 to " + std::to_string(MaxFrames) + ", not '" +
                               std::string(value) + "'");
             options.frames = *frames;
+        } else if (key == "--content") {
+            if (value.empty()) return Refuse("--content needs a folder");
+            options.contentFolder = std::filesystem::path(std::string(value));
+        } else if (key == "--backend") {
+            std::optional<std::string> address = BackendAddress(value);
+            if (!address)
+                return Refuse("--backend takes an address such as http://127.0.0.1:8080, not '" + std::string(value) + "'");
+            options.backend = *address;
         } else {
             if (value.empty()) return Refuse("--data needs a folder");
             options.dataFolder = std::filesystem::path(std::string(value));
@@ -90,8 +112,9 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
 }
 
 std::string RunnerOptionsParser::UsageLine() {
-    return "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]\n"
-           "       quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--frame-times]";
+    return "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] [--backend URL] [--help]\n"
+           "       quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--content DIR] [--backend URL]\n"
+           "               [--frame-times]";
 }
 
 std::string RunnerOptionsParser::HelpText() {
@@ -102,6 +125,9 @@ std::string RunnerOptionsParser::HelpText() {
            "  --seed S       the run's random seed (default: drawn from the clock and printed); same seed, same run\n"
            "  --data DIR     the data folder; a headless run without it uses a fresh temporary folder,\n"
            "                 the game the user's data directory\n"
+           "  --content DIR  the content folder to read (default: the one beside the program)\n"
+           "  --backend URL  the services backend's address (http://host:port): the shipped services settings\n"
+           "                 with the offline backend off; without it a headless or screenshot run plays offline\n"
            "  --help         this text\n"
            "  --screenshot FILE  start the game in a hidden window (fresh temporary data folder unless --data),\n"
            "                 play from the main menu on the autopilot and write the frame drawn N frames after\n"

@@ -1,7 +1,7 @@
 // RunnerOptions: the command line of the `quorble` program, parsed into a small struct.
 //
-//   quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]
-//   quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--frame-times]
+//   quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] [--backend URL] [--help]
+//   quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--content DIR] [--backend URL] [--frame-times]
 //
 //   --headless     run without a window: play matches with the player on the autopilot and print a report
 //   --matches N    matches to play in a headless run, 1 to 100000 (default 1)
@@ -9,6 +9,11 @@
 //                  clock, printed so the run can be repeated)
 //   --data DIR     the data folder (saves, preferences, content cache); a headless run without it uses a
 //                  fresh temporary folder, the game the user's data directory
+//   --content DIR  the content folder to read instead of the one found beside the program
+//   --backend URL  the services backend's base address, "http://host[:port]" or "https://...": the services
+//                  settings as shipped, with the offline backend off and this address used. Without it the
+//                  game uses the services settings as shipped, and a headless or screenshot run the offline
+//                  backend
 //   --help         the usage text
 //   --screenshot FILE   open the game in a hidden window, play from the main menu on the autopilot and write
 //                  the frame drawn N frames after the get-ready countdown as a PNG; beside it FILE.json, a
@@ -36,6 +41,8 @@ struct RunnerOptions {
     int matches = 1;
     std::optional<std::uint64_t> seed;      // none: drawn from the clock
     std::filesystem::path dataFolder;        // empty: see the top of this file
+    std::filesystem::path contentFolder;     // empty: the one beside the program
+    std::string backend;                     // empty: see --backend above; no trailing "/"
     bool help = false;
     std::filesystem::path screenshot;        // empty: no screenshot run
     int frames = 0;                          // with a screenshot
@@ -55,8 +62,8 @@ public:
 
     // Parses the arguments after the program name.
     static ParsedOptions Parse(const std::vector<std::string_view>& arguments);
-    // "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]", then on a line of its own
-    // the screenshot run's form
+    // "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] [--backend URL]
+    // [--help]", then on a line of its own the screenshot run's form
     static std::string UsageLine();
     // The usage line followed by one line per option.
     static std::string HelpText();

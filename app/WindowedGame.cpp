@@ -357,7 +357,8 @@ WindowedRun WindowedGame::Run(const WindowedGameDef& def) {
 
     GameBootstrapDef bootstrap;
     bootstrap.dataFolder = def.dataFolder;
-    bootstrap.services = korvex::KorvexConfig::Instance();  // the services as shipped
+    bootstrap.backend = def.backend;
+    if (def.backend.empty()) bootstrap.services = korvex::KorvexConfig::Instance();  // the services as shipped
     if (!GameBootstrap::Build(bootstrap)) {
         notes << "quorble: the game could not be assembled\n";
         run.exitCode = 1;
@@ -404,6 +405,7 @@ int WindowedGame::Screenshot(const ScreenshotDef& def) {
     GameBootstrapDef bootstrap;
     bootstrap.dataFolder = folder.Path();
     bootstrap.offlineBackend = true;
+    bootstrap.backend = def.backend;
     if (!GameBootstrap::Build(bootstrap)) return fail("the game could not be assembled");
     if (!session.RunUntil(MenuReady, StartupLimitSeconds))
         return fail(qb::Format("the start-up did not reach the main menu within {0} s", StartupLimitSeconds));

@@ -11,11 +11,12 @@
 // well, shown and hidden with the back-quote key "`".
 //
 // Run: the real clock, OpenAL sound (silent, with one log line, when no sound device opens), the services as
-// content/KorvexConfig.json sets them, and the data in def.dataFolder or else the user's data directory
+// content/KorvexConfig.json sets them (with def.backend: online, at that address), and the data in def.dataFolder or else the user's data directory
 // (qb::DataFolder). Closing the window (or Ctrl+C, which SDL turns into a close) calls Engine::Quit, whose quit
 // hook saves; the engine and the window go only after that.
 //
-// Screenshot: a hidden window, no sound, the offline backend, a fresh temporary data folder (removed at the
+// Screenshot: a hidden window, no sound, the offline backend (def.backend: the shipped services settings
+// online at that address), a fresh temporary data folder (removed at the
 // end) unless def.dataFolder names one, a manual clock moved 1/60 s before each frame (physics at 50 steps a
 // second). Start-up runs to the interactive main menu, the main menu's play action
 // (MainMenuUI::OnClickButtonPlay) enters a match, the player's character goes on the autopilot once the
@@ -42,6 +43,7 @@ namespace quorble::app {
 
 struct WindowedGameDef {
     std::filesystem::path dataFolder;  // empty: the user's data directory
+    std::string backend;               // a backend's base address; empty: the services as shipped
     std::ostream* notes = nullptr;     // the data folder, failures; null: standard error
 };
 
@@ -58,6 +60,7 @@ struct ScreenshotDef {
     std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed at the end
     std::uint64_t seed = 1;
     bool frameTimes = false;           // print the frame-time split of the counted frames
+    std::string backend;               // a backend's base address; empty: the offline backend
     std::ostream* out = nullptr;       // the result lines; null: standard output
     std::ostream* notes = nullptr;     // the data folder, failures; null: standard error
 };

@@ -2,14 +2,18 @@
 // screenshot run.
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <random>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "HeadlessRunner.h"
 #include "RunnerOptions.h"
 #include "WindowedGame.h"
+#include "platform/assets/ContentFolder.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ int RunHeadless(const RunnerOptions& options) {
     def.matches = options.matches;
     def.seed = options.seed ? *options.seed : std::random_device{}();
     def.dataFolder = options.dataFolder;
+    def.backend = options.backend;
     HeadlessRunner runner(def);
     return runner.Run();
 }
@@ -38,6 +43,7 @@ int RunHeadless(const RunnerOptions& options) {
 int RunWindowed(const RunnerOptions& options) {
     quorble::app::WindowedGameDef def;
     def.dataFolder = options.dataFolder;
+    def.backend = options.backend;
     quorble::app::WindowedRun run = quorble::app::WindowedGame::Run(def);
     if (run.opened) return run.exitCode;
     std::cerr << "quorble: no window could be opened (" << run.reason << "); running headless\n";
@@ -51,8 +57,20 @@ int RunScreenshot(const RunnerOptions& options) {
     def.dataFolder = options.dataFolder;
     def.seed = options.seed ? *options.seed : std::random_device{}();
     def.frameTimes = options.frameTimes;
+    def.backend = options.backend;
     std::cout << "quorble screenshot: frames=" << def.frames << " seed=" << def.seed << "\n";
     return quorble::app::WindowedGame::Screenshot(def);
+}
+
+// The content folder: --content's, or the one beside the program. The reason when it has no catalogue.
+std::string UseContent(const RunnerOptions& options) {
+    if (!options.contentFolder.empty()) qb::ContentFolder::SetPath(std::filesystem::absolute(options.contentFolder));
+    const std::filesystem::path& folder = qb::ContentFolder::Path();
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(folder / qb::ContentFolder::CatalogueName, ec)) return {};
+    std::string where = "no content catalogue at " + (folder / qb::ContentFolder::CatalogueName).string();
+    if (options.contentFolder.empty()) where += " (the content folder beside the program); name one with --content DIR";
+    return where;
 }
 
 }  // namespace
@@ -68,6 +86,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::cout << RunnerOptionsParser::HelpText();
         return 0;
+    }
+    if (std::string why = UseContent(options); !why.empty()) {
+        std::cerr << "quorble: " << why << "\n";
+        return options.contentFolder.empty() ? 1 : 2;
     }
     try {
         if (!options.screenshot.empty()) return RunScreenshot(options);

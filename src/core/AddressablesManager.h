@@ -22,8 +22,8 @@
 //       instance, so asking it for none is a mistake (asserted)
 // Load yields nothing (a null pointer or an empty Ref) when the key is not in the catalogue, start-up has not
 // read the catalogue, or the file is missing or unreadable; it then logs "<color=red>Failed load KEY addressable
-// in device</color>" (a warning, with the reason on a second line). Nothing is cached for a failed load, so a
-// later call tries again. Callers check the result.
+// in device</color>: REASON" (one warning line). Nothing is cached for a failed load, so a later call tries
+// again. Callers check the result; they need not log the failure again.
 //
 // By reference and as a scene (no caller in the game yet):
 //   auto skins = co_await ...->Load<SkinConfig>(qb::AssetReference{"SkinConfig"});   the same loads as by key

@@ -118,6 +118,12 @@ void GameBootstrap::OnAssetsReady() {
 korvex::KorvexConfig GameBootstrap::ServicesConfig(const GameBootstrapDef& def) {
     if (def.services) return *def.services;
     korvex::KorvexConfig config = korvex::KorvexConfig::Instance();
+    if (!def.backend.empty()) {
+        config.isFakeServer = false;
+        config.domain = def.backend;
+        while (!config.domain.empty() && config.domain.back() == '/') config.domain.pop_back();
+        return config;
+    }
     config.isFakeServer = def.offlineBackend;
     return config;
 }

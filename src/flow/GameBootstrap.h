@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "services/KorvexConfig.h"
 
@@ -31,7 +32,10 @@ struct GameBootstrapDef {
     // Every backend call answered by the services' offline backend (the shipped settings with isFakeServer
     // forced to this value).
     bool offlineBackend = true;
-    // Services settings used exactly as given instead (offlineBackend is then not applied).
+    // A backend's base address ("http://127.0.0.1:8080"): the shipped settings with the offline backend off
+    // and this address as their domain (offlineBackend is then not applied). Empty: none.
+    std::string backend;
+    // Services settings used exactly as given instead (offlineBackend and backend are then not applied).
     std::optional<korvex::KorvexConfig> services;
     // Where the content catalogue and its files are read; empty: the shipped content.
     std::filesystem::path contentFolder;

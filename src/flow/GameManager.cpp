@@ -399,14 +399,21 @@ void GameManager::OnApplicationFocus(bool hasFocus) {
 
 void GameManager::OnApplicationQuit() {
     if (!startupOnFirstFrame) return;
-    qb::Log::Info("Application ending after {0} seconds", qb::Time::TimeSinceStart());
+    LogEnding();
     SaveNow();
 }
 
 void GameManager::OnDestroy() {
     if (!startupOnFirstFrame) return;
-    qb::Log::Info("Application ending after {0} seconds", qb::Time::TimeSinceStart());
+    LogEnding();
     SaveNow();
+}
+
+void GameManager::LogEnding() {
+    // A quit destroys the manager right after: one ending, one line.
+    if (endingLogged_) return;
+    endingLogged_ = true;
+    qb::Log::Info("Application ending after {0} seconds", qb::Time::TimeSinceStart());
 }
 
 // ---- rewards and the shop road

@@ -145,9 +145,12 @@ private:
     ForceNotifyDialog* Notice();
     // Save(true, true, true) when the save manager and the record are still there.
     static void SaveNow();
+    // "Application ending after ..." once per run of the manager, however many of quit and destruction come.
+    void LogEnding();
 
     StartupStage stage_ = StartupStage::NotStarted;
     bool initializeStarted_ = false;
+    bool endingLogged_ = false;
     qb::RoutineHandle offlinePause_;
 
     static inline float currentLoadingProgress_ = 0.0f;

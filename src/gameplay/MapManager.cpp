@@ -21,7 +21,11 @@ qb::Task<void> MapManager::LoadSkin() { co_return; }
 
 qb::Task<void> MapManager::DoInitialize() { co_await InitHome(); }
 
-qb::Task<void> MapManager::InitHome() { co_return; }
+qb::Task<void> MapManager::InitHome() {
+    // The home set-up: the scenery behind the main menu, which building a battlefield switched off.
+    EnableHome(true);
+    co_return;
+}
 
 qb::Task<void> MapManager::InitBattlefield() {
     qb::Ref<MapManager> self = this;

@@ -4,7 +4,7 @@
 // Scene references (the "MapManager" template, ArenaBuilder.h, sets them; a manager made by I() alone has
 // none, and then builds arenas under its own object):
 //   home                       root of the home scenery; the match flow switches it off before a match and
-//                              nothing switches it on again
+//                              InitHome switches it on again on the way home
 //   battlefield                root of the match scenery: EnableBattlefield, switched on by InitBattlefield
 //   battlefieldPlatformPivot   the parent of the match arena
 //   groundCheckDistance        length of the ground ray (0.1: from 0.05 above to 0.05 below the point)
@@ -12,7 +12,8 @@
 //
 // Flow (the match flow's calls):
 //   co_await DoInitialize();           start-up step: awaits InitHome()
-//   co_await InitHome();               completes at once (also awaited on the way home)
+//   co_await InitHome();               switches the home scenery on and completes at once (also awaited on
+//                                      the way home)
 //   co_await InitBattlefield();        destroys the previous arena, switches the battlefield on, draws a map
 //                                      record (DataTableManager::MapList), loads its prefabName with the asset
 //                                      front, parents it under the pivot at local zero, awaits its

@@ -70,7 +70,8 @@ qb::Task<ScreenTemplateLoad> DefaultSource(std::string key) {
     AddressablesManager* front = AddressablesManager::I();
     if (!front) co_return ScreenTemplateLoad{ScreenTemplateLoad::Status::Failed, nullptr};
     std::shared_ptr<qb::TemplateAsset> asset = co_await front->Load<qb::TemplateAsset>(key);
-    if (!asset) co_return ScreenTemplateLoad{ScreenTemplateLoad::Status::Failed, nullptr};
+    // The front has logged the key and the reason.
+    if (!asset) co_return ScreenTemplateLoad{ScreenTemplateLoad::Status::Failed, nullptr, true};
     // A template that is no screen template loads as nothing.
     co_return ScreenTemplateLoad{ScreenTemplateLoad::Status::Succeeded, ScreenTemplates::Find(asset->templateName)};
 }
@@ -201,7 +202,7 @@ qb::Task<std::shared_ptr<const ScreenTemplate>> CanvasManager::GetUIPrefab(std::
                     qb::Log::Info("<color=yellow>Completed load {0} addressable in device but is null</color>", key);
                 State().mPrefabCache[key] = load.result;
                 result = load.result;
-            } else if (load.status == ScreenTemplateLoad::Status::Failed) {
+            } else if (load.status == ScreenTemplateLoad::Status::Failed && !load.reported) {
                 qb::Log::Error("Failed load {0} addressable in device", key);
             }
         } else {

@@ -42,10 +42,12 @@ namespace quorble {
 class UIFlyText;
 
 // What an addressable template load gave: Succeeded with a template (or with none), Failed, or still Other
-// (neither: no message, nothing cached).
+// (neither: no message, nothing cached). A failure the source has logged itself (the asset front says which
+// key and why) is `reported`, and the screen manager does not log it again.
 struct ScreenTemplateLoad {
     enum class Status { Succeeded, Failed, Other } status = Status::Failed;
     std::shared_ptr<const ScreenTemplate> result;
+    bool reported = false;
 };
 using ScreenTemplateSource = std::function<qb::Task<ScreenTemplateLoad>(std::string key)>;
 

@@ -145,6 +145,8 @@ TEST(QuorbleProgramTest, BadOptionsPrintTheUsageLineAndExitWith2) {
         {{"--headless", "--headless"}, "option --headless given twice"},
         {{"--seed", "1", "--seed=2"}, "option --seed given twice"},
         {{"--headless=yes"}, "option --headless takes no value"},
+        {{"--content="}, "--content needs a folder"},
+        {{"--backend"}, "option --backend needs a value"},
     };
     for (const BadOptions& c : cases) {
         std::string shown;
@@ -152,7 +154,8 @@ TEST(QuorbleProgramTest, BadOptionsPrintTheUsageLineAndExitWith2) {
         const Outcome outcome = RunProgram(c.arguments, sandbox.Path());
         EXPECT_EQ(outcome.exitCode, 2) << shown;
         EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << shown << "\n" << outcome.err;
-        EXPECT_NE(outcome.err.find("usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--help]\n"),
+        EXPECT_NE(outcome.err.find("usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] "
+                                   "[--backend URL] [--help]\n"),
                   std::string::npos)
             << shown << "\n" << outcome.err;
         EXPECT_EQ(outcome.out, "") << shown;
@@ -164,7 +167,7 @@ TEST(QuorbleProgramTest, HelpPrintsTheUsageAndEveryOption) {
     const Outcome outcome = RunProgram({"--help"}, sandbox.Path());
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out.rfind("usage: quorble", 0), 0u) << outcome.out;
-    for (const char* option : {"--headless", "--matches N", "--seed S", "--data DIR"})
+    for (const char* option : {"--headless", "--matches N", "--seed S", "--data DIR", "--content DIR", "--backend URL"})
         EXPECT_NE(outcome.out.find(std::string("  ") + option), std::string::npos) << option;
     EXPECT_EQ(outcome.err, "");
 }

@@ -141,6 +141,12 @@ TEST_F(GameManagerTest, ServicesSettingsFollowTheDefinition) {
     given.domain = "http://127.0.0.1:1";
     given.isFakeServer = false;
     EXPECT_EQ(GameBootstrap::ServicesConfig({.offlineBackend = true, .services = given}).domain, given.domain);
+    // A backend's address: the shipped settings, online, at that address.
+    korvex::KorvexConfig backend = GameBootstrap::ServicesConfig({.offlineBackend = true, .backend = "http://127.0.0.1:9/"});
+    EXPECT_FALSE(backend.isFakeServer);
+    EXPECT_EQ(backend.domain, "http://127.0.0.1:9");
+    EXPECT_EQ(backend.storeKey.size(), 16u);
+    EXPECT_EQ(backend.gamePackageId, korvex::KorvexConfig::Instance().gamePackageId);
 }
 
 // ---- the loopback backend
@@ -253,16 +259,17 @@ TEST_F(GameManagerSaveTest, FocusLossQuitAndDestructionSaveAtOnce) {
         const char* name;
         std::function<void()> act;
         const char* line;
+        int lines;  // of `line` written by the act
+    };
+    auto destroy = [this] {
+        qb::Destroy(game->gameObject());
+        world.Step();
     };
     const Case cases[] = {
-        {"focus loss", [this] { world.engine.SendFocus(false); }, "Application lose focus after "},
-        {"quit", [this] { world.engine.Quit(); }, "Application ending after "},
-        {"destruction",
-         [this] {
-             qb::Destroy(game->gameObject());
-             world.Step();
-         },
-         "Application ending after "},
+        {"focus loss", [this] { world.engine.SendFocus(false); }, "Application lose focus after ", 1},
+        {"quit", [this] { world.engine.Quit(); }, "Application ending after ", 1},
+        // The destruction that follows a quit saves too, but the ending was said already.
+        {"destruction after the quit", destroy, "Application ending after ", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,9 +278,19 @@ TEST_F(GameManagerSaveTest, FocusLossQuitAndDestructionSaveAtOnce) {
         world.log.Clear();
         c.act();
         EXPECT_TRUE(fs::exists(SaveFile())) << "saved at once";
-        EXPECT_TRUE(world.log.Contains(LogLevel::Info, c.line));
-        EXPECT_TRUE(world.log.Contains(LogLevel::Info, " seconds"));
+        EXPECT_EQ(world.log.Count(LogLevel::Info, c.line), c.lines);
+        if (c.lines > 0) EXPECT_TRUE(world.log.Contains(LogLevel::Info, " seconds"));
     }
+}
+
+TEST_F(GameManagerSaveTest, ADestructionWithoutAQuitSaysTheEndingOnce) {
+    save->EarnCoin(1);
+    RemoveSaveFiles();
+    world.log.Clear();
+    qb::Destroy(game->gameObject());
+    world.Step();
+    EXPECT_TRUE(fs::exists(SaveFile())) << "saved at once";
+    EXPECT_EQ(world.log.Count(LogLevel::Info, "Application ending after "), 1);
 }
 
 TEST_F(GameManagerSaveTest, RegainingFocusOrLosingItWithNothingChangedWritesNothing) {

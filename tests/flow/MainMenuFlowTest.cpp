@@ -8,6 +8,7 @@
 #include "core/ObjectPool.h"
 #include "flow/GameManager.h"
 #include "gameplay/BattlePlatform.h"
+#include "gameplay/MapManager.h"
 #include "platform/ui/UISystem.h"
 #include "support/ui/UIDriver.h"
 #include "ui/FlyMoneyUI.h"
@@ -77,6 +78,8 @@ protected:
 };
 
 TEST_F(MainMenuFlowTest, ADoubleTapOnPlayBuildsOneMatchAndTheMenuComesBackHome) {
+    ASSERT_TRUE(maps->home);
+    EXPECT_TRUE(maps->home->ActiveInHierarchy()) << "the home scenery stands behind the menu";
     qb::UISystem::UpdateLayout();
     const qb::Vector2 playAt = ui.Get<qb::RectTransform>(kPlay)->ScreenCenter();
     ASSERT_TRUE(ui.Click(kPlay));
@@ -93,8 +96,11 @@ TEST_F(MainMenuFlowTest, ADoubleTapOnPlayBuildsOneMatchAndTheMenuComesBackHome) 
     EXPECT_FALSE(hit && hit->object && hit->object->transform().IsChildOf(menu->transform()))
         << "the menu's buttons left the screen";
     EXPECT_FALSE(menu->flyCoinUI->gameObject().ActiveSelf());
+    EXPECT_FALSE(maps->home->ActiveInHierarchy()) << "the match has the arena instead of the home scenery";
 
     ASSERT_NO_FATAL_FAILURE(WinAndGoHome());
+    EXPECT_TRUE(maps->home->ActiveInHierarchy()) << "the home scenery is back behind the menu";
+    EXPECT_FALSE(maps->battlefield->ActiveInHierarchy());
     EXPECT_TRUE(menu->animator->GetCurrentStateInfo().IsName(MainMenuUI::DefaultState));
     EXPECT_EQ(menu->coinText->GetText(), std::to_string(save->Coin())) << "reloaded with the match's coins";
     EXPECT_FALSE(menu->IsPlayStarted());
@@ -104,7 +110,9 @@ TEST_F(MainMenuFlowTest, ADoubleTapOnPlayBuildsOneMatchAndTheMenuComesBackHome) 
     ASSERT_TRUE(WaitForMatch());
     EXPECT_EQ(Arenas(), 1);
     EXPECT_EQ(NpcsOut(), LevelManager::NPC_COUNT);
+    EXPECT_FALSE(maps->home->ActiveInHierarchy());
     ASSERT_NO_FATAL_FAILURE(WinAndGoHome());
+    EXPECT_TRUE(maps->home->ActiveInHierarchy());
     EXPECT_EQ(save->PlayCount(), 2);
 }
 

@@ -71,12 +71,13 @@ TEST_F(MapManagerTest, TheArenaOfTheDrawnMapStandsUnderThePivotWithItsGraph) {
     EXPECT_EQ(pivot->transform().ChildCount(), 1u);
 }
 
-TEST_F(MapManagerTest, TheHomeRootIsLeftAsItIsAndTheBattlefieldSwitches) {
+TEST_F(MapManagerTest, TheHomeSetUpSwitchesTheHomeSceneryOnAndTheBattlefieldSwitches) {
     maps->EnableBattlefield(false);
     EXPECT_FALSE(maps->battlefield->ActiveSelf());
     maps->EnableHome(false);
     test::Finish(world, maps->InitHome());
-    EXPECT_FALSE(maps->home->ActiveSelf()) << "nothing switches the home scenery on again";
+    EXPECT_TRUE(maps->home->ActiveSelf()) << "the way home brings the home scenery back";
+    maps->EnableHome(false);  // as the match flow does before it builds a battlefield
     test::Finish(world, maps->InitBattlefield());
     EXPECT_TRUE(maps->battlefield->ActiveSelf());
     EXPECT_FALSE(maps->home->ActiveSelf());

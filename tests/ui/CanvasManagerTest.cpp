@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/AddressablesManager.h"
 #include "platform/scene/Scene.h"
 #include "platform/tasks/Tasks.h"
 #include "platform/ui/UI.h"
@@ -304,6 +305,26 @@ TEST_F(CanvasManagerTest, TemplateLoadFailuresAreLoggedAndNullTemplatesCached) {
 
     auto missingStack = CanvasManager::PushNoneCache("NeverCached", std::nullopt);
     EXPECT_THROW(missingStack.Result(), std::out_of_range);
+}
+
+TEST_F(CanvasManagerTest, AScreenTheAssetFrontCannotLoadGivesOneLineWithItsReasonAtEveryPush) {
+    CanvasManager::SetTemplateSource(nullptr);  // the game's own: through the asset front
+    AddressablesManager* assets = AddressablesManager::I();
+    assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
+    qb::Task<void> startUp = assets->DoInialize();
+    for (int i = 0; i < 600 && !startUp.IsCompleted(); ++i) world.Step();
+    ASSERT_TRUE(startUp.IsCompleted());
+    for (int push = 1; push <= 2; ++push) {
+        SCOPED_TRACE(push);
+        world.log.Clear();
+        EXPECT_FALSE(Open("NoSuchScreen"));
+        std::string lines;
+        for (const auto& line : world.log.Lines()) lines += line.text + "\n";
+        EXPECT_EQ(world.log.Lines().size(), 1u) << lines;
+        EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning,
+                                       "<color=red>Failed load NoSuchScreen addressable in device</color>: not in the catalogue"))
+            << lines;
+    }
 }
 
 TEST_F(CanvasManagerTest, InitSetsThePrefixAndTheThemeFallsBackToTheScreenName) {

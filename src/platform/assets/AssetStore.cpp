@@ -38,7 +38,7 @@ Result<nlohmann::ordered_json> ParseJson(const std::string& text, std::string_vi
 
 AssetStore::AssetStore(AssetStoreDef def)
     : contentFolder_(def.contentFolder.empty() ? ContentFolder::Path() : def.contentFolder),
-      catalogueFile_(def.catalogueFile.empty() ? contentFolder_ / "catalogue.json" : def.catalogueFile),
+      catalogueFile_(def.catalogueFile.empty() ? contentFolder_ / ContentFolder::CatalogueName : def.catalogueFile),
       cacheFolder_(def.cacheFolder.empty() ? DataFolder::Path() / "content-cache" : def.cacheFolder),
       remote_(std::move(def.remote)),
       remoteGiven_(remote_ != nullptr) {}

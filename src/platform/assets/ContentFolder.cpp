@@ -3,6 +3,7 @@
 
 #include <system_error>
 
+#include "platform/assets/ProgramFolder.h"
 #include "platform/base/Assert.h"
 
 namespace qb {
@@ -14,14 +15,12 @@ std::optional<std::filesystem::path>& Current() {
 }
 
 std::filesystem::path Discover() {
+    if (std::optional<std::filesystem::path> found = ProgramFolder::FindBeside(ContentFolder::FolderName)) return *found;
+    // Not there: the place an installed copy has it, so that what fails to load names where it was looked for.
+    if (!ProgramFolder::Path().empty()) return ProgramFolder::Path() / ContentFolder::FolderName;
     std::error_code ec;
-#ifdef QUORBLE_CONTENT_DIR
-    // A build from the source tree; a copied app whose tree is gone falls through to ./content.
-    const std::filesystem::path built = QUORBLE_CONTENT_DIR;
-    if (std::filesystem::is_directory(built, ec)) return built;
-#endif
-    std::filesystem::path local = std::filesystem::absolute("content", ec);
-    return ec ? std::filesystem::path("content") : local;
+    std::filesystem::path local = std::filesystem::absolute(ContentFolder::FolderName, ec);
+    return ec ? std::filesystem::path(ContentFolder::FolderName) : local;
 }
 
 }  // namespace

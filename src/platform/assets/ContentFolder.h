@@ -1,9 +1,12 @@
 // The content folder: where the content shipped with the app (content/) is found at run time.
 //
-//   ContentFolder::Path()      the folder: the path set with SetPath, else the source tree's content/ when
-//                              this build was made from one that still exists, else ./content (absolute)
-//   ContentFolder::SetPath(p)  points it elsewhere (the app's settings, tests)
+//   ContentFolder::Path()      the folder: the path set with SetPath, else the "content" folder found beside
+//                              the program (ProgramFolder::FindBeside: an installed copy has it next to the
+//                              program, a build tree one level up, where configuring links the source's
+//                              content/), else where an installed copy would have it
+//   ContentFolder::SetPath(p)  points it elsewhere (the program's --content, tests)
 //   ContentFolder::Reset()     back to discovery at the next Path()
+// No path of the source tree is built into the program: a moved or installed copy finds its own content.
 //
 // Paths of content files are relative to this folder and checked by ContentFolder::Resolve, so a catalogue or
 // a caller can never reach outside it. Main thread only.
@@ -17,6 +20,9 @@ namespace qb {
 
 class ContentFolder {
 public:
+    static constexpr std::string_view FolderName = "content";
+    static constexpr std::string_view CatalogueName = "catalogue.json";  // the shipped catalogue, at the top
+
     static const std::filesystem::path& Path();
     static void SetPath(const std::filesystem::path& path);
     static void Reset();

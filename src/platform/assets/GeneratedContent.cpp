@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/assets/ContentFolder.h"
+#include "platform/assets/ProgramFolder.h"
 #include "platform/base/Format.h"
 #include "platform/storage/Files.h"
 
@@ -16,11 +17,11 @@ std::optional<std::filesystem::path>& Chosen() {
 }
 
 std::filesystem::path Discover() {
-#ifdef QUORBLE_GENERATED_DIR
+    if (std::optional<std::filesystem::path> found = ProgramFolder::FindBeside(GeneratedContent::FolderName)) return *found;
+    if (!ProgramFolder::Path().empty()) return ProgramFolder::Path() / GeneratedContent::FolderName;
     std::error_code ec;
-    if (std::filesystem::is_directory(QUORBLE_GENERATED_DIR, ec)) return QUORBLE_GENERATED_DIR;
-#endif
-    return std::filesystem::absolute("generated");
+    std::filesystem::path local = std::filesystem::absolute(GeneratedContent::FolderName, ec);
+    return ec ? std::filesystem::path(GeneratedContent::FolderName) : local;
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
+#include "platform/base/RichText.h"
+
 namespace qb {
 namespace {
 
@@ -29,8 +33,12 @@ const char* ToString(LogLevel level) {
     return "?";
 }
 
+StderrLogSink::StderrLogSink(std::FILE* stream)
+    : stream_(stream ? stream : stderr), colours_(::isatty(::fileno(stream_)) == 1) {}
+
 void StderrLogSink::Write(LogLevel level, std::string_view line) {
-    std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(line.size()), line.data());
+    const std::string shown = colours_ ? RichText::ToAnsi(line) : RichText::Strip(line);
+    std::fprintf(stream_, "[%s] %.*s\n", ToString(level), static_cast<int>(shown.size()), shown.data());
 }
 
 void CaptureLogSink::Write(LogLevel level, std::string_view line) { lines_.push_back({level, std::string(line)}); }

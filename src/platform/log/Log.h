@@ -4,10 +4,11 @@
 //   Log::Warning(...), Log::Error(...)
 //   Log::AddSink(sink) / RemoveSink     sinks are not owned; remove a sink before it dies
 //
-// With no sink installed, lines go to standard error. Rich-text tags such as "<color=blue>" are kept as text.
-// Main thread only.
+// With no sink installed, lines go to standard error. The log keeps rich-text tags such as "<color=blue>" in its
+// lines as text; the sinks that show lines decide what to make of them. Main thread only.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +28,18 @@ public:
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
-// Writes lines to standard error, prefixed by their level.
+// Writes lines to standard error (or the stream given), prefixed by their level: "[warning] text". Rich-text
+// colour tags become terminal colours when the stream is a terminal, and are dropped otherwise (a file or a
+// pipe gets the plain text). Whether it is a terminal is asked once, when the sink is made.
 class StderrLogSink final : public LogSink {
 public:
+    explicit StderrLogSink(std::FILE* stream = stderr);
     void Write(LogLevel level, std::string_view line) override;
+    bool Colours() const { return colours_; }
+
+private:
+    std::FILE* stream_;
+    bool colours_;
 };
 
 // Keeps every line in memory, for tests to assert on.

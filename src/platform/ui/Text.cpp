@@ -1,7 +1,7 @@
 // Text: the label's draw command.
 #include "platform/ui/Text.h"
 
-#include "platform/ui/RichText.h"
+#include "platform/base/RichText.h"
 
 namespace qb {
 

@@ -32,7 +32,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/RichText.h"
+#include "platform/base/RichText.h"
 #include "platform/ui/ScrollSnap.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/Math.h"
+#include "platform/base/RichText.h"
 #include "platform/scene/Object.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UITypes.h"
@@ -20,13 +21,6 @@ namespace qb {
 
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
-
-// One coloured piece of a label's text (rich-text colour tags already applied and removed).
-struct TextRun {
-    std::string text;
-    Color color{1};
-    friend bool operator==(const TextRun&, const TextRun&) = default;
-};
 
 struct UIDrawCommand {
     enum class Kind { Image, Text, Object3D };

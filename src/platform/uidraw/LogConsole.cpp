@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "platform/base/Assert.h"
+#include "platform/base/RichText.h"
 
 namespace qb {
 
@@ -95,9 +96,17 @@ void LogConsole::Draw() {
         while (clipper.Step()) {
             for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
                 const Line& line = LineAt(i);
-                ImGui::PushStyleColor(ImGuiCol_Text, LevelColor(line.level));
-                ImGui::TextUnformatted(line.text.data(), line.text.data() + line.text.size());
-                ImGui::PopStyleColor();
+                const ImVec4 level = LevelColor(line.level);
+                // The line's colour tags colour their pieces; the rest has the level's colour.
+                const std::vector<TextRun> runs = RichText::Parse(line.text, Color(level.x, level.y, level.z, level.w));
+                if (runs.empty()) ImGui::TextUnformatted("");
+                for (std::size_t r = 0; r < runs.size(); ++r) {
+                    const TextRun& run = runs[r];
+                    if (r > 0) ImGui::SameLine(0, 0);
+                    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(run.color.r, run.color.g, run.color.b, run.color.a));
+                    ImGui::TextUnformatted(run.text.data(), run.text.data() + run.text.size());
+                    ImGui::PopStyleColor();
+                }
             }
         }
         if (autoScroll_ && written_ != drawnWritten_) ImGui::SetScrollHereY(1.0f);

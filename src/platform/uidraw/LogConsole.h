@@ -8,8 +8,8 @@
 //   console.Toggle();                    the window's toggle key does this (ImGuiWindowBinding)
 //   Log::RemoveSink(&console);           before the console goes
 //
-// Lines are kept as written (rich-text tags stay text), oldest first, a written line with line breaks as one
-// line per part; once `capacity` lines are held each new one drops the oldest. A line longer than
+// Lines are kept as written (rich-text tags stay in the text), oldest first, a written line with line breaks as
+// one line per part; once `capacity` lines are held each new one drops the oldest. A line longer than
 // `maxLineBytes` is cut at a character boundary and ends in "…", so a flood of huge lines stays bounded.
 // Hidden after construction; who creates it decides (debug mode on). Main thread only.
 #pragma once
@@ -54,6 +54,7 @@ public:
     void Toggle() { visible_ = !visible_; }
 
     // The console window with Dear ImGui widgets; call between NewFrame and Render. Nothing while hidden.
+    // Each line is drawn in its level's colour, the pieces inside its colour tags in theirs (tags not shown).
     // The window's close button hides it.
     void Draw();
 

@@ -682,8 +682,10 @@ unsigned GlRenderBackend::PreviewTexture(const UIDrawCommand& command, int width
     gl::ClearColor(0, 0, 0, 0);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+    // The camera looks at the preview space's origin; the object stands at its offset from there, so the offset
+    // is what places it in the picture.
     Vector3 rootPosition = root->transform().Position();
-    Vector3 target = Vector3(root->transform().LocalToWorldMatrix() * Vector4(look.objectOffset, 1));
+    Vector3 target = rootPosition;
     Vector3 eye = target - Vector3(0, 0, std::max(0.01f, look.cameraDistance));
     Matrix4 view = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(glm::translate(Matrix4(1), eye));
     float fov = std::clamp(look.fieldOfView, 1.0f, 179.0f) * math::Deg2Rad;

@@ -76,7 +76,8 @@ public:
     void Render(const RenderFrame& frame) override;
 
     // The UI's 3D object (UIObject3D): renders the preview space of `command.previewRoot` with the widget's
-    // camera settings (looking along +z at the shown object, its field of view, width/height aspect) into a
+    // camera settings (cameraDistance before the space's origin looking along +z at it, the object standing at
+    // its objectOffset from there; its field of view, width/height aspect) into a
     // texture of width × height pixels, transparent where nothing is drawn, and returns the GL texture name
     // (0 when the root or widget is gone or the size is below 1). Uses the meshes of the last Render on the
     // preview layer. The texture belongs to the backend: valid until the next call for the same widget, or

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -394,6 +395,35 @@ TEST_F(ImGuiUIBackendTest, TheConsoleWindowIsDrawnOverTheUIOnlyWhileVisible) {
     ASSERT_GE(ui->DrawData()->CmdListsCount, 2);
     EXPECT_EQ(ui->DrawData()->CmdLists[0]->VtxBuffer.Size, 4) << "the UI first, under the window";
     EXPECT_GT(ui->DrawData()->CmdLists[1]->VtxBuffer.Size, 100);
+    ui->SetConsole(nullptr);
+}
+
+TEST_F(ImGuiUIBackendTest, TheConsoleShowsALinesColourTagsAsColoursAndKeepsItsText) {
+    LogConsole console;
+    ui->SetConsole(&console);
+    console.SetVisible(true);
+    UIDrawList list;
+    // The glyph colours of the console window for one line.
+    auto colours = [&](const std::string& line) {
+        console.Clear();
+        console.Write(LogLevel::Info, line);
+        ui->BuildFrame(list, kScreen);
+        std::map<ImU32, int> count;
+        if (ui->DrawData()->CmdListsCount >= 2)
+            for (const ImDrawVert& v : Vertices(ui->DrawData()->CmdLists[1])) ++count[v.col];
+        return count;
+    };
+    const ImU32 yellow = IM_COL32(255, 255, 0, 255);
+    const std::map<ImU32, int> plain = colours("Completed load MainMenuUI addressable in device");
+    const std::map<ImU32, int> tagged = colours("<color=yellow>Completed load MainMenuUI addressable in device</color>");
+    EXPECT_EQ(plain.count(yellow), 0u);
+    ASSERT_EQ(tagged.count(yellow), 1u) << "the tagged piece is drawn yellow";
+    // The same glyphs, only coloured: the tags themselves are not drawn.
+    int plainVertices = 0, taggedVertices = 0;
+    for (const auto& [colour, n] : plain) plainVertices += n;
+    for (const auto& [colour, n] : tagged) taggedVertices += n;
+    EXPECT_EQ(taggedVertices, plainVertices);
+    EXPECT_EQ(console.LineAt(0).text, "<color=yellow>Completed load MainMenuUI addressable in device</color>");
     ui->SetConsole(nullptr);
 }
 

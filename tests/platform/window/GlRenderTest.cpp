@@ -318,6 +318,23 @@ TEST_F(GlRenderTest, UIObjectPreviewRendersItsObjectIntoATransparentTexture) {
     EXPECT_EQ(at(16, 16)[3], 255);
     EXPECT_EQ(at(0, 0)[3], 0) << "transparent round it";
 
+    // The camera looks at the preview space's origin: an offset moves the object in the picture. One unit down
+    // at 5 units and 30 degrees puts the sphere's centre 1 / (5 tan 15°) of the half height below the middle.
+    preview.SetSettings({.objectOffset = {0, -1, 0}});
+    world.Step();
+    const unsigned lowTexture = window->Renderer().PreviewTexture(*command, 32, 32);
+    ASSERT_NE(lowTexture, 0u);
+    gl::GenFramebuffers(1, &fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lowTexture, 0);
+    gl::ReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl::BindFramebuffer(GL_FRAMEBUFFER, window->FrameBuffer());
+    gl::DeleteFramebuffers(1, &fbo);
+    const int lowered = 16 - static_cast<int>(std::lround(16 / (5 * std::tan(15 * math::Deg2Rad))));  // GL rows go up
+    EXPECT_EQ(at(16, 16)[3], 0) << "the middle is empty";
+    EXPECT_EQ(at(16, lowered)[3], 255) << "the sphere stands below it";
+    EXPECT_GT(at(16, lowered)[1], 150);
+
     // The widget's object gone: no texture, nothing drawn.
     UIDrawCommand gone = *command;
     gone.previewRoot = {};

@@ -1,8 +1,10 @@
 // RichText: a small parser of colour tags.
-#include "platform/ui/RichText.h"
+#include "platform/base/RichText.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <utility>
 
 namespace qb {
@@ -107,6 +109,27 @@ std::vector<TextRun> RichText::Parse(std::string_view text, const Color& baseCol
 std::string RichText::Strip(std::string_view text) {
     std::string out;
     for (const TextRun& run : Parse(text, Color{1})) out += run.text;
+    return out;
+}
+
+std::string RichText::ToAnsi(std::string_view text) {
+    // No tag yields a negative colour: runs of this one are outside every tag.
+    const Color outside{-1};
+    std::vector<TextRun> runs = Parse(text, outside);
+    std::string out;
+    bool coloured = false;
+    for (const TextRun& run : runs) {
+        if (run.color == outside) {
+            if (coloured) out += "\x1b[39m";  // the terminal's own foreground colour
+            coloured = false;
+        } else {
+            auto channel = [](float v) { return std::to_string(static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255))); };
+            out += "\x1b[38;2;" + channel(run.color.r) + ";" + channel(run.color.g) + ";" + channel(run.color.b) + "m";
+            coloured = true;
+        }
+        out += run.text;
+    }
+    if (coloured) out += "\x1b[39m";
     return out;
 }
 
