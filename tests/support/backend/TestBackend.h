@@ -72,7 +72,6 @@ struct BackendScript {
                                 // or Stop() (then 503)
     int status = 0;             // answer this HTTP status (e.g. 500, 404) with an error envelope
     bool notJson = false;       // answer 200 with a body that is not JSON
-    std::string body;           // answer 200 with exactly this body as JSON (unless empty)
     std::string redirectTo;     // answer 302 with this "Location"
     bool refuse = false;        // answer 200 with isSuccess false and the code and message below
     std::string refuseCode = "REFUSED";
