@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/scene/Scene.h"
 #include "platform/tasks/Tasks.h"
 #include "platform/ui/UI.h"
