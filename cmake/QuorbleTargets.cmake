@@ -2,6 +2,9 @@
 
 function(quorble_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  if(QUORBLE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(QUORBLE_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)

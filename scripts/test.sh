@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test with the sanitizer build.
+# Checks the folder rules of the includes, then sets up, builds and runs every test with the sanitizer build
+# (warnings are errors there).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 scripts/install-deps.sh
+python3 scripts/check-includes.py
 cmake --preset test
 cmake --build --preset test --parallel "$(scripts/jobs.sh)"
 ctest --preset test --parallel "$(nproc)"

@@ -1,6 +1,8 @@
 // Reading the sound table.
 #include "core/SoundConfig.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/GeneratedContent.h"
 #include "platform/log/Log.h"

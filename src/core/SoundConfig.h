@@ -5,12 +5,13 @@
 // and empty, so every key is silence and the game goes on.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/audio/AudioClip.h"
 

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/json/Json.h"

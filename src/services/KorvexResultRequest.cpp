@@ -1,6 +1,8 @@
 // Reading the response envelope into a KorvexResultRequest, and its log text.
 #include "services/KorvexResultRequest.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Format.h"
 
 namespace korvex {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "gameplay/InputReader.h"
 #include "gameplay/ScreenTouchInput.h"
 #include "platform/anim/Animator.h"

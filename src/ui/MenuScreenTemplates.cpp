@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/ObjectPool.h"
 #include "gameplay/EffectTemplates.h"
 #include "platform/anim/Animator.h"

@@ -1,6 +1,8 @@
 // PopupLayouts: layout building, clip loading and rank-icon lookup for the popups and widgets.
 #include "ui/PopupLayouts.h"
 
+#include <nlohmann/json.hpp>
+
 #include "core/SpriteManager.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/ui/RectTransform.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/UIAnimatedProperties.h"
 #include "platform/ui/UIObject3D.h"

@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/BuiltInResources.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"

@@ -1,6 +1,8 @@
 // UITheme: the screen-to-template table and its content file.
 #include "ui/UITheme.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/BuiltInResources.h"
 #include "platform/log/Log.h"
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "core/ObjectPool.h"
 #include "core/SoundManager.h"
 #include "data/EmotionConfig.h"

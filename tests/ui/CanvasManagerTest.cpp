@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/AddressablesManager.h"
 #include "platform/scene/Scene.h"
 #include "platform/tasks/Tasks.h"

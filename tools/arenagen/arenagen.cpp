@@ -411,7 +411,10 @@ Json ToJson(const Arena& arena) {
     Json patterns = Json::array();
     for (const auto& pattern : arena.patterns) {
         std::string text;
-        for (int i : pattern) text += (text.empty() ? "" : "-") + std::to_string(i);
+        for (int i : pattern) {
+            if (!text.empty()) text += '-';
+            text += std::to_string(i);
+        }
         patterns.push_back(text);
     }
     j["breakPatterns"] = patterns;

@@ -3,6 +3,8 @@
 
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/ContentFolder.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Templates.h"

@@ -3,6 +3,8 @@
 
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/ContentFolder.h"
 #include "platform/base/Format.h"
 #include "platform/storage/Files.h"

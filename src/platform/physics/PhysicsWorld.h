@@ -1,8 +1,10 @@
 // The Bullet world behind the physics module, one per Engine. Internal to the physics module: nothing outside
 // src/platform/physics includes this header.
+//
+// Its parts, one file each: the world and its step (PhysicsWorld.cpp), the broadphase shortcuts
+// (BroadphaseShortcuts.h), the queries (PhysicsQueries.cpp) and the events (PhysicsEvents.cpp).
 #pragma once
 
-#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/physics/BroadphaseShortcuts.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/ShapeGeometry.h"
 
@@ -56,16 +59,6 @@ struct WorldObject {
     float restStep = 0;
 
     bool Dynamic() const;
-};
-
-// The broadphase's leaves in the order Bullet's own queries meet them (the first tree, then the second, each
-// depth first with the second child first), with their boxes, as the trees were when it was taken.
-struct LeafList {
-    std::vector<float> low[3], high[3];  // the boxes, by axis
-    std::vector<const btBroadphaseProxy*> proxies;
-    std::vector<std::uint8_t> pass;  // a query's verdict per leaf
-    std::uint64_t revision = 0;      // the trees' revision it was taken at
-    bool finite = true;              // every box is finite
 };
 
 class PhysicsWorld {

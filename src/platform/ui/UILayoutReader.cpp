@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/log/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/Catalogue.h"
 #include "platform/assets/ContentFolder.h"

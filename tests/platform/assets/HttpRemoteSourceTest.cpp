@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/HttpRemoteSource.h"
 #include "platform/storage/Files.h"

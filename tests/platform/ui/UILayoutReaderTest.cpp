@@ -1,6 +1,8 @@
 // Widget trees from JSON layouts, and how bad layout data is reported.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/ui/UI.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Templates.h"
