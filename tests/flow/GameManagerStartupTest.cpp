@@ -279,7 +279,9 @@ TEST_F(GameManagerSaveTest, FocusLossQuitAndDestructionSaveAtOnce) {
         c.act();
         EXPECT_TRUE(fs::exists(SaveFile())) << "saved at once";
         EXPECT_EQ(world.log.Count(LogLevel::Info, c.line), c.lines);
-        if (c.lines > 0) EXPECT_TRUE(world.log.Contains(LogLevel::Info, " seconds"));
+        if (c.lines > 0) {
+            EXPECT_TRUE(world.log.Contains(LogLevel::Info, " seconds"));
+        }
     }
 }
 
