@@ -74,9 +74,23 @@ std::vector<std::string> CommaParts(std::string_view text) {
     return parts;
 }
 
+// Adds `item` to `list`, after `separator` unless the list is empty.
+void Append(std::string& list, std::string_view separator, std::string_view item) {
+    if (!list.empty()) list += separator;
+    list += item;
+}
+
+// One JSON object member as the content files write it: "name": value.
+std::string Member(const std::string& name, const std::string& value) {
+    std::string text = JsonFields::Dump(Json(name));
+    text += ": ";
+    text += value;
+    return text;
+}
+
 std::string MemberList(const ParseType& type) {
     std::string list;
-    for (const EnumMember& member : type.members) list += (list.empty() ? "" : ", ") + std::string(member.name);
+    for (const EnumMember& member : type.members) Append(list, ", ", member.name);
     return list;
 }
 
@@ -264,7 +278,8 @@ qb::Result<std::string> CellText(const ImportField& field, const Json& value) {
                     if (!n) return wrong("a list of numbers");
                     element = *n;
                 }
-                text += (i == 0 ? "" : ",") + element;
+                if (i > 0) text += ',';
+                text += element;
             }
             return text;
         }
@@ -278,7 +293,8 @@ qb::Result<std::string> CellText(const ImportField& field, const Json& value) {
                 auto member = value.find(names[i]);
                 auto n = member == value.end() ? std::optional<std::string>("0") : number(*member, ParseKind::Float);
                 if (!n) return wrong("a vector");
-                text += (i == 0 ? "" : ",") + *n;
+                if (i > 0) text += ',';
+                text += *n;
             }
             return text;
         }
@@ -323,7 +339,7 @@ ImportResult ImportSheet(const ImportableTable& table, std::string_view csv) {
     ImportResult result;
     if (std::vector<std::string> unsupported = table.UnsupportedFields(); !unsupported.empty()) {
         std::string names;
-        for (const std::string& name : unsupported) names += (names.empty() ? "" : ", ") + name;
+        for (const std::string& name : unsupported) Append(names, ", ", name);
         result.problems.push_back(
             qb::Format("{0} cannot be imported: its fields {1} hold records, which a sheet cell cannot", table.key, names));
         return result;
@@ -432,7 +448,10 @@ qb::Result<std::string> WriteSheet(const ImportableTable& table, const Json& tab
 
     auto line = [&](const std::vector<std::string>& cells) {
         std::string text;
-        for (int c = 0; c < width; ++c) text += (c == 0 ? "" : ",") + CsvCell(cells[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < width; ++c) {
+            if (c > 0) text += ',';
+            text += CsvCell(cells[static_cast<std::size_t>(c)]);
+        }
         return text + "\n";
     };
     std::vector<std::string> header(static_cast<std::size_t>(width));
@@ -463,18 +482,14 @@ std::string TableFileText(const Json& table) {
     auto dump = [](const Json& value) {
         // Members and elements spaced as the hand-written content files are.
         if (value.is_array()) {
-            std::string text = "[";
-            for (std::size_t i = 0; i < value.size(); ++i) text += (i == 0 ? "" : ", ") + JsonFields::Dump(value[i]);
-            return text + "]";
+            std::string elements;
+            for (std::size_t i = 0; i < value.size(); ++i) Append(elements, ", ", JsonFields::Dump(value[i]));
+            return "[" + elements + "]";
         }
         if (value.is_object()) {
-            std::string text = "{";
-            bool first = true;
-            for (const auto& [name, member] : value.items()) {
-                text += (first ? "" : ", ") + JsonFields::Dump(Json(name)) + ": " + JsonFields::Dump(member);
-                first = false;
-            }
-            return text + "}";
+            std::string members;
+            for (const auto& [name, member] : value.items()) Append(members, ", ", Member(name, JsonFields::Dump(member)));
+            return "{" + members + "}";
         }
         return JsonFields::Dump(value);
     };
@@ -483,13 +498,11 @@ std::string TableFileText(const Json& table) {
     text += "  \"records\": [\n";
     const Json& records = table["records"];
     for (std::size_t i = 0; i < records.size(); ++i) {
-        std::string row = "{";
-        bool first = true;
-        for (const auto& [name, member] : records[i].items()) {
-            row += (first ? "" : ", ") + JsonFields::Dump(Json(name)) + ": " + dump(member);
-            first = false;
-        }
-        text += "    " + row + "}" + (i + 1 < records.size() ? ",\n" : "\n");
+        std::string row;
+        for (const auto& [name, member] : records[i].items()) Append(row, ", ", Member(name, dump(member)));
+        text += "    {";
+        text += row;
+        text += i + 1 < records.size() ? "},\n" : "}\n";
     }
     text += "  ]\n}\n";
     return text;

@@ -79,7 +79,10 @@ private:
 std::string TableNames() {
     std::string names;
     for (const ImportableTable& table : KeyedTables())
-        if (table.Importable()) names += (names.empty() ? "" : ", ") + table.key;
+        if (table.Importable()) {
+            if (!names.empty()) names += ", ";
+            names += table.key;
+        }
     return names;
 }
 
