@@ -73,6 +73,10 @@
 //   co_await CRDelayFunction(time, callback)   waits `time` seconds of game time, then calls `callback` once;
 //                                         start it as a routine of a component to stop it with that component
 //
+// Spreadsheet import (the editor-side table import; nothing in the game calls these)
+//   TrueOptions, FalseOptions, Split, Parse, ParseInt, ParseFloat, ParseBool, ParseIntArray, ParseFloatArray,
+//   ParseVector3, ParseVector2, GetGoogleSheetCSVData: the cell types and the rules are in core/UtilitiesParse.h
+//
 // Main thread only; the caches are plain statics filled on first use.
 #pragma once
 
@@ -89,6 +93,7 @@
 #include <vector>
 
 #include "core/DateTime.h"
+#include "core/UtilitiesParse.h"
 #include "platform/base/Format.h"
 #include "platform/base/Math.h"
 #include "platform/scene/GameObject.h"
@@ -247,6 +252,24 @@ public:
     // A size component that is not a positive finite number is logged and read as 1.
     static std::shared_ptr<qb::Mesh> CreateCube(const qb::Vector3& size, bool save = false);
     static qb::Task<void> CRDelayFunction(float time, std::function<void()> callback);
+
+    // --- Spreadsheet import (core/UtilitiesParse.h) ---
+    static constexpr std::string_view TrueOptions[] = {"true", "yes"};
+    static constexpr std::string_view FalseOptions[] = {"false", "no"};
+    static std::string GetGoogleSheetCSVData(std::string_view fileId, std::string_view sheetId);
+    static std::vector<std::string> Split(std::string_view line);
+    static ParsedValue Parse(std::string_view s, const ParseType& type);
+    static ParsedValue Parse(std::string_view s, const ParseType& type, bool& error);
+    static int ParseInt(std::string_view s, bool& error);
+    static float ParseFloat(std::string_view s, bool& error);
+    static bool ParseBool(std::string_view s, bool& error);
+    static std::vector<int> ParseIntArray(std::string_view s, bool& error);
+    static std::vector<float> ParseFloatArray(std::string_view s, bool& error);
+    static qb::Vector3 ParseVector3(std::string_view s, bool& error);
+    static qb::Vector2 ParseVector2(std::string_view s, bool& error);
+    // The content file that holds the spreadsheet service's base address, and its member.
+    static constexpr std::string_view SpreadsheetSettingsName = "SpreadsheetImport.json";
+    static constexpr std::string_view SpreadsheetBaseUrlSetting = "exportBaseUrl";
 
     // --- Tests ---
     // Forgets the cached identifier, save path, version number and connectivity answer, as at a fresh start

@@ -8,12 +8,16 @@
 #include <string_view>
 
 #include "core/EnumExtensions.h"
+#include "core/UtilitiesParse.h"
 #include "data/GgDataTable.h"
 
 namespace quorble {
 
 enum class eRewardType : std::int32_t { Coin = 0, Skin = 1 };
 QUORBLE_ENUM_NAME(eRewardType, "quorble::eRewardType")
+// The member names, for the table import.
+inline constexpr EnumMember eRewardTypeMembers[] = {{"Coin", 0}, {"Skin", 1}};
+constexpr std::span<const EnumMember> EnumMembersOf(eRewardType) { return eRewardTypeMembers; }
 
 struct DailyRewardData {
     int day = 0;                                // the login day it belongs to, from 1 (the key)

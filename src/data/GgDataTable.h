@@ -10,6 +10,11 @@
 //       static std::span<const RecordMember<SkinData>> Methods();   // optional: operations without arguments
 //   };
 //   // in the .cpp: QUORBLE_RECORD_FIELD(SkinData, id), ...
+//   // a field the table import fills from a marked column:
+//   //              QUORBLE_RECORD_FIELD_MARKED(UpgradeCharacterData, level, TableFieldAttributes("", 9))
+//
+// Each entry also carries the field's cell type (core/UtilitiesParse.h) and its import marker, if any; the
+// table import reads the record types through these tables (data/ReflectionWrapper.h).
 //
 // Lookups
 //   GetRecord(value)          the first record, in list order, whose key equals the value, or null; linear,
@@ -40,7 +45,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/UtilitiesParse.h"
 #include "data/FieldValue.h"
+#include "data/TableFieldAttributes.h"
 
 namespace quorble {
 
@@ -49,11 +56,22 @@ template <typename TRecord>
 struct RecordMember {
     std::string_view name;
     FieldValue (*read)(const TRecord&);
+    ParseType type;                                  // how a sheet cell fills the field (Other for operations)
+    std::optional<TableFieldAttributes> attributes;  // the field's import marker, if it carries one
 };
 
 // The accessor of a record's field, named as declared.
-#define QUORBLE_RECORD_FIELD(Record, field) \
-    ::quorble::RecordMember<Record> { #field, [](const Record& r) { return ::quorble::ToFieldValue(r.field); } }
+#define QUORBLE_RECORD_FIELD(Record, field)                                                          \
+    ::quorble::RecordMember<Record> {                                                                \
+        #field, [](const Record& r) { return ::quorble::ToFieldValue(r.field); },                    \
+            ::quorble::ParseTypeOf<decltype(Record::field)>(), std::nullopt                          \
+    }
+// The same for a field that carries TableFieldAttributes.
+#define QUORBLE_RECORD_FIELD_MARKED(Record, field, attributes)                                       \
+    ::quorble::RecordMember<Record> {                                                                \
+        #field, [](const Record& r) { return ::quorble::ToFieldValue(r.field); },                    \
+            ::quorble::ParseTypeOf<decltype(Record::field)>(), attributes                            \
+    }
 
 namespace table_detail {
 

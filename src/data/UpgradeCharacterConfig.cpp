@@ -7,11 +7,11 @@ namespace quorble {
 
 std::span<const RecordMember<UpgradeCharacterData>> UpgradeCharacterData::Fields() {
     static const RecordMember<UpgradeCharacterData> fields[] = {
-        QUORBLE_RECORD_FIELD(UpgradeCharacterData, level),
-        QUORBLE_RECORD_FIELD(UpgradeCharacterData, speed),
-        QUORBLE_RECORD_FIELD(UpgradeCharacterData, mass),
-        QUORBLE_RECORD_FIELD(UpgradeCharacterData, cost),
-        QUORBLE_RECORD_FIELD(UpgradeCharacterData, diamondCost),
+        QUORBLE_RECORD_FIELD_MARKED(UpgradeCharacterData, level, TableFieldAttributes("", 9)),
+        QUORBLE_RECORD_FIELD_MARKED(UpgradeCharacterData, speed, TableFieldAttributes("", 10)),
+        QUORBLE_RECORD_FIELD_MARKED(UpgradeCharacterData, mass, TableFieldAttributes("", 11)),
+        QUORBLE_RECORD_FIELD_MARKED(UpgradeCharacterData, cost, TableFieldAttributes("", 12)),
+        QUORBLE_RECORD_FIELD_MARKED(UpgradeCharacterData, diamondCost, TableFieldAttributes("", 13)),
     };
     return fields;
 }

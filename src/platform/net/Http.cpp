@@ -72,6 +72,101 @@ const Clock& TimeoutClock(const HttpSettings& settings) {
     return settings.clock ? *settings.clock : wall;
 }
 
+void EnsureCurlReady() {
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void AppendHeader(Transfer& t, const std::string& line) {
+    curl_slist* grown = curl_slist_append(t.headers, line.c_str());
+    if (!grown) throw std::bad_alloc();
+    t.headers = grown;
+}
+
+// Everything about a transfer but its time-out, which each way of waiting counts in its own time.
+void Configure(Transfer& t, HttpRequest& request, const HttpSettings& settings) {
+    t.maxBytes = settings.maxResponseBytes;
+    t.body = std::move(request.body);
+    t.easy = curl_easy_init();
+    if (!t.easy) {
+        t.startError = "Request could not start: curl_easy_init failed";
+        return;
+    }
+    for (const HttpHeader& h : request.headers) {
+        if (!HeaderTextIsSafe(h.name, true) || !HeaderTextIsSafe(h.value, false)) {
+            t.startError = Format("Request refused: header \"{0}\" is not a valid header", h.name);
+            return;
+        }
+        // "Name;" is curl's way to send a header with an empty value.
+        std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
+        AppendHeader(t, line);
+    }
+    AppendHeader(t, "Expect:");  // no "100-continue" round trip before the body
+
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (settings.maxRedirects > 0) {
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, static_cast<long>(settings.maxRedirects));
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    } else {
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    }
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnWrite);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    const char* method = ToString(request.method);
+    if (request.method != HttpMethod::Get || !t.body.empty()) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
+    }
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method);
+}
+
+// The response of a transfer that curl has ended with `code`.
+HttpResponse ResponseOf(Transfer& t, CURLcode code) {
+    HttpResponse response;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    response.status = status;
+    if (status >= 400) {
+        response.result = HttpResult::ProtocolError;
+        response.error = Format("HTTP/1.1 {0} {1}", status, Http::ReasonPhrase(status));
+    } else if (code == CURLE_OK) {
+        response.result = HttpResult::Success;
+        response.body = std::move(t.received);
+    } else {
+        response.result = HttpResult::ConnectionError;
+        if (t.tooLarge)
+            response.error = Format("Response too large (more than {0} bytes)", t.maxBytes);
+        else if (!t.callbackError.empty())
+            response.error = t.callbackError;
+        else if (code == CURLE_OPERATION_TIMEDOUT)
+            response.error = kTimeoutText;
+        else
+            response.error = t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(code);
+    }
+    return response;
+}
+
+// Frees curl's handles of a transfer that is in no multi handle.
+void ReleaseHandles(Transfer& t) {
+    if (t.easy) {
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+    if (t.headers) {
+        curl_slist_free_all(t.headers);
+        t.headers = nullptr;
+    }
+}
+
 class HttpClient {
 public:
     HttpClient() : multi_(curl_multi_init()) { QB_ASSERT(multi_ != nullptr, "curl_multi_init failed"); }
@@ -89,7 +184,10 @@ public:
         auto t = std::make_shared<Transfer>();
         transfers_.push_back(t);
         try {
-            Configure(*t, request);
+            const float timeout = request.timeoutSeconds.value_or(settings.timeoutSeconds);
+            t->clock = &TimeoutClock(settings);
+            if (timeout > 0) t->deadline = t->clock->Now() + timeout;
+            Configure(*t, request, settings);
         } catch (const std::exception& e) {
             t->startError = Format("Request could not start: {0}", e.what());
         } catch (...) {
@@ -138,78 +236,7 @@ public:
     }
 
 private:
-    void Configure(Transfer& t, HttpRequest& request) {
-        t.maxBytes = settings.maxResponseBytes;
-        const float timeout = request.timeoutSeconds.value_or(settings.timeoutSeconds);
-        t.clock = &TimeoutClock(settings);
-        if (timeout > 0) t.deadline = t.clock->Now() + timeout;
-        t.body = std::move(request.body);
-        t.easy = curl_easy_init();
-        if (!t.easy) {
-            t.startError = "Request could not start: curl_easy_init failed";
-            return;
-        }
-        for (const HttpHeader& h : request.headers) {
-            if (!HeaderTextIsSafe(h.name, true) || !HeaderTextIsSafe(h.value, false)) {
-                t.startError = Format("Request refused: header \"{0}\" is not a valid header", h.name);
-                return;
-            }
-            // "Name;" is curl's way to send a header with an empty value.
-            std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
-            AppendHeader(t, line);
-        }
-        AppendHeader(t, "Expect:");  // no "100-continue" round trip before the body
-
-        CURL* e = t.easy;
-        curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-        curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnWrite);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-        const char* method = ToString(request.method);
-        if (request.method != HttpMethod::Get || !t.body.empty()) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.body.data());
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.body.size()));
-        }
-        curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method);
-    }
-
-    static void AppendHeader(Transfer& t, const std::string& line) {
-        curl_slist* grown = curl_slist_append(t.headers, line.c_str());
-        if (!grown) throw std::bad_alloc();
-        t.headers = grown;
-    }
-
-    void Finish(Transfer& t, CURLcode code) {
-        HttpResponse response;
-        long status = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-        response.status = status;
-        if (status >= 400) {
-            response.result = HttpResult::ProtocolError;
-            response.error = Format("HTTP/1.1 {0} {1}", status, Http::ReasonPhrase(status));
-        } else if (code == CURLE_OK) {
-            response.result = HttpResult::Success;
-            response.body = std::move(t.received);
-        } else {
-            response.result = HttpResult::ConnectionError;
-            if (t.tooLarge)
-                response.error = Format("Response too large (more than {0} bytes)", t.maxBytes);
-            else if (!t.callbackError.empty())
-                response.error = t.callbackError;
-            else if (code == CURLE_OPERATION_TIMEDOUT)
-                response.error = kTimeoutText;
-            else
-                response.error = t.errorBuffer[0] ? std::string(t.errorBuffer) : curl_easy_strerror(code);
-        }
-        End(t, std::move(response));
-    }
+    void Finish(Transfer& t, CURLcode code) { End(t, ResponseOf(t, code)); }
 
     // Runs a step that ends `t`; should it throw, `t` still ends (with a failure) and the frame loop goes on.
     template <typename Step>
@@ -236,16 +263,9 @@ private:
     }
 
     void Detach(Transfer& t) {
-        if (t.easy) {
-            if (t.inMulti) curl_multi_remove_handle(multi_, t.easy);
-            curl_easy_cleanup(t.easy);
-            t.easy = nullptr;
-            t.inMulti = false;
-        }
-        if (t.headers) {
-            curl_slist_free_all(t.headers);
-            t.headers = nullptr;
-        }
+        if (t.easy && t.inMulti) curl_multi_remove_handle(multi_, t.easy);
+        t.inMulti = false;
+        ReleaseHandles(t);
     }
 
     void Forget(Transfer& t) {
@@ -261,8 +281,7 @@ private:
 std::weak_ptr<HttpClient> gClient;
 
 std::shared_ptr<HttpClient> HttpClient::ForCurrentEngine() {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    EnsureCurlReady();
     Engine* engine = Engine::CurrentOrNull();
     QB_ASSERT(engine != nullptr, "Http needs a running engine");
     if (auto client = gClient.lock()) return client;
@@ -330,6 +349,28 @@ Task<HttpResponse> Http::Send(HttpRequest request) {
     auto ended = Tasks::WaitUntil([transfer] { return transfer->done; });
     co_await ended;
     co_return std::move(transfer->response);
+}
+
+HttpResponse Http::SendBlocking(HttpRequest request, const HttpSettings& settings) {
+    Transfer t;
+    HttpResponse response;
+    try {
+        EnsureCurlReady();
+        const float timeout = request.timeoutSeconds.value_or(settings.timeoutSeconds);
+        Configure(t, request, settings);
+        if (t.startError.empty()) {
+            if (timeout > 0) curl_easy_setopt(t.easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000.0f));
+            response = ResponseOf(t, curl_easy_perform(t.easy));
+        } else {
+            response = HttpResponse{HttpResult::ConnectionError, 0, {}, t.startError};
+        }
+    } catch (const std::exception& e) {
+        response = HttpResponse{HttpResult::ConnectionError, 0, {}, Format("Request failed: {0}", e.what())};
+    } catch (...) {
+        response = HttpResponse{HttpResult::ConnectionError, 0, {}, "Request failed"};
+    }
+    ReleaseHandles(t);
+    return response;
 }
 
 const HttpSettings& Http::Settings() { return HttpClient::ForCurrentEngine()->settings; }

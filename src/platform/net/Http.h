@@ -11,8 +11,8 @@
 // Every request: the method and the full address; the body sent as is (also for GET; an empty body sends
 // none with GET, "Content-Length: 0" with POST and PUT); the caller's headers plus an empty "Expect:" (no
 // "100-continue" round trip); TLS peer and host verification on; protocols limited to http and https;
-// redirects not followed (a 3xx answer is an ordinary success); a total time-out, the request's own or else
-// HttpSettings'.
+// redirects not followed (a 3xx answer is an ordinary success) unless HttpSettings::maxRedirects allows them;
+// a total time-out, the request's own or else HttpSettings'.
 //
 // Outcomes (HttpResponse):
 //   status below 400        Success, `body` = the answer's body
@@ -33,6 +33,10 @@
 // manual clock to reach the time-out by stepping it; a test that then steps many seconds while a request is
 // meant to be answered can time it out (wait for sockets with frames that do not advance time).
 // Main thread only; needs an engine.
+//
+// SendBlocking is the one exception: it blocks the calling thread until the exchange has ended, with the
+// settings it is given and the time-out counted in wall time, and needs no engine. It serves programs that
+// run outside the frame loop (the tools); the game never calls it.
 #pragma once
 
 #include <cstddef>
@@ -82,8 +86,9 @@ struct HttpResponse {
 struct HttpSettings {
     float timeoutSeconds = 20.0f;                    // whole exchange, connect included; <= 0: no time-out
     std::size_t maxResponseBytes = 16 * 1024 * 1024; // a longer answer fails instead of filling memory
+    int maxRedirects = 0;                            // 3xx answers followed (http and https only); 0: none
     // The clock time-outs count on; null: the system's monotonic clock. A request keeps the clock it was
-    // sent under, which must outlive it.
+    // sent under, which must outlive it. SendBlocking always counts wall time.
     const Clock* clock = nullptr;
 };
 
@@ -91,6 +96,8 @@ class Http {
 public:
     // Starts the request and returns the task that yields its response (never faults).
     static Task<HttpResponse> Send(HttpRequest request);
+    // Sends the request and waits for its response on the calling thread (see the top of this file).
+    static HttpResponse SendBlocking(HttpRequest request, const HttpSettings& settings);
 
     // The current engine's settings; a change applies to requests sent after it.
     static const HttpSettings& Settings();

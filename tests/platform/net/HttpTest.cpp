@@ -382,5 +382,72 @@ TEST(HttpEngine, ATransferInFlightEndsWithItsEngineAndTheNextEngineStartsClean) 
     EXPECT_EQ(world.log.Lines().size(), 0u);
 }
 
+// No engine at all: the blocking form for programs outside the frame loop.
+TEST(HttpBlocking, GivesTheSameOutcomesAsSendWithoutAnEngine) {
+    TestBackend backend;
+    backend.Script("/sheet", BackendScript{.notJson = true});
+    backend.Script("/broken", BackendScript{.status = 500});
+    struct Case {
+        const char* name;
+        HttpRequest request;
+        HttpResult result;
+        long status;
+        const char* fragment;  // in the body on success, else in the error
+    };
+    const std::string closed = "http://127.0.0.1:" + std::to_string(TestBackend::ClosedPort()) + "/";
+    const Case cases[] = {
+        {"success", HttpRequest{HttpMethod::Get, backend.BaseUrl() + "/sheet"}, HttpResult::Success, 200, "Not the backend"},
+        {"error status", HttpRequest{HttpMethod::Get, backend.BaseUrl() + "/broken"}, HttpResult::ProtocolError, 500,
+         "HTTP/1.1 500 Internal Server Error"},
+        {"refused", HttpRequest{HttpMethod::Get, closed}, HttpResult::ConnectionError, 0, "Couldn't connect to server"},
+        {"bad header", HttpRequest{HttpMethod::Get, backend.BaseUrl() + "/sheet", {{"Accept", "a\r\nX: 1"}}},
+         HttpResult::ConnectionError, 0, "not a valid header"},
+        {"file scheme", HttpRequest{HttpMethod::Get, "file:///etc/hostname"}, HttpResult::ConnectionError, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpResponse response = Http::SendBlocking(c.request, HttpSettings{});
+        EXPECT_EQ(response.result, c.result) << response.error;
+        EXPECT_EQ(response.status, c.status);
+        const std::string& text = response.Ok() ? response.body : response.error;
+        EXPECT_NE(text.find(c.fragment), std::string::npos) << text;
+        if (!response.Ok()) {
+            EXPECT_EQ(response.body, "");
+        }
+    }
+    EXPECT_EQ(backend.RequestCount("/sheet"), 1) << "refused requests never reach the server";
+}
+
+TEST(HttpBlocking, RedirectsAreFollowedOnlyWhenTheSettingsAllowAndOnlyToHttp) {
+    TestBackend backend;
+    backend.Script("/moved", BackendScript{.redirectTo = backend.BaseUrl() + "/sheet"});
+    backend.Script("/sheet", BackendScript{.notJson = true});
+    backend.Script("/to-ftp", BackendScript{.redirectTo = "ftp://127.0.0.1:" + std::to_string(backend.Port()) + "/"});
+    HttpRequest moved{HttpMethod::Get, backend.BaseUrl() + "/moved"};
+
+    HttpResponse answered = Http::SendBlocking(moved, HttpSettings{});
+    EXPECT_EQ(answered.result, HttpResult::Success);
+    EXPECT_EQ(answered.status, 302);
+    EXPECT_EQ(backend.RequestCount("/sheet"), 0);
+
+    HttpResponse followed = Http::SendBlocking(moved, HttpSettings{.maxRedirects = 3});
+    EXPECT_EQ(followed.status, 200);
+    EXPECT_EQ(followed.body, "<html><body>Not the backend</body></html>");
+    EXPECT_EQ(backend.RequestCount("/sheet"), 1);
+
+    HttpResponse ftp = Http::SendBlocking(HttpRequest{HttpMethod::Get, backend.BaseUrl() + "/to-ftp"},
+                                          HttpSettings{.maxRedirects = 3});
+    EXPECT_EQ(ftp.result, HttpResult::ConnectionError) << ftp.status;
+}
+
+TEST(HttpBlocking, AnUnansweredRequestTimesOutInWallTime) {
+    TestBackend backend;
+    backend.Script("/slow", BackendScript{.hold = true});
+    HttpResponse response = Http::SendBlocking(HttpRequest{HttpMethod::Get, backend.BaseUrl() + "/slow"},
+                                               HttpSettings{.timeoutSeconds = 0.3f});
+    EXPECT_EQ(response.result, HttpResult::ConnectionError);
+    EXPECT_EQ(response.error, "Request timeout");
+}
+
 }  // namespace
 }  // namespace qb
