@@ -1,8 +1,10 @@
 // The fuzz targets' shared world.
 #include "support/FuzzWorld.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <system_error>
@@ -28,10 +30,29 @@ std::filesystem::path TemporaryRoot() {
     return std::filesystem::temp_directory_path();
 }
 
+constexpr std::string_view kScratchPrefix = "quorble-fuzz-";
+
+// A run that crashed never removed its folder: drop those whose process is gone.
+void RemoveStaleScratchFolders(const std::filesystem::path& root) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(root, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kScratchPrefix)) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + kScratchPrefix.size(), &end, 10);
+        if (pid <= 0 || *end != '\0') continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
 // The process's data folder, removed at exit.
 class ScratchFolder {
 public:
-    ScratchFolder() : path_(TemporaryRoot() / ("quorble-fuzz-" + std::to_string(::getpid()))) {
+    ScratchFolder() : path_(TemporaryRoot() / (std::string(kScratchPrefix) + std::to_string(::getpid()))) {
+        RemoveStaleScratchFolders(path_.parent_path());
         std::filesystem::create_directories(path_);
     }
     ~ScratchFolder() {

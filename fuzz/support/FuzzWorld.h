@@ -9,8 +9,9 @@
 //   }
 //
 // The data folder is emptied when the world ends, so nothing one input leaves there reaches the next, and it
-// is removed when the process exits. With QUORBLE_FUZZ_LOG=1 in the environment the log goes to standard
-// error (to see what the readers said about a crashing input). Main thread only; one world at a time.
+// is removed when the process exits (after a crash, by the next run). With QUORBLE_FUZZ_LOG=1 in the
+// environment the log goes to standard error (to see what the readers said about a crashing input).
+// Main thread only; one world at a time.
 #pragma once
 
 #include <cstddef>
