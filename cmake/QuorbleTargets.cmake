@@ -8,6 +8,15 @@ function(quorble_target_options target)
   if(QUORBLE_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # clang 14 cannot emit the function-type check's prologue data for coroutines ("Cannot represent a
+      # difference across sections").
+      target_compile_options(${target} PRIVATE -fno-sanitize=function)
+    endif()
+  endif()
+  if(QUORBLE_FUZZ)
+    # Coverage for libFuzzer in every library; the fuzz programs add the fuzzer's own main.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
   endif()
 endfunction()
 

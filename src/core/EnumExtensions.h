@@ -30,7 +30,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <ranges>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -71,6 +70,51 @@ constexpr Declaration<T, N> MakeDeclaration(std::string_view fullName, bool isFl
     });
     return result;
 }
+
+// The defined values of a list that share a bit with `bits`, in list order (a hand-written filter: clang 14
+// cannot compile libstdc++ 12's filter_view).
+template <typename T>
+class FlagView {
+public:
+    class Iterator {
+    public:
+        using value_type = T;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Iterator(const T* at, const T* end, std::int64_t bits) : at_(at), end_(end), bits_(bits) { Skip(); }
+        T operator*() const { return *at_; }
+        Iterator& operator++() {
+            ++at_;
+            Skip();
+            return *this;
+        }
+        Iterator operator++(int) {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+    private:
+        void Skip() {
+            while (at_ != end_ && (bits_ & Widen(*at_)) == 0) ++at_;
+        }
+        const T* at_ = nullptr;
+        const T* end_ = nullptr;
+        std::int64_t bits_ = 0;
+    };
+
+    FlagView(std::span<const T> source, std::int64_t bits) : source_(source), bits_(bits) {}
+    Iterator begin() const { return Iterator(source_.data(), source_.data() + source_.size(), bits_); }
+    Iterator end() const {
+        const T* last = source_.data() + source_.size();
+        return Iterator(last, last, bits_);
+    }
+
+private:
+    std::span<const T> source_;
+    std::int64_t bits_ = 0;
+};
 
 template <typename T>
 constexpr Declaration<T, 0> MakeDeclaration(std::string_view fullName) {
@@ -171,8 +215,7 @@ public:
     static auto GetFlags(T value) {
         std::span<const T> source;
         if (CheckIsEnum<T>(true)) source = std::span<const T>(FlagEnumTraits<T>::values);
-        std::int64_t bits = enum_detail::Widen(value);
-        return source | std::views::filter([bits](T defined) { return (bits & enum_detail::Widen(defined)) != 0; });
+        return enum_detail::FlagView<T>(source, enum_detail::Widen(value));
     }
 
     template <typename T>

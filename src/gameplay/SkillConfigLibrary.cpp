@@ -38,7 +38,10 @@ SkillConfigLibrary SkillConfigLibrary::FromJson(const Json& json, std::string_vi
         root.Refuse("configs", "is not an object of named configurations; no skill is offered");
         return library;
     }
-    for (const auto& [name, value] : configs->items()) {
+    for (const auto& item : configs->items()) {
+        // Named references rather than a structured binding: clang 14 cannot capture a binding in a lambda.
+        const std::string& name = item.key();
+        const Json& value = item.value();
         std::string where = qb::Format("{0}.configs.{1}", context, name);
         auto refuse = [&](const std::vector<std::string>& problems) {
             for (const std::string& why : problems)

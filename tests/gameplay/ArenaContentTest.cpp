@@ -102,9 +102,11 @@ TEST_F(ArenaContentTest, EveryArenaIsCataloguedAsATemplateAndHasAMapRow) {
         ASSERT_TRUE(rows.contains(arena.key)) << "no map row";
         EXPECT_GT(rows[arena.key], 0);
     }
-    for (const auto& [prefab, breakTime] : rows)
+    for (const auto& row : rows) {
+        const std::string& prefab = row.first;
         EXPECT_TRUE(std::any_of(arenas.begin(), arenas.end(), [&](const auto& a) { return a.key == prefab; }))
             << "the map row names " << prefab << ", which is no shipped arena";
+    }
     EXPECT_NE(catalogue.Value().Find(ArenaBuilder::HomeSceneryKey), nullptr);
     EXPECT_NE(catalogue.Value().Find(CameraRig::ContentKey), nullptr);
 }
