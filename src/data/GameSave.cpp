@@ -12,7 +12,6 @@
 #include "data/DataTableManager.h"
 #include "data/SaveGameManager.h"
 #include "platform/log/Log.h"
-#include "platform/storage/Files.h"
 #include "platform/storage/KeptAside.h"
 #include "platform/storage/Preferences.h"
 #include "services/KorvexSupport.h"
@@ -359,7 +358,7 @@ GameSave::RecordRead GameSave::Read(const std::string& text) {
     int refused = 0;
     qb::Result<SaveData> record = SaveData::FromJsonText(text, refused);
     if (!record) {
-        read.problem = record.ErrorMessage();
+        read.problem = record.ErrorMessage().empty() ? "not a record" : record.ErrorMessage();
     } else {
         read.record = std::move(record).Value();
         read.state = refused == 0 ? RecordRead::State::Intact : RecordRead::State::Damaged;
@@ -369,13 +368,13 @@ GameSave::RecordRead GameSave::Read(const std::string& text) {
     return read;
 }
 
-bool GameSave::IsIntact(const std::string& text) { return Read(text).state == RecordRead::State::Intact; }
+std::string GameSave::DamageOf(const std::string& text) { return Read(text).problem; }
 
 void GameSave::NoteNotIntact(const RecordRead& read, const std::string& text, std::string_view source,
                              bool keepAside) {
     const bool unreadable = read.state == RecordRead::State::Unreadable;
-    std::string line = unreadable ? qb::Format("The progress record from the {0} cannot be read ({1})", source, read.problem)
-                                  : qb::Format("The progress record from the {0} is damaged ({1})", source, read.problem);
+    std::string line = qb::Format("The progress record from the {0} {1} ({2})", source,
+                                  unreadable ? "cannot be read" : "is damaged", read.problem);
     if (keepAside) {
         // Kept beside the save file, so progress that some other reader could still recover is not lost.
         auto kept = qb::KeptAside::Write(Utilities::GetSavePath() + std::string(SaveName), text);

@@ -167,7 +167,7 @@ public:
     void ClearData();
     const SaveData& GetData() override { return saveData; }
     void SetData(const std::string& text) override;
-    bool IsIntact(const std::string& text) override;
+    std::string DamageOf(const std::string& text) override;
     void OnAllDataLoaded() override { loaded = true; }
     void RegisterSaveData() override;
     // Hands the record's JSON text to the services user's game data (nothing without a user).

@@ -223,9 +223,10 @@ std::optional<SaveGameManager::LoadGameDictionary> SaveGameManager::ReadSaveFile
         if (read.outcome != Outcome::Intact) return;
         for (Participant* p : participants) {
             const std::string* text = TextOf(read.dictionary, p->name);
-            if (!text || !p->data->IsIntact(*text)) {
+            const std::string damage = text ? p->data->DamageOf(*text) : std::string();
+            if (!text || !damage.empty()) {
                 read.outcome = Outcome::Damaged;
-                read.reason = text ? qb::Format("its record \"{0}\" is damaged", p->name)
+                read.reason = text ? qb::Format("its record \"{0}\" is damaged: {1}", p->name, damage)
                                    : qb::Format("it holds no record \"{0}\"", p->name);
                 return;
             }

@@ -22,7 +22,7 @@
 //       per registry: the newest intact copy, the file, else its backup. A file is unusable when it cannot be
 //       read or does not read as a save file (truncated, scrambled with another device identifier, too
 //       large, no file at all), damaged when it reads but a live participant's record is missing from it or
-//       not intact (ISaveData::IsIntact). With no intact copy, the newest that reads is used as far as it
+//       not intact (ISaveData::DamageOf). With no intact copy, the newest that reads is used as far as it
 //       reads (the participant sets its refused fields to their defaults). Every file that is not intact is
 //       kept aside, moved to "<name>.unreadable-<unix ms>" beside it (qb::KeptAside: the newest few stay), with
 //       one line each, so the rotation of the next save never drops an intact copy for it. Then SetData on
@@ -32,9 +32,9 @@
 // Writes: the file is written to a temporary file and moved into place; when the file exists the old backup
 // is deleted and the file renamed to the backup first, so after two saves the backup holds the previous save
 // and a crash at any point leaves the file or its backup whole. Something at the backup's path that cannot be
-// deleted (a folder with files in it) is kept aside; the new save is written whatever happens to the backup. A save with no device identifier writes
-// nothing (logged) rather than scramble with an empty key. File errors are logged with their message and
-// give false or none; nothing here throws for a file.
+// deleted (a folder with files in it) is kept aside; the new save is written whatever happens to the backup.
+// A save with no device identifier writes nothing (logged) rather than scramble with an empty key. File
+// errors are logged with their message and give false or none; nothing here throws for a file.
 // Main thread only; the files are read and written synchronously.
 #pragma once
 

@@ -365,7 +365,8 @@ qb::Task<bool> GameManager::LoginUserFlow(qb::Ref<GameManager> self) {
 void GameManager::Login() {
     GameSave* save = GameSave::I();
     RatingManager::I()->CheckLogin();
-    if (RatingManager::IsLaterLocalDay(Now(), save->LastLoginTime())) save->SetDailyLoginCount(qb::math::SaturatingAdd(save->DailyLoginCount(), 1));
+    if (RatingManager::IsLaterLocalDay(Now(), save->LastLoginTime()))
+        save->SetDailyLoginCount(qb::math::SaturatingAdd(save->DailyLoginCount(), 1));
     save->UpdateLastLoginTime();
 
     const auto claimed = static_cast<long long>(save->ClaimedDailyRewards().size());

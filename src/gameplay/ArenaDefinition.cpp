@@ -295,7 +295,8 @@ qb::Result<ArenaDefinition> ArenaDefinition::FromJson(const qb::Json& json, std:
             if (p.is_string())
                 arena.breakPatterns.push_back(p.get<std::string>());
             else
-                qb::Log::Warning("Arena '{0}': the break pattern {1} is not a text; left out", name, qb::json::Preview(p));
+                qb::Log::Warning("Arena '{0}': the break pattern {1} is not a text; left out", name,
+                                 qb::json::Preview(p));
         }
     }
 

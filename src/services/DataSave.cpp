@@ -57,7 +57,8 @@ constexpr std::size_t kMaxKeptBytes = 1u << 20;
 
 qb::Result<std::string> KeepAside(std::string_view storedText) {
     const bool cut = storedText.size() > kMaxKeptBytes;
-    auto kept = qb::KeptAside::Write(qb::DataFolder::Path() / DataSave::kPreferenceKey, storedText.substr(0, kMaxKeptBytes));
+    auto kept = qb::KeptAside::Write(qb::DataFolder::Path() / DataSave::kPreferenceKey,
+                                     storedText.substr(0, kMaxKeptBytes));
     if (!kept) return qb::Error{kept.ErrorMessage()};
     std::string name = kept.Value().filename().string();
     if (cut) name += qb::Format(" (its first {0} of {1} bytes)", kMaxKeptBytes, storedText.size());

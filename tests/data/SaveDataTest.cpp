@@ -207,7 +207,8 @@ TEST_F(SaveDataTest, ADeeplyNestedMemberMakesTheRecordUnreadableNotACrash) {
     log.Clear();
     const std::string nested = std::string(100, '[') + std::string(100, ']');
     ASSERT_TRUE(SaveData::FromJsonText("{\"coin\":" + nested + "}").Ok());
-    EXPECT_TRUE(log.Contains(qb::LogLevel::Warning, "member 'coin' is not an integer in -2147483648..2147483647 (an array of 1 elements)"));
+    EXPECT_TRUE(log.Contains(qb::LogLevel::Warning,
+                             "member 'coin' is not an integer in -2147483648..2147483647 (an array of 1 elements)"));
     for (const auto& line : log.Lines()) EXPECT_LT(line.text.size(), 200u) << line.text;
 }
 

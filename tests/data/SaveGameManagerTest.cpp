@@ -27,7 +27,9 @@ public:
         return record;
     }
     void SetData(const std::string& text) override { loaded.push_back(text); }
-    bool IsIntact(const std::string& text) override { return text.find("damaged") == std::string::npos; }
+    std::string DamageOf(const std::string& text) override {
+        return text.find("damaged") == std::string::npos ? "" : "says so";
+    }
     void OnAllDataLoaded() override { ++notified; }
     void RegisterSaveData() override {}
     void SaveToServer() override { ++toServer; }
@@ -226,7 +228,8 @@ TEST_F(SaveGameManagerTest, TheNewestIntactCopyIsUsedAndWhatIsNotIntactIsKeptAsi
         std::size_t keptAside;
     };
     const Case cases[] = {
-        {"a damaged record: the intact backup", R"({"_keys":["A"],"_values":["damaged main"]})", intactBackup, "backup", 1},
+        {"a damaged record: the intact backup", R"({"_keys":["A"],"_values":["damaged main"]})", intactBackup,
+         "backup", 1},
         {"no record for the participant", R"({"_keys":["B"],"_values":["main"]})", intactBackup, "backup", 1},
         {"a record without a text", R"({"_keys":["A"],"_values":[null]})", intactBackup, "backup", 1},
         {"no lists at all", R"({"save":"main"})", intactBackup, "backup", 1},
@@ -238,7 +241,8 @@ TEST_F(SaveGameManagerTest, TheNewestIntactCopyIsUsedAndWhatIsNotIntactIsKeptAsi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& entry : std::filesystem::directory_iterator(SaveFolder())) std::filesystem::remove_all(entry.path());
+        for (const auto& entry : std::filesystem::directory_iterator(SaveFolder()))
+            std::filesystem::remove_all(entry.path());
         if (c.main) test::WriteFile(MainFile(), Xor(*c.main, kDevice));
         if (c.backup) test::WriteFile(BackupFile(), Xor(*c.backup, kDevice));
         Recorder a("");

@@ -72,8 +72,8 @@ std::vector<Cell> AllCells() {
         for (int f = 0; f <= static_cast<int>(Fault::NotUtf8); ++f) {
             const Fault fault = static_cast<Fault>(f);
             // The store is an entry inside the preferences file: no folder, FIFO or link can stand in its place.
-            if (target == Target::Store && (fault == Fault::Directory || fault == Fault::Fifo || fault == Fault::DeviceLink))
-                continue;
+            const bool fileKind = fault == Fault::Directory || fault == Fault::Fifo || fault == Fault::DeviceLink;
+            if (target == Target::Store && fileKind) continue;
             cells.push_back({target, fault});
         }
     }
@@ -192,7 +192,8 @@ protected:
                 }
             case Target::Preferences:
                 switch (fault) {
-                    case Fault::DeeplyNested: return WithEntry(intact, "deep", "{\"type\":\"int\",\"value\":" + Deep() + "}");
+                    case Fault::DeeplyNested:
+                        return WithEntry(intact, "deep", "{\"type\":\"int\",\"value\":" + Deep() + "}");
                     case Fault::WrongTypes: return WithEntry(intact, "TodayPlayCount", R"({"type":"int","value":"five"})");
                     case Fault::ExtremeNumbers: return WithEntry(intact, "volume", R"({"type":"float","value":1e39})");
                     default: return WithEntry(intact, "name", "{\"type\":\"string\",\"value\":\"\xff\xfe\"}");
@@ -233,14 +234,18 @@ protected:
         qb::Preferences::Reset();
         const std::string intact = qb::Preferences::GetString(korvex::DataSave::kPreferenceKey, "");
         ASSERT_FALSE(intact.empty());
-        auto setEntry = [](const std::string& text) { qb::Preferences::SetString(korvex::DataSave::kPreferenceKey, text); };
+        auto setEntry = [](const std::string& text) {
+            qb::Preferences::SetString(korvex::DataSave::kPreferenceKey, text);
+        };
         switch (fault) {
             case Fault::Empty: setEntry(""); break;
             case Fault::Truncated: setEntry(intact.substr(0, intact.size() / 2)); break;
             case Fault::Random: setEntry(qb::Base64::Encode(RandomBytes(4096))); break;
             case Fault::Huge: setEntry(intact + std::string(SaveGameManager::MaxSaveFileBytes, 'A')); break;
             case Fault::DeeplyNested: korvex::DataSave::SetString("GameData", RecordWith(900, "coin", Deep())); break;
-            case Fault::WrongTypes: korvex::DataSave::SetString("GameData", RecordWith(900, "playCount", "\"many\"")); break;
+            case Fault::WrongTypes:
+                korvex::DataSave::SetString("GameData", RecordWith(900, "playCount", "\"many\""));
+                break;
             case Fault::ExtremeNumbers:
                 korvex::DataSave::SetString("GameData", RecordWith(900, "maxQuorbleSize", "1e39"));
                 break;
@@ -305,7 +310,8 @@ TEST_P(HostileDataFolderTest, TheGameRunsOnTheNewestIntactProgressAndKeepsTheBad
     const std::vector<std::string> kept = KeptCopies();
     ASSERT_EQ(kept.size(), 1u) << "the bad input kept aside, nothing else";
     bool ofTheTarget = false;
-    for (const std::string& prefix : KeptPrefixesOf(cell.target)) ofTheTarget = ofTheTarget || kept[0].rfind(prefix, 0) == 0;
+    for (const std::string& prefix : KeptPrefixesOf(cell.target))
+        ofTheTarget = ofTheTarget || kept[0].rfind(prefix, 0) == 0;
     EXPECT_TRUE(ofTheTarget) << kept[0];
     int lines = 0;
     for (const auto& line : world.log.Lines()) {

@@ -74,7 +74,12 @@ std::string Preview(const Json& value, std::size_t maxBytes) {
     switch (value.type()) {
         case Json::value_t::object: return Format("an object of {0} members", value.size());
         case Json::value_t::array: return Format("an array of {0} elements", value.size());
-        case Json::value_t::string: return "\"" + QuoteForLog(value.get_ref<const std::string&>(), maxBytes) + "\"";
+        case Json::value_t::string: {
+            std::string quoted = "\"";
+            quoted += QuoteForLog(value.get_ref<const std::string&>(), maxBytes);
+            quoted += '"';
+            return quoted;
+        }
         default: return QuoteForLog(Compact(value), maxBytes);  // a scalar: one short token
     }
 }

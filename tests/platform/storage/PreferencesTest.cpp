@@ -256,7 +256,8 @@ TEST_F(PreferencesTest, BadEntriesAreKeptAsideSoTheNextWriteLosesNone) {
         if (name.rfind("preferences.json.unreadable-", 0) == 0) copies.push_back(name);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(Json::parse(ReadRaw(folder / copies[0])),
-              Json::parse(R"({"bad": {"type": "int", "value": "x"}, "odd": {"type": "bool", "value": true}, "deep": [[[1]]]})"));
+              Json::parse(R"({"bad": {"type": "int", "value": "x"}, "odd": {"type": "bool", "value": true}, )"
+                          R"("deep": [[[1]]]})"));
 
     Preferences::SetInt("good", 2);
     EXPECT_FALSE(FileJson().contains("bad"));
