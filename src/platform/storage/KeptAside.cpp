@@ -31,14 +31,6 @@ bool Taken(const fs::path& path) {
     return fs::symlink_status(path, ec).type() != fs::file_type::not_found;
 }
 
-// A free name for a new copy (bounded, so this cannot hang).
-fs::path NewCopyName(const fs::path& path) {
-    const std::string base = path.string() + std::string(kMarker) + std::to_string(NowMilliseconds());
-    fs::path candidate = base;
-    for (int n = 1; Taken(candidate) && n < 1000; ++n) candidate = base + "-" + std::to_string(n);
-    return candidate;
-}
-
 std::optional<std::int64_t> Number(std::string_view text) {
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -62,6 +54,25 @@ std::optional<std::pair<std::int64_t, std::int64_t>> CopyOrder(std::string_view 
     std::optional<std::int64_t> nValue = n.empty() ? std::optional<std::int64_t>(0) : Number(n);
     if (!msValue || !nValue) return std::nullopt;
     return std::make_pair(*msValue, *nValue);
+}
+
+// A free name for a new copy that sorts after every copy already there: within one millisecond the suffix
+// climbs past the highest one present, so a pruned slot is never reused for a newer copy.
+fs::path NewCopyName(const fs::path& path) {
+    const std::int64_t now = NowMilliseconds();
+    const std::string name = path.filename().string();
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    std::int64_t next = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (auto order = CopyOrder(it->path().filename().string(), name); order && order->first == now)
+            next = std::max(next, order->second + 1);
+    }
+    const std::string base = path.string() + std::string(kMarker) + std::to_string(now);
+    fs::path candidate = next == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(next));
+    // Bounded, so this cannot hang.
+    for (int n = 1; Taken(candidate) && n < 1000; ++n) candidate = base + "-" + std::to_string(next + n);
+    return candidate;
 }
 
 // Removes all but the newest KeepNewest copies of `path`.

@@ -66,5 +66,20 @@ TEST(KeptAsideTest, OnlyTheNewestFewCopiesOfAPathStay) {
     static_assert(KeptAside::KeepNewest == 5);
 }
 
+TEST(KeptAsideTest, ABurstOfCopiesKeepsTheNewestEvenWithinOneMillisecond) {
+    // Pruning frees the lowest suffix of a millisecond; a newer copy must never take it and be pruned first.
+    TempFolder folder;
+    std::vector<std::string> written;
+    for (int i = 0; i < 40; ++i) {
+        auto kept = KeptAside::Write(folder / "save", "copy " + std::to_string(i));
+        ASSERT_TRUE(kept);
+        ASSERT_TRUE(files::Exists(kept.Value())) << "copy " << i << " was pruned as it was written";
+    }
+    std::vector<std::string> texts;
+    for (const auto& name : CopiesOf(folder, "save")) texts.push_back(files::ReadAll(folder / name).ValueOr(""));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"copy 35", "copy 36", "copy 37", "copy 38", "copy 39"}));
+}
+
 }  // namespace
 }  // namespace qb
