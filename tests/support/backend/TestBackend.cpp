@@ -174,11 +174,6 @@ struct TestBackend::State {
             }
             if (script.refuse)
                 return Answer(res, 200, Envelope(Json::object(), false, 400, script.refuseCode, script.refuseMessage));
-            if (!script.body.empty()) {
-                res.status = 200;
-                res.set_content(script.body, "application/json");
-                return;
-            }
         }
         Serve(req, res);
     }
