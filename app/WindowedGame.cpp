@@ -19,6 +19,7 @@
 #include "gameplay/BaseCharacter.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/PlayerControl.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/GeneratedContent.h"
 #include "platform/audio/Audio.h"
@@ -203,6 +204,7 @@ struct Session {
         qb::Time::SetFixedDeltaTime(WindowedGame::FixedStepSeconds);
         qb::Time::SetTargetFrameRate(60);
         window->Attach(*engine);
+        qb::AdNetwork::UsePanel();  // adverts on screen, drawn with the game's UI
         ui = std::make_unique<qb::ImGuiUIBackend>();
         ui->Sprites().SetAtlasSource(GameAtlas);
         qb::Result<std::unique_ptr<qb::ImGuiWindowBinding>> bound = qb::ImGuiWindowBinding::Create(*window, *ui);
