@@ -381,6 +381,7 @@ struct AdNetworkState {
                                                                : AdScreens::Panel::Interstitial;
             view.secondsLeft = show->secondsLeft;
             view.finished = show->finished;
+            view.rewarded = record.rewarded;
         } else if (bannerScreen) {
             view.panel = AdScreens::Panel::AdvertiserPage;
         }

@@ -78,6 +78,7 @@ const char* TitleOf(AdScreens::Panel panel) {
 
 std::string CountdownOf(const AdScreens::View& view) {
     if (view.panel == AdScreens::Panel::AdvertiserPage) return "";
+    if (view.rewarded) return "Reward earned";
     if (view.finished) return "Finished";
     const int seconds = static_cast<int>(std::ceil(std::max(0.0f, view.secondsLeft)));
     if (view.panel == AdScreens::Panel::Rewarded) return Format("Reward in {0} s", seconds);

@@ -24,6 +24,7 @@ public:
         Panel panel = Panel::None;
         float secondsLeft = 0;     // of the advert on screen
         bool finished = false;     // its time is up; it waits for its close
+        bool rewarded = false;     // its reward was paid
         bool bannerShown = false;
         int bannerPosition = 0;    // 1..7
     };
