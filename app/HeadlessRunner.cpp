@@ -22,7 +22,6 @@
 #include "gameplay/StatSystem.h"
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
-#include "platform/random/Random.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -212,7 +211,7 @@ HeadlessRunner::HeadlessRunner(HeadlessRunDef def) : state(std::make_unique<Stat
     qb::DataFolder::SetPath(s.dataFolder);
     s.engine = std::make_unique<qb::Engine>(qb::EngineDef{&s.clock, s.def.seed});
     // The engine takes 0 for "from the clock"; the run's seed is used as it is.
-    qb::Random::InitState(s.def.seed);
+    s.engine->ReseedRandom(s.def.seed);
     // Nothing reads the frames of a headless run: build none.
     qb::RenderSystem::Headless().SetRecording(false);
     qb::Time::SetFixedDeltaTime(FixedStepSeconds);

@@ -25,7 +25,6 @@
 #include "platform/audio/Audio.h"
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
-#include "platform/random/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
@@ -401,7 +400,7 @@ int WindowedGame::Screenshot(const ScreenshotDef& def) {
     if (std::string why = session.Start(&session.manualClock, def.seed); !why.empty())
         return fail("the UI cannot be drawn: " + why);
     // The engine takes 0 for "from the clock"; the run's seed is used as it is.
-    qb::Random::InitState(def.seed);
+    session.engine->ReseedRandom(def.seed);
     qb::Audio::UseNull();
 
     GameBootstrapDef bootstrap;

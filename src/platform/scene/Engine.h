@@ -53,6 +53,8 @@ public:
     // The seed the shared random generator started from (the clock's when EngineDef gave 0), for modules that
     // seed generators of their own from the run's seed.
     std::uint64_t RandomSeed() const { return randomSeed_; }
+    // Reseeds the shared generator with exactly `seed` (0 included) and records it as the run's seed.
+    void ReseedRandom(std::uint64_t seed);
 
     // Runs one frame.
     void Frame();

@@ -319,6 +319,7 @@ TEST_F(AdNetworkTest, TheBannerIsReplacedByALaterLoadAndGoneWhenDestroyed) {
 // The shows' draws, from a fresh engine with `seed`: each load's fill and the order of outcomes.
 std::vector<std::string> Draws(std::uint64_t seed, float& sharedAfter) {
     test::TestWorld world(seed);
+    world.engine.ReseedRandom(seed);  // a seed of 0 too, which the engine alone takes from the clock
     AdNetworkSettings s = QuickSettings();
     s.fillRate = 0.5f;
     s.loadSecondsMin = 0.2f;
@@ -345,11 +346,12 @@ std::vector<std::string> Draws(std::uint64_t seed, float& sharedAfter) {
 }
 
 TEST(AdNetworkDrawsTest, TheNetworkDrawsFromItsOwnGeneratorSeededFromTheRun) {
-    float shared7 = 0, shared7Again = 0, shared8 = 0;
+    float shared7 = 0, shared7Again = 0, shared8 = 0, shared0 = 0;
     const std::vector<std::string> first = Draws(7, shared7);
     const std::vector<std::string> again = Draws(7, shared7Again);
     const std::vector<std::string> other = Draws(8, shared8);
     EXPECT_EQ(first, again) << "the same seed, the same adverts";
+    EXPECT_EQ(Draws(0, shared0), Draws(0, shared0)) << "also for the seed 0";
     EXPECT_NE(first, other);
     RandomGenerator fresh(99);
     EXPECT_EQ(shared7, fresh.Value()) << "the shared generator was not drawn from";
