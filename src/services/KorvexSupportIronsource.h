@@ -22,8 +22,9 @@
 // Shows: nothing ready -> an interstitial request is answered true at once ("Không có video"), a rewarded one
 // fails at once ("không có video"). The network's events map onto the outcome callbacks: the interstitial's
 // show succeeded / failed, the rewarded video's reward (the reward check starts), show failed and close
-// (RewardedOnAdClosed: a close without a reward ends the show not successful). Every event logs its name at
-// information level and then calls its notification hook when one is set (nothing in the system sets them).
+// (RewardedOnAdClosed: a close without a reward ends the show not successful). Every event but the banner's
+// left-application one logs its name at information level; each then calls its notification hook when one is
+// set (nothing in the system sets them).
 // The component lives for the run, kept across scene loads; enabled it listens for the network's
 // initialisation, and it passes the application's pause to the network. Main thread only.
 #pragma once
