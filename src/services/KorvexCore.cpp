@@ -11,6 +11,7 @@
 #include "services/KorvexFirebaseManager.h"
 #include "services/KorvexHttpSupport.h"
 #include "services/KorvexSupport.h"
+#include "services/KorvexSupportIronsource.h"
 
 namespace korvex {
 
@@ -51,6 +52,7 @@ void KorvexCore::RunStartupHooks() {
     InitializeOnLoad();
     KorvexFirebaseManager::InitializeOnLoad();
     KorvexFireBaseInit::InitializeOnLoad();
+    KorvexSupportIronsource::InitializeOnLoad();
 }
 
 void KorvexCore::Awake() {

@@ -21,7 +21,7 @@ public:
     // Registers and builds "KorvexPlugin" (once; a second call while it lives does nothing).
     static void InitializeOnLoad();
     // Every start-up hook of the SDK in this build, for the app to call once after its first scene loaded:
-    // KorvexCore, KorvexFirebaseManager and KorvexFireBaseInit.
+    // KorvexCore, KorvexFirebaseManager, KorvexFireBaseInit and the advert provider KorvexSupportIronsource.
     static void RunStartupHooks();
 
 protected:

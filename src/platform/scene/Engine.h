@@ -50,6 +50,11 @@ public:
     Scene& scene() { return *scene_; }
     TaskScheduler& tasks() { return *scheduler_; }
     const Clock& clock() const { return *clock_; }
+    // The seed the shared random generator started from (the clock's when EngineDef gave 0), for modules that
+    // seed generators of their own from the run's seed.
+    std::uint64_t RandomSeed() const { return randomSeed_; }
+    // Reseeds the shared generator with exactly `seed` (0 included) and records it as the run's seed.
+    void ReseedRandom(std::uint64_t seed);
 
     // Runs one frame.
     void Frame();
@@ -126,6 +131,7 @@ private:
     std::vector<StageEntry> stages_;
     std::vector<ServiceEntry> services_;
     int nextStageId_ = 1;
+    std::uint64_t randomSeed_ = 0;
     bool quitRequested_ = false;
     bool quitSent_ = false;
 };

@@ -76,7 +76,6 @@ struct BackendScript {
     bool refuse = false;        // answer 200 with isSuccess false and the code and message below
     std::string refuseCode = "REFUSED";
     std::string refuseMessage = "Refused by the test backend";
-    std::string body;           // answer 200 with exactly this body (when not empty)
 };
 
 struct TestBackendDef {
