@@ -295,7 +295,9 @@ TEST_F(IronsourceTest, ARewardedVideosEventsDecideItsResultThroughTheOfflineBack
         EXPECT_EQ(user.Money() - before, c.money);
         EXPECT_TRUE(world.log.Contains(LogLevel::Info, c.line));
         EXPECT_EQ(FakeServer::Instance().RecordedRewardCount(), 0u) << "every recorded reward confirmed once";
-        if (c.outcome != AdShowOutcome::Failed) EXPECT_EQ(hooks, (std::vector<std::string>{"opened", "closed"}));
+        if (c.outcome != AdShowOutcome::Failed) {
+            EXPECT_EQ(hooks, (std::vector<std::string>{"opened", "closed"}));
+        }
         Seconds(3.0f);  // nothing comes after the result
         EXPECT_EQ(user.Money() - before, c.money);
     }
