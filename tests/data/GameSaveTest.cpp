@@ -313,7 +313,7 @@ TEST_F(GameSaveTest, WithoutAUserTheServerHandOverDoesNothingAndDiamondsReadZero
     EventCounter diamonds(EventID::DiamondChanged);
     save().SpendDiamond(3);
     EXPECT_EQ(diamonds.count, 1) << "only the post";
-    EXPECT_FALSE(test::RunToEnd(world, save().SpendDiamondAsync(3)));
+    EXPECT_FALSE(world.RunToEnd(save().SpendDiamondAsync(3)));
 }
 
 // --- Experience and ranks ---
@@ -485,13 +485,13 @@ TEST_F(GameSaveTest, DiamondSpendsReportWhetherTheBackendAcceptedThem) {
     EXPECT_EQ(save().Diamond(), 50);
 
     EventCounter diamonds(EventID::DiamondChanged);
-    EXPECT_TRUE(test::RunToEnd(world, save().SpendDiamondAsync(5)));
+    EXPECT_TRUE(world.RunToEnd(save().SpendDiamondAsync(5)));
     EXPECT_EQ(save().Diamond(), 45);
     EXPECT_GE(diamonds.count, 1);
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info, "Spent diamond successfully"));
 
     diamonds.count = 0;
-    EXPECT_FALSE(test::RunToEnd(world, save().SpendDiamondAsync(500))) << "more than the balance";
+    EXPECT_FALSE(world.RunToEnd(save().SpendDiamondAsync(500))) << "more than the balance";
     EXPECT_EQ(save().Diamond(), 45);
     EXPECT_EQ(diamonds.count, 1) << "posted on failure too";
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Spent diamond error:"));

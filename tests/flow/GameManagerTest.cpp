@@ -106,7 +106,7 @@ protected:
     }
     void Open(const std::string& id) {
         qb::Task<qb::Ref<BaseUIComp>> push = CanvasManager::Push(id);
-        for (int i = 0; i < 10 && !push.IsCompleted(); ++i) world.Step();
+        world.StepUntil([&] { return push.IsCompleted(); }, 10);
         ASSERT_TRUE(push.IsCompleted() && push.Result()) << id;
     }
     static std::string Top(eUILayer layer) {

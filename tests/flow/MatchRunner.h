@@ -49,10 +49,10 @@ inline MatchSummary PlayMatch(qb::test::TestWorld& world, const MatchRunOptions&
     MatchSummary summary;
     LevelManager* manager = LevelManager::I();
     qb::Task<void> build = manager->CreateBattleField();
-    if (!RunTask(world, build)) return summary;
+    if (!world.StepUntil([&] { return build.IsCompleted(); }, 3000)) return summary;
     build.Result();
     qb::Task<void> enter = manager->EnterBattlefield();
-    if (!RunTask(world, enter)) return summary;
+    if (!world.StepUntil([&] { return enter.IsCompleted(); }, 3000)) return summary;
     enter.Result();
     summary.started = true;
     if (BattlePlatform* arena = MapManager::I()->CurrentBattlefield()) {

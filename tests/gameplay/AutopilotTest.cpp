@@ -93,7 +93,7 @@ TEST_F(AutopilotTest, InASmallMatchThePlayerNeverFallsOffOnItsOwn) {
     stats.chooseTarget = {{eTeam::Human, 1}, {eTeam::Npc, 1}};
     SpawnNpc("NPC (0)", {6, 0, 0}, {0, 1}, stats, true);
     SpawnNpc("NPC (1)", {12, 0, 0}, {0, 1}, stats, true);
-    for (int i = 0; i < 60 * 40 && removed.empty(); ++i) world.Step();
+    world.StepUntil([&] { return !removed.empty(); }, 60 * 40);
     for (const auto& fallen : removed) {
         if (fallen.Get() == &player) {
             EXPECT_NE(player.Killer(), nullptr) << "it walked off by itself";

@@ -58,7 +58,7 @@ protected:
 
     void Initialize() {
         qb::Task<void> init = emotions->DoInitialize();
-        for (int i = 0; i < 120 && !init.IsCompleted(); ++i) world.Step();
+        world.StepUntil([&] { return init.IsCompleted(); }, 120);
         ASSERT_TRUE(init.IsCompleted());
         init.Result();
     }

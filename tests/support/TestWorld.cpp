@@ -1,28 +1,12 @@
 // The shared test world.
 #include "support/TestWorld.h"
 
-#include <atomic>
-#include <chrono>
-#include <unistd.h>
+#include <cmath>
 
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Preferences.h"
 
 namespace qb::test {
-
-TempFolder::TempFolder() {
-    static std::atomic<int> counter{0};
-    auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    path_ = std::filesystem::temp_directory_path() /
-            ("quorble-test-" + std::to_string(::getpid()) + "-" + std::to_string(stamp) + "-" +
-             std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 namespace {
 // Runs before the engine member is built, so the engine starts with the test's folder and store.
@@ -53,5 +37,15 @@ void TestWorld::StepSeconds(float seconds, float dt) {
     double target = clock.Now() + seconds - 1e-9;
     while (clock.Now() < target) Step(dt);
 }
+
+bool TestWorld::StepUntil(const std::function<bool()>& done, int maxFrames, float dt) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Step(dt);
+    }
+    return done();
+}
+
+int TestWorld::FramesIn(float seconds, float dt) { return static_cast<int>(std::ceil(seconds / dt - 1e-3f)); }
 
 }  // namespace qb::test

@@ -107,7 +107,7 @@ protected:
     std::string Distance() const { return blow->distanceText->GetText(); }
     // Frames until the panel has slid in and taken its first entry.
     void UntilShowing() {
-        for (int i = 0; i < 120 && !blow->Showing(); ++i) world.Step();
+        world.StepUntil([&] { return blow->Showing(); }, 120);
         ASSERT_TRUE(blow->Showing());
         world.Step();
         ASSERT_NE(blow->CurrentBlowItem(), nullptr);
