@@ -144,6 +144,7 @@ TEST_F(AddressablesManagerTest, DownloadsGoOneKeyAfterAnotherAndProgressCountsAl
 }
 
 TEST_F(AddressablesManagerTest, AFailedOrEmptyCatalogueEndsThePassAtOne) {
+    world.ExpectError("AddressablesManager: the catalogue could not be read: catalogue");
     struct Case {
         const char* name;
         std::string catalogue;

@@ -77,6 +77,7 @@ protected:
 // --- Where the record comes from ---
 
 TEST_F(GameSaveTest, WithoutAServicesUserTheSaveFileDecides) {
+    world.ExpectError("The progress record from the save file cannot be read");
     struct Case {
         const char* name;
         std::optional<std::string> fileRecord;  // none: no save file
@@ -104,6 +105,8 @@ TEST_F(GameSaveTest, WithoutAServicesUserTheSaveFileDecides) {
 }
 
 TEST_F(GameSaveTest, WithAServicesUserItsGameDataDecidesAndAnEmptyOneFallsBackToTheFile) {
+    world.ExpectError("The progress record from the services user's game data cannot be read");
+    world.ExpectError("The progress record from the save file cannot be read");
     korvex::KorvexUser* user = LogIn();
     ASSERT_NE(user, nullptr);
     struct Case {
@@ -438,6 +441,7 @@ TEST_F(GameSaveTest, BadgesLiveInThePreferenceAndPostEvenWhenUnchanged) {
 }
 
 TEST_F(GameSaveTest, DailyRewardsAndRatingPreferences) {
+    world.ExpectError("Error: LastShowRateTime is not a number");
     LoadProgress();
     save().ClaimDailyReward(2);
     save().ClaimDailyReward(2);
@@ -479,6 +483,8 @@ TEST_F(GameSaveTest, NewRecordValuesThroughTheAccessors) {
 // --- Diamonds ---
 
 TEST_F(GameSaveTest, DiamondSpendsReportWhetherTheBackendAcceptedThem) {
+    world.ExpectError("Không đủ money");
+    world.ExpectError("Spent diamond error");
     korvex::KorvexUser* user = LogIn(50);
     ASSERT_NE(user, nullptr);
     LoadProgress();

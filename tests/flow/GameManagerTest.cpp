@@ -63,6 +63,10 @@ TEST_F(ClaimRewardTest, ASkinRewardOwnsEquipsAndShowsTheSkin) {
 }
 
 TEST_F(ClaimRewardTest, BadValuesAreLoggedAndGrantNothing) {
+    world.ExpectError("ClaimReward: unknown skin id 999; skipped");
+    world.ExpectError("ClaimReward: '12abc' is not a decimal integer; nothing granted");
+    world.ExpectError("ClaimReward: '' is not a decimal integer; nothing granted");
+    world.ExpectError("ClaimReward: '99999999999999' is not a decimal integer; nothing granted");
     struct Case {
         eRewardType type;
         const char* value;
@@ -141,6 +145,7 @@ TEST_F(GoShopTest, AnOpenSkinShopStaysAsItIs) {
 }
 
 TEST_F(GoShopTest, AScreenThatDoesNotCloseStopsTheRoadAfterABoundedWait) {
+    world.ExpectError("GoShop: 'TestSkillShop' did not close; the skin shop is not opened");
     RecordingScreen::stuck = {"TestSkillShop"};
     Open("TestSkillShop");
     game->GoShop();

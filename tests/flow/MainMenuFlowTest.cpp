@@ -117,6 +117,8 @@ TEST_F(MainMenuFlowTest, ADoubleTapOnPlayBuildsOneMatchAndTheMenuComesBackHome) 
 }
 
 TEST_F(MainMenuFlowTest, WithoutTheLoadingOverlayNoMatchStartsAndPlayWorksOnceItIsBack) {
+    world.ExpectError("Failed load LoadingDialog addressable in device");
+    world.ExpectError("Task failed: Main menu: the 'LoadingDialog' overlay did not open; no match starts");
     ScreenTemplates::Unregister("LoadingDialog");
     ASSERT_TRUE(ui.Click(kPlay));
     world.StepSeconds(2);

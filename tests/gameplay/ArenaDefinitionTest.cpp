@@ -171,6 +171,7 @@ TEST_F(ArenaFileTest, BadFieldsAreLoggedAndLeftOutOrDefaulted) {
 }
 
 TEST_F(ArenaFileTest, AnArenaFileThatCannotBeReadBuildsAnEmptyObject) {
+    world.ExpectError("Arena 'Arena_Broken' cannot be built: arena 'Arena_Broken'");
     test::WriteContentFile(content.Path() / "catalogue.json",
                     R"({"entries": [{"key": "Arena_Broken", "kind": "template", "file": "arenas/Arena_Broken.json"}]})");
     test::WriteContentFile(content.Path() / "arenas" / "Arena_Broken.json", R"({"parts": [)");

@@ -159,6 +159,7 @@ TEST_F(EmotionManagerTest, ACaseWithoutEffectsShowsNothingAndFreesTheCharacterAt
 }
 
 TEST_F(EmotionManagerTest, AFailedShowDoesNotStopTheCharacterFromShowingEmotionsLater) {
+    world.ExpectError("Task failed: the flaky template broke");
     Initialize();
     // Empty the pool, so the next show must build a copy, and make the build fail.
     ObjectPool* flaky = emotions->FindPool("NormalAngryFlaky");

@@ -195,6 +195,7 @@ TEST_F(MapManagerTest, PartsOfAnotherArenaTouchNothing) {
 }
 
 TEST_F(MapManagerTest, SpawnPointsOnBreakingOrFarGroundAreLeftOutAndPartCentresStandInForNone) {
+    world.ExpectError("MapManager: every part of 'Grid' is breaking; its spawn points are used as they are");
     EXPECT_EQ(maps->GetSpawnPoints(false).size(), 8u);
     EXPECT_EQ(Names(maps->GetSpawnPoints(true)),
               (std::vector<std::string>{"Spawn 0", "Spawn 1", "Spawn 2", "Spawn 3", "Spawn 4", "Spawn 5", "Spawn 6"}))
@@ -266,6 +267,7 @@ protected:
 };
 
 TEST_F(MapManagerLoadTest, AnEmptyMapTableFailsTheBuild) {
+    world.ExpectError("Data table 'MapListConfig' is empty; its lookups answer nothing");
     EXPECT_EQ(FailureWith(""), "MapManager: the map list has no maps; no arena can be built");
     EXPECT_EQ(MapManager::I()->CurrentBattlefield(), nullptr);
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Data table 'MapListConfig' is empty"));

@@ -10,9 +10,9 @@ namespace qb::test {
 
 namespace {
 // Runs before the engine member is built, so the engine starts with the test's folder and store.
-const Clock* Prepare(TestWorld& world, const std::filesystem::path& folder, CaptureLogSink& sink, ManualClock& clock) {
-    (void)world;
+const Clock* Prepare(const std::filesystem::path& folder, CaptureLogSink& sink, LogSink& errors, ManualClock& clock) {
     Log::AddSink(&sink);
+    Log::AddSink(&errors);
     DataFolder::SetPath(folder);
     Preferences::UseMemory();
     return &clock;
@@ -20,9 +20,37 @@ const Clock* Prepare(TestWorld& world, const std::filesystem::path& folder, Capt
 }  // namespace
 
 TestWorld::TestWorld(std::uint64_t seed)
-    : engine(EngineDef{Prepare(*this, dataFolder.Path(), log, clock), seed}) {}
+    : engine(EngineDef{Prepare(dataFolder.Path(), log, errors_, clock), seed}) {}
 
-TestWorld::~TestWorld() { Log::RemoveSink(&log); }
+TestWorld::~TestWorld() {
+    FailOnUnexpectedErrors();
+    Log::RemoveSink(&errors_);
+    Log::RemoveSink(&log);
+}
+
+void TestWorld::ExpectError(std::string fragment) { expectedErrors_.push_back(std::move(fragment)); }
+
+void TestWorld::AllowErrors() { allowErrors_ = true; }
+
+void TestWorld::FailOnUnexpectedErrors() const {
+    if (allowErrors_) return;
+    for (const std::string& line : errors_.Lines()) {
+        bool expected = false;
+        for (const std::string& fragment : expectedErrors_) expected = expected || line.find(fragment) != std::string::npos;
+        if (!expected) ADD_FAILURE() << "an error the test does not expect was logged: " << line;
+    }
+}
+
+void TestWorld::ErrorWatch::Write(LogLevel level, std::string_view line) {
+    if (level != LogLevel::Error) return;
+    std::lock_guard lock(mutex_);
+    lines_.emplace_back(line);
+}
+
+std::vector<std::string> TestWorld::ErrorWatch::Lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
 
 void TestWorld::Step(float dt) {
     clock.Advance(dt);

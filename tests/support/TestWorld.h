@@ -2,6 +2,10 @@
 // captured, a temporary data folder and in-memory preferences; and the one way tests run frames until
 // something is done.
 //
+// An error logged while the world stands fails the test, unless the test said it expects it: ExpectError with a
+// fragment of the line (before or after it is logged), or AllowErrors for a test about errors of every kind.
+// Clearing the captured log does not hide an error.
+//
 //   TEST_F(EngineTest, Something) { world.StepFrames(3); EXPECT_TRUE(world.log.Contains(...)); }
 //   ASSERT_TRUE(world.StepUntil([&] { return door.IsOpen(); }, 120));   at most 120 frames of 1/60 s
 //   Save save = world.RunToEnd(LoadAsync());                           the task's result (its error rethrown)
@@ -12,8 +16,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
@@ -64,6 +72,30 @@ public:
         return RunToEnd(task, maxFrames);
     }
 
+    // Error lines containing `fragment` are expected: they do not fail the test.
+    void ExpectError(std::string fragment);
+    // Every error line is expected.
+    void AllowErrors();
+
+private:
+    // Every error line, kept apart from `log` (which tests clear).
+    class ErrorWatch final : public LogSink {
+    public:
+        void Write(LogLevel level, std::string_view line) override;
+        std::vector<std::string> Lines() const;
+
+    private:
+        mutable std::mutex mutex_;
+        std::vector<std::string> lines_;
+    };
+    void FailOnUnexpectedErrors() const;
+
+    // Made before the engine, which logs from its first moment.
+    ErrorWatch errors_;
+    std::vector<std::string> expectedErrors_;
+    bool allowErrors_ = false;
+
+public:
     TempFolder dataFolder;
     CaptureLogSink log;
     ManualClock clock;

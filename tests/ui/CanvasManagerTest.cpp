@@ -284,6 +284,8 @@ TEST_F(CanvasManagerTest, AScreenClosedAndPushedAgainDuringItsInitIsShownOnceByT
 }
 
 TEST_F(CanvasManagerTest, TemplateLoadFailuresAreLoggedAndNullTemplatesCached) {
+    world.ExpectError("Failed load Missing addressable in device");
+    world.ExpectError("Failed load Absent in resources");
     failKeys = {"Missing"};
     EXPECT_FALSE(Open("Missing"));
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Failed load Missing addressable in device"));

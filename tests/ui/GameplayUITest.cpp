@@ -55,6 +55,7 @@ TEST_F(GameplayUITest, KillCounterFollowsPlayerKillWhileActive) {
 }
 
 TEST_F(GameplayUITest, KillCountOfAnotherTypeIsAnInvalidCastAndDropsTheListener) {
+    world.ExpectError("Error when PostEvent : PlayerKill, message : bad any_cast");
     PostKill(std::string("3"));
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Error when PostEvent : PlayerKill"));
     EXPECT_EQ(KillText(), "0 Kill");
