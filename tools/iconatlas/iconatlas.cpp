@@ -381,28 +381,38 @@ Rgb ColourOf(const nlohmann::ordered_json& entry, Rgb fallback) {
     return {channel("r", fallback.r), channel("g", fallback.g), channel("b", fallback.b)};
 }
 
-// A skin's figure: a round body in its first colour, a band in its second, two eyes.
-Icon DrawSkin(Rgb body, Rgb band) {
+// A skin's figure, front on: a round-topped column in its first colour over a back piece in its second that
+// shows at the sides, two eyes; the king (Skin_Royal) wears a crown with a gem of his second colour.
+Icon DrawSkin(const std::string& prefab, Rgb body, Rgb accent) {
     Icon icon(kSkin, kSkin);
-    Shape blob = [](double x, double y) {
-        double u = (x - 80) / 66, v = (y - 88) / 64;
-        return u * u + v * v <= 1;
+    auto column = [](double left, double right, double top, double bottom) -> Shape {
+        const double cx = (left + right) / 2, rx = (right - left) / 2, ry = 12;
+        return [=](double x, double y) {
+            const double u = (x - cx) / rx;
+            if (u < -1 || u > 1) return false;
+            const double cap = ry * std::sqrt(1 - u * u);
+            return y >= top - cap && y <= bottom + cap;
+        };
     };
-    Shape inner = [](double x, double y) {
-        double u = (x - 80) / 60, v = (y - 88) / 58;
-        return u * u + v * v <= 1;
-    };
-    icon.Fill(blob, Shade(body, 0.55f));
-    icon.Fill(inner, body);
-    icon.Fill([&](double x, double y) { return inner(x, y) && y >= 108 && y <= 126; }, band);
-    icon.Fill(Circle(62, 130, 14), Shade(body, 0.8f));
-    icon.Fill(Circle(98, 130, 14), Shade(body, 0.8f));
-    for (double ex : {58.0, 102.0}) {
-        icon.Fill(Circle(ex, 72, 15), kWhite);
-        icon.Fill(Circle(ex + 3, 75, 8), kInk);
-        icon.Fill(Circle(ex + 6, 71, 3), kWhite);
+    icon.Fill(column(34, 126, 52, 138), Shade(accent, 0.6f));
+    icon.Fill(column(38, 122, 54, 136), accent);
+    icon.Fill(column(48, 112, 44, 140), Shade(body, 0.55f));
+    icon.Fill(column(52, 108, 46, 138), body);
+    icon.Fill(column(56, 66, 54, 130), Shade(body, 1.12f));  // the lit side
+    for (double ex : {70.0, 90.0}) {
+        icon.Fill([ex](double x, double y) {
+            double u = (x - ex) / 6.5, v = (y - 74) / 9;
+            return u * u + v * v <= 1;
+        }, kInk);
+        icon.Fill(Circle(ex + 2, 70, 2.2), kWhite);
     }
-    icon.Fill(Circle(56, 50, 7), Shade(body, 1.3f));
+    if (prefab == "Skin_Royal") {
+        std::vector<Point> crown = {{52, 40}, {52, 14}, {63, 26}, {80, 8}, {97, 26}, {108, 14}, {108, 40}};
+        icon.Fill(Polygon(Scaled(crown, {80, 26}, 1.1)), Shade(body, 0.55f));
+        icon.Fill(Polygon(crown), Shade(body, 1.1f));
+        icon.Fill(Circle(80, 30, 6.5), accent);
+        icon.Fill(Circle(78, 28, 2), kWhite);
+    }
     return icon;
 }
 
@@ -413,9 +423,10 @@ struct Named {
     Icon icon;
 };
 
-// Places the icons in rows, left to right, wrapping at `atlasWidth` (equal icons make a plain grid).
+// Places the icons in rows, left to right, wrapping at `atlasWidth` (equal icons make a plain grid), `gap`
+// transparent pixels apart so a filtered edge never picks up a neighbour.
 bool WriteAtlas(const std::vector<Named>& icons, const std::filesystem::path& folder, const std::string& stem,
-                int atlasWidth = 4 * kIcon) {
+                int atlasWidth = 4 * kIcon, int gap = 0) {
     struct Place {
         int x, y;
     };
@@ -425,11 +436,11 @@ bool WriteAtlas(const std::vector<Named>& icons, const std::filesystem::path& fo
         width = std::max(width, named.icon.Width());
         if (x > 0 && x + named.icon.Width() > atlasWidth) {
             x = 0;
-            y += rowHeight;
+            y += rowHeight + gap;
             rowHeight = 0;
         }
         places.push_back({x, y});
-        x += named.icon.Width();
+        x += named.icon.Width() + gap;
         rowHeight = std::max(rowHeight, named.icon.Height());
     }
     const int height = std::max(kIcon, y + rowHeight);
@@ -537,7 +548,8 @@ int main(int argc, char** argv) {
         const auto colours = row.value("colorList", nlohmann::ordered_json::array());
         Rgb body = ColourOf(colours.size() > 0 ? colours[0] : nlohmann::ordered_json(), {0.8f, 0.8f, 0.8f});
         Rgb band = ColourOf(colours.size() > 1 ? colours[1] : nlohmann::ordered_json(), kWhite);
-        uiIcons.push_back({row["prefabName"].get<std::string>(), DrawSkin(body, band)});
+        const std::string prefab = row["prefabName"].get<std::string>();
+        uiIcons.push_back({prefab, DrawSkin(prefab, body, band)});
         ++skinCount;
     }
     if (rankIcons.empty() || skillIcons.empty() || skinCount == 0) {
@@ -552,7 +564,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!WriteAtlas(rankIcons, outFolder, "rank_icons") || !WriteAtlas(skillIcons, outFolder, "skill_icons") ||
-        !WriteAtlas(uiIcons, outFolder, "ui_icons", 512))
+        !WriteAtlas(uiIcons, outFolder, "ui_icons", 512, 4))
         return 1;
     std::printf("iconatlas: %zu rank icons, %zu skill icons and %zu UI icons written to %s\n", rankIcons.size(),
                 skillIcons.size(), uiIcons.size(), outFolder.c_str());
