@@ -99,7 +99,8 @@ std::optional<qb::UIAtlasFile> GameAtlas(std::string_view name) {
         bool rank;
     };
     static constexpr Known known[] = {{"RankIcons", SpriteManager::kRankIconAtlasFile, true},
-                                      {"SkillIcons", SpriteManager::kSkillIconAtlasFile, false}};
+                                      {"SkillIcons", SpriteManager::kSkillIconAtlasFile, false},
+                                      {SpriteManager::kUIIconAtlasName, SpriteManager::kUIIconAtlasFile, false}};
     std::shared_ptr<const qb::SpriteAtlas> atlas;
     if (SpriteManager::instantiated())
         if (SpriteManager* sprites = SpriteManager::I())
