@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/Utilities.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/log/Log.h"

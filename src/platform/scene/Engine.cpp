@@ -22,6 +22,7 @@ Engine::Engine(EngineDef def) {
     std::uint64_t seed = def.randomSeed;
     if (seed == 0) seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     Random::InitState(seed);
+    randomSeed_ = seed;
     scheduler_ = std::make_unique<TaskScheduler>();
     scene_ = std::make_unique<Scene>();
     scene_->SetComponentStoppedListener([this](ObjectId id) { scheduler_->OwnerStopped(id); });

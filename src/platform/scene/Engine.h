@@ -50,6 +50,9 @@ public:
     Scene& scene() { return *scene_; }
     TaskScheduler& tasks() { return *scheduler_; }
     const Clock& clock() const { return *clock_; }
+    // The run's seed: the one given, or the one drawn from the system clock. Modules that draw numbers of
+    // their own seed their own generators from it, so a seeded run repeats.
+    std::uint64_t RandomSeed() const { return randomSeed_; }
 
     // Runs one frame.
     void Frame();
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<StageEntry> stages_;
     std::vector<ServiceEntry> services_;
+    std::uint64_t randomSeed_ = 0;
     int nextStageId_ = 1;
     bool quitRequested_ = false;
     bool quitSent_ = false;
