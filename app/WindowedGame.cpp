@@ -24,6 +24,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
+#include "platform/offerwall/OfferWallSimulation.h"
 #include "platform/random/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -364,6 +365,8 @@ WindowedRun WindowedGame::Run(const WindowedGameDef& def) {
         run.exitCode = 1;
         return run;
     }
+    // A person is here: an opened offer wall is a panel to click, not a script.
+    qb::OfferWallSimulation::SetPanelMode(true);
     // Closing the window calls Engine::Quit (the quit hook saves); the session takes everything down after it.
     while (!session.engine->QuitRequested()) session.window->RunFrame();
     return run;

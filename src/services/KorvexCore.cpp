@@ -9,8 +9,11 @@
 #include "services/KorvexConfig.h"
 #include "services/KorvexFireBaseInit.h"
 #include "services/KorvexFirebaseManager.h"
+#include "services/KorvexFyberInit.h"
 #include "services/KorvexHttpSupport.h"
 #include "services/KorvexSupport.h"
+#include "services/KorvexSupportTapjoy.h"
+#include "services/NotificationInit.h"
 
 namespace korvex {
 
@@ -51,6 +54,9 @@ void KorvexCore::RunStartupHooks() {
     InitializeOnLoad();
     KorvexFirebaseManager::InitializeOnLoad();
     KorvexFireBaseInit::InitializeOnLoad();
+    KorvexSupportTapjoy::InitializeOnLoad();
+    KorvexFyberInit::Initialization();
+    NotificationInit::Initialize();
 }
 
 void KorvexCore::Awake() {
