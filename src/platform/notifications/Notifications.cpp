@@ -210,7 +210,7 @@ public:
     }
 
     void Queue(int frames, std::function<void()> event) {
-        answers_.push_back({Time::FrameCount() + std::max(frames, 1), std::move(event)});
+        answers_.push_back({TimeState::Current().FrameIndex() + std::max(frames, 1), std::move(event)});
     }
 
     Notifications::Settings& Settings() { return settings; }
@@ -253,7 +253,7 @@ private:
     }
 
     void FireDue() {
-        const std::int64_t frame = Time::FrameCount();
+        const std::int64_t frame = TimeState::Current().FrameIndex();
         for (std::size_t i = 0; i < answers_.size();) {
             if (answers_[i].dueFrame > frame) {
                 ++i;

@@ -133,12 +133,12 @@ OfferWallState::~OfferWallState() { engine_.RemoveStage(stageId_); }
 OfferWallState& State() { return Engine::Current().Service<OfferWallState>(); }
 
 void OfferWallState::Queue(int frames, std::function<void()> event) {
-    queue_.push_back({Time::FrameCount() + std::max(frames, 1), ++order_, std::move(event)});
+    queue_.push_back({TimeState::Current().FrameIndex() + std::max(frames, 1), ++order_, std::move(event)});
 }
 
 void OfferWallState::Deliver() {
     if (queue_.empty()) return;
-    const std::int64_t now = Time::FrameCount();
+    const std::int64_t now = TimeState::Current().FrameIndex();
     // Events queued by a handler wait at least for the next frame, so taking the due ones first is enough.
     std::vector<Pending> due;
     for (auto it = queue_.begin(); it != queue_.end();) {
