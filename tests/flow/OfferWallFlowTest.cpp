@@ -3,7 +3,10 @@
 // notification per template entry, at the second start's times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "GameManagerTestWorld.h"
 #include "platform/notifications/Notifications.h"
@@ -16,6 +19,7 @@
 #include "services/KorvexSupportTapjoy.h"
 #include "services/LocalNotificationManager.h"
 #include "services/NotificationInfo.h"
+#include "support/backend/TestBackend.h"
 #include "support/ui/UIDriver.h"
 
 namespace quorble::test {
