@@ -19,9 +19,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(qb::fuzz::Text(data, size));
     qb::WallClock::SetFixed(1714532400000);  // a fixed day, so an input behaves the same in every run
-    (void)korvex::SaveNotication::ParseList(text);
+    const bool list = korvex::SaveNotication::ParseList(text).Ok();
+    const bool schedule = qb::Notifications::ParseSchedule(text).Ok();
     (void)korvex::NotificationInfo::Parse(text);
-    {
+    // What reads as neither takes the unreadable paths, the same for every such input (tested, not fuzzed).
+    if (list || schedule) {
         qb::fuzz::FuzzWorld world;
         korvex::KorvexConfig config;
         config.storeKey = "Fz4kVx2LmP9rT4wQ";
