@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/assets/ContentFolder.h"
 #include "platform/notifications/Notifications.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
@@ -140,6 +141,28 @@ TEST(NotificationsSettingsTest, BadMembersKeepTheirDefaults) {
     EXPECT_FALSE(parsed.Value().grantOnRequest);
     EXPECT_EQ(parsed.Value().answerFrames, 1);
     EXPECT_FALSE(Notifications::Settings::Parse("[1]"));
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+TEST(NotificationsSettingsFileTest, AnAbsentOrCorruptFileIsOneLineAndTheDefaults) {
+    for (const char* text : {static_cast<const char*>(nullptr), "{\"permissionGranted\": tru", "\"granted\""}) {
+        SCOPED_TRACE(text ? text : "absent");
+        test::TempFolder content;
+        if (text) ASSERT_TRUE(files::WriteAllAtomic(content.Path() / Notifications::Settings::kResourceName, text));
+        ContentFolder::SetPath(content.Path());
+        {
+            test::TestWorld world;
+            EXPECT_FALSE(Notifications::HasPermission("android.permission.POST_NOTIFICATIONS"));
+            EXPECT_EQ(world.log.Count(LogLevel::Error, "Notifications settings:"), 1);
+            EXPECT_TRUE(Notifications::Script().grantOnRequest);
+        }
+        ContentFolder::Reset();
+    }
 }
 
 }  // namespace

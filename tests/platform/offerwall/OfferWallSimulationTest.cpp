@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/ContentFolder.h"
 #include "platform/offerwall/Fyber.h"
 #include "platform/offerwall/KeyedEvent.h"
 #include "platform/offerwall/OfferWallPanel.h"
@@ -12,6 +13,7 @@
 #include "platform/offerwall/Tapjoy.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/Files.h"
 #include "support/TestWorld.h"
 
 namespace qb {
@@ -185,6 +187,30 @@ TEST(OfferWallSettingsTest, BadMembersKeepTheirDefaultsWithALine) {
     EXPECT_EQ(s.rewardMax, 40);
     EXPECT_EQ(log.Count(LogLevel::Error), 5) << "connect, eventFrames, fyber, offers, rewardMax";
     for (const char* text : {"", "[]", "{", "null"}) EXPECT_FALSE(OfferWallSettings::Parse(text)) << text;
+}
+
+}  // namespace
+}  // namespace qb
+
+namespace qb {
+namespace {
+
+// The settings file absent or unreadable: one error line, and the walls answer with the defaults.
+TEST(OfferWallSettingsFileTest, AnAbsentOrCorruptFileIsOneLineAndTheDefaults) {
+    for (const char* text : {static_cast<const char*>(nullptr), "{\"tapjoy\": ", "[1, 2]"}) {
+        SCOPED_TRACE(text ? text : "absent");
+        test::TempFolder content;
+        if (text) ASSERT_TRUE(files::WriteAllAtomic(content.Path() / OfferWallSettings::kResourceName, text));
+        ContentFolder::SetPath(content.Path());
+        {
+            test::TestWorld world;
+            const OfferWallSettings& settings = OfferWallSimulation::Settings();
+            EXPECT_EQ(world.log.Count(LogLevel::Error, "Offer walls settings:"), 1);
+            EXPECT_EQ(settings.offers, OfferWallSettings{}.offers);
+            EXPECT_EQ(settings.tapjoy.request, OfferWallScript::Request::Fill);
+        }
+        ContentFolder::Reset();
+    }
 }
 
 }  // namespace
