@@ -9,6 +9,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "AdvertWatcher.h"
 #include "core/EventDispatcher.h"
 #include "data/GameSave.h"
 #include "flow/GameBootstrap.h"
@@ -21,7 +22,6 @@
 #include "gameplay/StatSystem.h"
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
-#include "platform/random/Random.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -138,6 +138,7 @@ struct HeadlessRunner::State {
     qb::Ref<BoardWatch> watch;
     qb::Ref<Autopilot> pilot;
     qb::Ref<BaseUIComp> closing;  // the stray popup the player is closing
+    AdvertWatcher adverts;        // the player's choices with --watch-adverts
     int pointer = 1000;
 
     void Frame() {
@@ -194,6 +195,7 @@ struct HeadlessRunner::State {
 HeadlessRunner::HeadlessRunner(HeadlessRunDef def) : state(std::make_unique<State>()) {
     State& s = *state;
     s.def = std::move(def);
+    s.adverts = AdvertWatcher(s.def.watchAdverts);
     s.out = s.def.out ? s.def.out : &std::cout;
     s.notes = s.def.notes ? s.def.notes : &std::cerr;
     if (s.def.dataFolder.empty()) {
@@ -209,7 +211,7 @@ HeadlessRunner::HeadlessRunner(HeadlessRunDef def) : state(std::make_unique<Stat
     qb::DataFolder::SetPath(s.dataFolder);
     s.engine = std::make_unique<qb::Engine>(qb::EngineDef{&s.clock, s.def.seed});
     // The engine takes 0 for "from the clock"; the run's seed is used as it is.
-    qb::Random::InitState(s.def.seed);
+    s.engine->ReseedRandom(s.def.seed);
     // Nothing reads the frames of a headless run: build none.
     qb::RenderSystem::Headless().SetRecording(false);
     qb::Time::SetFixedDeltaTime(FixedStepSeconds);
@@ -318,8 +320,10 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
     }
     s.pilot->player = manager->Player();
 
-    // The match: the revive offer is declined the way a player does it, by its close button.
+    // The match: the revive offer is declined the way a player does it, by its close button (or, watching
+    // adverts, taken by its revive button).
     const double start = qb::Time::TimeSinceStart();
+    s.adverts.BeginMatch();
     const double startClock = s.clock.Now();
     double offerSince = -1;
     bool timedOut = false;
@@ -331,12 +335,15 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         }
         if (BaseUIComp* offer = OpenScreen(eUIID::ReviveDialog)) {
             if (offerSince < 0) offerSince = s.clock.Now();
-            qb::GameObject* close = qb::UILayoutReader::FindPath(offer->gameObject(), "CloseButton");
-            std::optional<qb::Vector2> point = close ? TapPoint(*close) : std::nullopt;
+            auto* dialog = dynamic_cast<ReviveDialog*>(offer);
+            qb::GameObject* choice = dialog ? s.adverts.ReviveChoice(*dialog)
+                                            : qb::UILayoutReader::FindPath(offer->gameObject(), "CloseButton");
+            std::optional<qb::Vector2> point = choice ? TapPoint(*choice) : std::nullopt;
             if (point && s.clock.Now() - offerSince >= ReactionSeconds) {
                 const int id = s.pointer++;
                 qb::UISystem::PointerDown(id, *point);
                 qb::UISystem::PointerUp(id, *point);
+                s.adverts.Tapped(*choice);
                 offerSince = -1;
             }
         } else {
@@ -349,12 +356,14 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         return fail(qb::Format("stopped after {0:0.00} s of game time, past the limit of {1:0} s, without an end",
                                report.gameSeconds, s.def.matchLimitSeconds));
 
-    // The result screen: the player collects the reward once its buttons are shown.
+    // The result screen: the player collects the reward once its buttons are shown (or, watching adverts,
+    // doubles it).
+    qb::GameObject* chosen = nullptr;
     auto collect = [&]() -> qb::GameObject* {
         auto* result = dynamic_cast<ResultDialog*>(OpenScreen(eUIID::ResultDialog));
         if (!result) return nullptr;
         s.CloseStrayPopup(result);
-        return result->freeCoinButton.Get();
+        return chosen = s.adverts.ResultChoice(*result);
     };
     // What the screen shows when the player leaves it.
     auto snapshot = [&] {
@@ -387,6 +396,15 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         return button;
     };
     if (!s.TapWhenReady(collectAfterSnapshot, StepLimitSeconds)) return fail("the result screen could not be closed");
+    s.adverts.Tapped(*chosen);
+    // A double reward's advert: rewarded, the screen goes home by itself; otherwise the player collects.
+    while (s.adverts.Enabled() && (s.adverts.AwaitingDouble() || AdvertWatcher::ResultUsable())) {
+        if (!s.RunUntil([&] { return !s.adverts.AwaitingDouble(); }, AdvertLimitSeconds))
+            return fail("the double reward's advert did not end");
+        if (!AdvertWatcher::ResultUsable()) break;
+        if (!s.TapWhenReady(collectAfterSnapshot, StepLimitSeconds)) return fail("the result screen could not be closed");
+        s.adverts.Tapped(*chosen);
+    }
 
     auto home = [&] {
         MainMenuUI* menu = MainMenuUI::I.Get();
@@ -408,6 +426,7 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         out << "winner: none (" << report.stillIn << " still in the match)\n";
     out << qb::Format("game_time_s={0:0.00} coins={1}{2} exp={3}{4}\n", report.gameSeconds, report.coins >= 0 ? "+" : "",
                       report.coins, report.exp >= 0 ? "+" : "", report.exp);
+    s.adverts.Report(out);
     out.flush();
     return report;
 }

@@ -22,6 +22,9 @@
 // The board is what the result screen shows when the player leaves it; kills are taken as each place is given.
 // The player declines the revive offer (its close button), collects the reward without the advert (so the
 // interstitial schedule runs), and closes a popup left over the screen it wants (its Hide, as its button does).
+// With def.watchAdverts it takes the revive and the double reward by watching the advert when one is
+// available, and each match's report ends with a line per advert (AdvertWatcher.h); the adverts play their
+// scripted outcome on the advert network, on the runner's clock.
 // Main thread only; one runner at a time.
 #pragma once
 
@@ -44,6 +47,7 @@ struct HeadlessRunDef {
     std::ostream* notes = nullptr;     // the data folder, failures; null: standard error
     float matchLimitSeconds = 600.0f;  // game seconds from the end of the countdown
     bool quietLog = true;              // the game's info lines are dropped; warnings and errors still show
+    bool watchAdverts = false;         // the player watches the revive and double-reward adverts (AdvertWatcher.h)
 };
 
 // One place of a match's leader board.
@@ -82,6 +86,8 @@ public:
     static constexpr float StepLimitSeconds = 90.0f;
     // How long a player looks at a button before tapping it (runner-clock seconds).
     static constexpr float ReactionSeconds = 0.5f;
+    // Runner-clock seconds a watched advert may take, its reward check included.
+    static constexpr float AdvertLimitSeconds = 120.0f;
 
     explicit HeadlessRunner(HeadlessRunDef def = {});
     ~HeadlessRunner();  // the engine goes first, then a temporary data folder

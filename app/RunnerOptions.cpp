@@ -48,7 +48,8 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
         }
         const bool takesValue = name == "--matches" || name == "--seed" || name == "--data" || name == "--screenshot" ||
                                 name == "--frames" || name == "--content" || name == "--backend";
-        const bool isFlag = name == "--headless" || name == "--help" || name == "-h" || name == "--frame-times";
+        const bool isFlag = name == "--headless" || name == "--help" || name == "-h" || name == "--frame-times" ||
+                            name == "--watch-adverts";
         if (!takesValue && !isFlag) return Refuse("unknown option '" + std::string(argument) + "'");
         const std::string key = name == "-h" ? "--help" : std::string(name);
         if (!seen.insert(key).second) return Refuse("option " + key + " given twice");
@@ -56,6 +57,7 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
             if (inlineValue) return Refuse("option " + key + " takes no value");
             if (key == "--headless") options.headless = true;
             else if (key == "--frame-times") options.frameTimes = true;
+            else if (key == "--watch-adverts") options.watchAdverts = true;
             else options.help = true;
             continue;
         }
@@ -103,6 +105,7 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
     const bool screenshot = seen.count("--screenshot") != 0;
     for (const char* only : {"--frames", "--frame-times"})
         if (!screenshot && seen.count(only)) return Refuse(std::string(only) + " needs --screenshot FILE");
+    if (seen.count("--watch-adverts") && !seen.count("--headless")) return Refuse("--watch-adverts needs --headless");
     if (screenshot) {
         if (!seen.count("--frames")) return Refuse("--screenshot needs --frames N");
         for (const char* other : {"--headless", "--matches"})
@@ -113,6 +116,7 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
 
 std::string RunnerOptionsParser::UsageLine() {
     return "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] [--backend URL] [--help]\n"
+           "               [--watch-adverts]\n"
            "       quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--content DIR] [--backend URL]\n"
            "               [--frame-times]";
 }
@@ -128,6 +132,8 @@ std::string RunnerOptionsParser::HelpText() {
            "  --content DIR  the content folder to read (default: the one beside the program)\n"
            "  --backend URL  the services backend's address (http://host:port): the shipped services settings\n"
            "                 with the offline backend off; without it a headless or screenshot run plays offline\n"
+           "  --watch-adverts  in a headless run: the player watches the advert for the revive and the double\n"
+           "                 reward when one is available; the report says what each advert credited\n"
            "  --help         this text\n"
            "  --screenshot FILE  start the game in a hidden window (fresh temporary data folder unless --data),\n"
            "                 play from the main menu on the autopilot and write the frame drawn N frames after\n"

@@ -1,6 +1,7 @@
 // RunnerOptions: the command line of the `quorble` program, parsed into a small struct.
 //
 //   quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] [--backend URL] [--help]
+//           [--watch-adverts]
 //   quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--content DIR] [--backend URL] [--frame-times]
 //
 //   --headless     run without a window: play matches with the player on the autopilot and print a report
@@ -14,6 +15,8 @@
 //                  settings as shipped, with the offline backend off and this address used. Without it the
 //                  game uses the services settings as shipped, and a headless or screenshot run the offline
 //                  backend
+//   --watch-adverts  with --headless: the player accepts the revive offer and the double reward by watching
+//                  the advert when one is available, and the report says what each advert credited
 //   --help         the usage text
 //   --screenshot FILE   open the game in a hidden window, play from the main menu on the autopilot and write
 //                  the frame drawn N frames after the get-ready countdown as a PNG; beside it FILE.json, a
@@ -22,7 +25,8 @@
 //   --frames N     with --screenshot: frames of 1/60 s after the countdown, 1 to 36000
 //   --frame-times  with --screenshot: print the average split of those frames (simulation, UI, rendering)
 // Each option may also be written --name=value. An unknown option, a missing or malformed value, or an option
-// given twice is refused with a message, as are --frames or --frame-times without --screenshot, --screenshot
+// given twice is refused with a message, as are --watch-adverts without --headless, --frames or --frame-times
+// without --screenshot, --screenshot
 // without --frames, and --screenshot with --headless or --matches; the program then prints the usage line and
 // exits with code 2.
 #pragma once
@@ -47,6 +51,7 @@ struct RunnerOptions {
     std::filesystem::path screenshot;        // empty: no screenshot run
     int frames = 0;                          // with a screenshot
     bool frameTimes = false;
+    bool watchAdverts = false;               // with --headless
 };
 
 // What parsing gave: the options, or the reason they were refused.

@@ -19,13 +19,13 @@
 #include "gameplay/BaseCharacter.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/PlayerControl.h"
+#include "platform/adnetwork/AdNetwork.h"
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/GeneratedContent.h"
 #include "platform/audio/Audio.h"
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
 #include "platform/offerwall/OfferWallSimulation.h"
-#include "platform/random/Random.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
@@ -204,6 +204,8 @@ struct Session {
         qb::Time::SetFixedDeltaTime(WindowedGame::FixedStepSeconds);
         qb::Time::SetTargetFrameRate(60);
         window->Attach(*engine);
+        qb::AdNetwork::UsePanel();  // adverts on screen, drawn with the game's UI
+        qb::OfferWallSimulation::SetPanelMode(true);  // an opened offer wall is a panel to click, not a script
         ui = std::make_unique<qb::ImGuiUIBackend>();
         ui->Sprites().SetAtlasSource(GameAtlas);
         qb::Result<std::unique_ptr<qb::ImGuiWindowBinding>> bound = qb::ImGuiWindowBinding::Create(*window, *ui);
@@ -365,8 +367,6 @@ WindowedRun WindowedGame::Run(const WindowedGameDef& def) {
         run.exitCode = 1;
         return run;
     }
-    // A person is here: an opened offer wall is a panel to click, not a script.
-    qb::OfferWallSimulation::SetPanelMode(true);
     // Closing the window calls Engine::Quit (the quit hook saves); the session takes everything down after it.
     while (!session.engine->QuitRequested()) session.window->RunFrame();
     return run;
@@ -402,7 +402,7 @@ int WindowedGame::Screenshot(const ScreenshotDef& def) {
     if (std::string why = session.Start(&session.manualClock, def.seed); !why.empty())
         return fail("the UI cannot be drawn: " + why);
     // The engine takes 0 for "from the clock"; the run's seed is used as it is.
-    qb::Random::InitState(def.seed);
+    session.engine->ReseedRandom(def.seed);
     qb::Audio::UseNull();
 
     GameBootstrapDef bootstrap;

@@ -6,7 +6,8 @@
 //
 // Both assemble the game as it ships (GameBootstrap) on one engine, with 540 x 960 portrait, resizable window,
 // the GL renderer, the UI drawn by Dear ImGui (the icon atlases the build generates registered with its
-// sprites), SDL input, fixed steps of 0.02 s and a target of 60 frames a second. The log goes to standard
+// sprites), SDL input, fixed steps of 0.02 s and a target of 60 frames a second; the advert network shows its
+// adverts as panels and its banner as a strip (qb::AdNetwork::UsePanel). The log goes to standard
 // error; in the services SDK's debug mode (KorvexConfig "isDebugMode") the in-game log console is made as
 // well, shown and hidden with the back-quote key "`".
 //

@@ -34,6 +34,7 @@ int RunHeadless(const RunnerOptions& options) {
     def.seed = options.seed ? *options.seed : std::random_device{}();
     def.dataFolder = options.dataFolder;
     def.backend = options.backend;
+    def.watchAdverts = options.watchAdverts;
     HeadlessRunner runner(def);
     return runner.Run();
 }

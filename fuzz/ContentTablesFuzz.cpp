@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/Json.h"
+
 #include "data/AdsConfig.h"
 #include "data/CharacterConfig.h"
 #include "data/DailyLoginConfig.h"
@@ -34,8 +36,9 @@ void Read(const nlohmann::ordered_json& json) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto json = nlohmann::ordered_json::parse(qb::fuzz::Text(data, size), nullptr, false);
-    if (json.is_discarded()) return 0;
+    auto parsed = qb::json::Parse(qb::fuzz::Text(data, size));
+    if (!parsed) return 0;
+    const qb::Json& json = parsed.Value();
 
     qb::fuzz::FuzzWorld world;
     Read<quorble::MapListConfig>(json);

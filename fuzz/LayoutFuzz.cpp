@@ -5,13 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/json/Json.h"
+
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UILayoutReader.h"
 #include "support/FuzzWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto layout = nlohmann::ordered_json::parse(qb::fuzz::Text(data, size), nullptr, false);
-    if (layout.is_discarded()) return 0;
+    auto parsed = qb::json::Parse(qb::fuzz::Text(data, size));
+    if (!parsed) return 0;
+    const qb::Json& layout = parsed.Value();
 
     qb::fuzz::FuzzWorld world;
     qb::GameObject* root = qb::UILayoutReader::Build(layout);

@@ -7,6 +7,7 @@
 
 #include "platform/assets/BuiltInResources.h"
 #include "platform/assets/GeneratedContent.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 
 namespace quorble {
@@ -40,9 +41,9 @@ qb::Result<AtlasSource> FindAtlas(const std::string& file) {
     if (json && path) return AtlasSource{std::move(json.Value()), path.Value().parent_path()};
     auto bytes = qb::GeneratedContent::LoadBytes(file);
     if (!bytes) return qb::Error{json ? path.ErrorMessage() : json.ErrorMessage()};
-    auto parsed = nlohmann::ordered_json::parse(bytes.Value(), nullptr, false);
-    if (parsed.is_discarded()) return qb::Error{qb::Format("{0} is not JSON", file)};
-    return AtlasSource{std::move(parsed), (qb::GeneratedContent::Path() / file).parent_path()};
+    auto parsed = qb::json::Parse(bytes.Value());
+    if (!parsed) return qb::Error{qb::Format("{0} is not JSON ({1})", file, parsed.ErrorMessage())};
+    return AtlasSource{std::move(parsed).Value(), (qb::GeneratedContent::Path() / file).parent_path()};
 }
 
 }  // namespace

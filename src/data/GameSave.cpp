@@ -12,7 +12,7 @@
 #include "data/DataTableManager.h"
 #include "data/SaveGameManager.h"
 #include "platform/log/Log.h"
-#include "platform/storage/Files.h"
+#include "platform/storage/KeptAside.h"
 #include "platform/storage/Preferences.h"
 #include "services/KorvexSupport.h"
 #include "services/KorvexUser.h"
@@ -351,16 +351,40 @@ void GameSave::ClearData() {
 
 void GameSave::RegisterSaveData() { SaveGameManager::I()->RegisterMandatoryData(SaveName, *this); }
 
-std::optional<SaveData> GameSave::ReadRecord(const std::string& text, std::string_view source) {
-    qb::Result<SaveData> record = SaveData::FromJsonText(text);
-    if (record) return std::move(record).Value();
-    // Kept beside the save file, so progress that some other reader could still recover is not lost.
-    std::string aside = Utilities::GetSavePath() + std::string(SaveName) + ".unreadable-" +
-                        std::to_string(Utilities::GetUnixTimestamp());
-    qb::Result<void> kept = qb::files::WriteAllAtomic(aside, text);
-    qb::Log::Error("The progress record from the {0} cannot be read ({1}); {2}", source, record.ErrorMessage(),
-                   kept ? qb::Format("kept aside as {0}", aside) : qb::Format("not kept: {0}", kept.ErrorMessage()));
-    return std::nullopt;
+GameSave::RecordRead GameSave::Read(const std::string& text) {
+    for (const auto& [seen, read] : readTexts)
+        if (seen == text) return read;
+    RecordRead read;
+    int refused = 0;
+    qb::Result<SaveData> record = SaveData::FromJsonText(text, refused);
+    if (!record) {
+        read.problem = record.ErrorMessage().empty() ? "not a record" : record.ErrorMessage();
+    } else {
+        read.record = std::move(record).Value();
+        read.state = refused == 0 ? RecordRead::State::Intact : RecordRead::State::Damaged;
+        if (refused > 0) read.problem = qb::Format("{0} of its fields refused", refused);
+    }
+    readTexts.emplace_back(text, read);
+    return read;
+}
+
+std::string GameSave::DamageOf(const std::string& text) { return Read(text).problem; }
+
+void GameSave::NoteNotIntact(const RecordRead& read, const std::string& text, std::string_view source,
+                             bool keepAside) {
+    const bool unreadable = read.state == RecordRead::State::Unreadable;
+    std::string line = qb::Format("The progress record from the {0} {1} ({2})", source,
+                                  unreadable ? "cannot be read" : "is damaged", read.problem);
+    if (keepAside) {
+        // Kept beside the save file, so progress that some other reader could still recover is not lost.
+        auto kept = qb::KeptAside::Write(Utilities::GetSavePath() + std::string(SaveName), text);
+        line += kept ? qb::Format("; kept aside as {0}", kept.Value().filename().string())
+                     : qb::Format("; not kept aside: {0}", kept.ErrorMessage());
+    }
+    if (unreadable)
+        qb::Log::Error("{0}", line);
+    else
+        qb::Log::Warning("{0}", line);
 }
 
 void GameSave::ListenToUser(korvex::KorvexUser& user) {
@@ -383,15 +407,40 @@ void GameSave::ListenToUser(korvex::KorvexUser& user) {
 
 void GameSave::SetData(const std::string& text) {
     userInfo = korvex::KorvexSupport::GetUser();
+    struct Source {
+        const std::string* text;
+        std::string_view name;
+        bool keepAside;  // only the save manager keeps the save file aside
+    };
+    std::vector<Source> sources;
+    if (userInfo && !userInfo->GameData().empty())
+        sources.push_back({&userInfo->GameData(), "services user's game data", true});
+    // An empty (or not intact) game data with a save file: the file is this device's latest progress.
+    if (!text.empty()) sources.push_back({&text, "save file", false});
+
     std::optional<SaveData> record;
-    if (userInfo) {
-        if (!userInfo->GameData().empty()) record = ReadRecord(userInfo->GameData(), "services user's game data");
-        // An empty (or unreadable) game data with a readable save file: the file is this device's latest progress.
-        if (!record && !text.empty()) record = ReadRecord(text, "save file");
-        ListenToUser(*userInfo);
-    } else if (!text.empty()) {
-        record = ReadRecord(text, "save file");
+    std::optional<SaveData> damaged;  // the first damaged source, for when none is intact
+    std::string_view damagedSource;
+    for (const Source& source : sources) {
+        RecordRead read = Read(*source.text);
+        if (read.state == RecordRead::State::Intact) {
+            record = std::move(read.record);
+            break;
+        }
+        NoteNotIntact(read, *source.text, source.name, source.keepAside);
+        if (read.state == RecordRead::State::Damaged && !damaged) {
+            damaged = std::move(read.record);
+            damagedSource = source.name;
+        }
     }
+    if (!record && damaged) {
+        qb::Log::Warning("No intact progress record: the one from the {0} is used, its refused fields at their "
+                         "defaults",
+                         damagedSource);
+        record = std::move(damaged);
+    }
+    readTexts.clear();
+    if (userInfo) ListenToUser(*userInfo);
     saveData = record ? std::move(*record) : SaveData{};
     if (saveData.currentVersion != SaveData::CURRENT_SAVE_VERSION)
         saveData.currentVersion = SaveData::CURRENT_SAVE_VERSION;

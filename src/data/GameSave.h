@@ -3,9 +3,12 @@
 //
 // It is the save manager's one participant, "Brumvik_GameSave". At load it takes the record from the services
 // user's game-data text when a services user exists; from the save file's text when there is no user, or when
-// the user's text is empty (this device's own latest progress) or unreadable; else it starts a new record.
-// A record text that cannot be read never stops the start-up: it is logged, kept aside in a file beside the
-// save file ("Brumvik_GameSave.unreadable-<unix ms>"), and the next source is used.
+// the user's text is empty (this device's own latest progress) or not intact; else it starts a new record.
+// A record is intact when it reads whole with no field refused (wrong kind, out of range, not finite); one
+// that reads with refused fields is damaged. The first intact source wins; with none, the first damaged one is
+// used with its refused fields at their defaults. A source that is not intact never stops the start-up: it
+// is logged and the next source is used; the user's text is kept aside in a file beside the save file
+// ("Brumvik_GameSave.unreadable-<unix ms>", qb::KeptAside), the save file is kept aside by the save manager.
 //
 // Coins are the record's; diamonds are the services user's money balance (0 without a user). Coin changes post
 // CoinChanged, diamond changes DiamondChanged, badge changes SetMainMenuNotify [part] on the event bus, with
@@ -20,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/SingletonComponent.h"
@@ -163,6 +167,7 @@ public:
     void ClearData();
     const SaveData& GetData() override { return saveData; }
     void SetData(const std::string& text) override;
+    std::string DamageOf(const std::string& text) override;
     void OnAllDataLoaded() override { loaded = true; }
     void RegisterSaveData() override;
     // Hands the record's JSON text to the services user's game data (nothing without a user).
@@ -173,8 +178,15 @@ public:
 private:
     // The services user taken at load, while it is still the current one.
     korvex::KorvexUser* User() const;
-    // The record read from `text`, or none (logged, the text kept aside) when it cannot be read.
-    std::optional<SaveData> ReadRecord(const std::string& text, std::string_view source);
+    struct RecordRead {
+        enum class State { Unreadable, Damaged, Intact } state = State::Unreadable;
+        SaveData record;      // what reads of it (Damaged: refused fields at their defaults)
+        std::string problem;  // why it is not intact
+    };
+    // How `text` reads: each text is read (and its refused fields logged) once per load.
+    RecordRead Read(const std::string& text);
+    // Logs a source that is not intact; the user's text is kept aside (the save manager keeps the file).
+    void NoteNotIntact(const RecordRead& read, const std::string& text, std::string_view source, bool keepAside);
     void ListenToUser(korvex::KorvexUser& user);
     void Changed() { dataChanged = true; }
     SkinSaveData* FindSkin(int id);
@@ -186,6 +198,7 @@ private:
     korvex::KorvexUser* userInfo = nullptr;
     korvex::KorvexUser* listenedUser = nullptr;  // the user whose events are forwarded (added once)
     SaveData saveData;
+    std::vector<std::pair<std::string, RecordRead>> readTexts;  // this load's reads, by text
     bool loaded = false;
     bool dataChanged = false;
 };

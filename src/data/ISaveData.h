@@ -21,6 +21,13 @@ public:
     virtual const SaveRecord& GetData() = 0;
     // The participant's text from its save file, "" when the file had none.
     virtual void SetData(const std::string& text) = 0;
+    // Why `text`, as found in a save file, is not an intact record of this participant, "" when it is (it
+    // reads whole, nothing in it refused). A file with a text that is not counts as damaged, and an intact
+    // copy is used instead when there is one. May be asked several times before SetData.
+    virtual std::string DamageOf(const std::string& text) {
+        (void)text;
+        return {};
+    }
     // Every participant has had its SetData.
     virtual void OnAllDataLoaded() = 0;
     // Registers with the save manager.

@@ -82,7 +82,7 @@ bool JsonFields::ReadIntInRange(std::string_view name, int& field, int minValue,
     if (!member) return false;
     std::int64_t value = 0;
     if (!ToInt(*member, minValue, maxValue, value)) {
-        Refuse(name, qb::Format("is not an integer in {0}..{1} ({2})", minValue, maxValue, Dump(*member).substr(0, 40)));
+        Refuse(name, qb::Format("is not an integer in {0}..{1} ({2})", minValue, maxValue, qb::json::Preview(*member)));
         return false;
     }
     field = static_cast<int>(value);

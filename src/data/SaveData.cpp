@@ -23,26 +23,29 @@ Json SkillToJson(const SkillSaveData& skill) {
     return json;
 }
 
-SkinSaveData SkinFromJson(const Json& json, const std::string& context) {
+SkinSaveData SkinFromJson(const Json& json, const std::string& context, int& refused) {
     SkinSaveData skin;
     JsonFields fields(json, context);
     fields.Read("id", skin.id);
     fields.Read("colorName", skin.colorName);
     fields.Read("isUnlocked", skin.isUnlocked);
     fields.Read("watchAdsCount", skin.watchAdsCount);
+    refused += fields.Problems();
     return skin;
 }
 
-SkillSaveData SkillFromJson(const Json& json, const std::string& context) {
+SkillSaveData SkillFromJson(const Json& json, const std::string& context, int& refused) {
     SkillSaveData skill;
     JsonFields fields(json, context);
     fields.Read("id", skill.id);
     fields.Read("level", skill.level);
+    refused += fields.Problems();
     return skill;
 }
 
+// `refused` gathers the entries' own refusals; the list's are counted on `fields`.
 template <typename T, typename ReadOne>
-void ReadList(JsonFields& fields, std::string_view name, std::vector<T>& list, ReadOne readOne) {
+void ReadList(JsonFields& fields, std::string_view name, std::vector<T>& list, int& refused, ReadOne readOne) {
     const Json* member = fields.Member(name);
     if (!member) return;
     if (!member->is_array()) {
@@ -56,7 +59,7 @@ void ReadList(JsonFields& fields, std::string_view name, std::vector<T>& list, R
             fields.Refuse(qb::Format("{0}[{1}]", name, i), "is not an object; element dropped");
             continue;
         }
-        values.push_back(readOne((*member)[i], qb::Format("{0}.{1}[{2}]", fields.Context(), name, i)));
+        values.push_back(readOne((*member)[i], qb::Format("{0}.{1}[{2}]", fields.Context(), name, i), refused));
     }
     list = std::move(values);
 }
@@ -107,7 +110,13 @@ Json SaveData::ToJson() const {
 std::string SaveData::ToJsonText() const { return JsonFields::Dump(ToJson()); }
 
 SaveData SaveData::FromJson(const Json& json, std::string_view context) {
+    int refused = 0;
+    return FromJson(json, context, refused);
+}
+
+SaveData SaveData::FromJson(const Json& json, std::string_view context, int& refused) {
     SaveData data;
+    int inner = 0;
     JsonFields fields(json, std::string(context));
     fields.Read("currentVersion", data.currentVersion);
     fields.Read("lastLoginTime", data.lastLoginTime);
@@ -129,28 +138,34 @@ SaveData SaveData::FromJson(const Json& json, std::string_view context) {
     fields.Read("totalMoveDistance", data.totalMoveDistance);
     fields.Read("ingameName", data.ingameName);
     fields.Read("skinId", data.skinId);
-    ReadList(fields, "ownedAvatarIdArray", data.ownedAvatarIdArray, &SkinFromJson);
-    ReadList(fields, "newOwnedAvatarIdArray", data.newOwnedAvatarIdArray, &SkinFromJson);
+    ReadList(fields, "ownedAvatarIdArray", data.ownedAvatarIdArray, inner, &SkinFromJson);
+    ReadList(fields, "newOwnedAvatarIdArray", data.newOwnedAvatarIdArray, inner, &SkinFromJson);
     if (const Json* selected = fields.Member("selectedSkill")) {
         if (selected->is_object())
-            data.selectedSkill = SkillFromJson(*selected, qb::Format("{0}.selectedSkill", context));
+            data.selectedSkill = SkillFromJson(*selected, qb::Format("{0}.selectedSkill", context), inner);
         else
             fields.Refuse("selectedSkill", "is not an object");
     }
-    ReadList(fields, "ownedSkillArray", data.ownedSkillArray, &SkillFromJson);
+    ReadList(fields, "ownedSkillArray", data.ownedSkillArray, inner, &SkillFromJson);
     fields.Read("soundOn", data.soundOn);
     fields.Read("musicOn", data.musicOn);
     fields.Read("vibrationOn", data.vibrationOn);
     fields.Read("isRemoveAds", data.isRemoveAds);
+    refused += fields.Problems() + inner;
     return data;
 }
 
 qb::Result<SaveData> SaveData::FromJsonText(std::string_view text) {
+    int refused = 0;
+    return FromJsonText(text, refused);
+}
+
+qb::Result<SaveData> SaveData::FromJsonText(std::string_view text, int& refused) {
     qb::Result<Json> parsed = JsonFields::Parse(text);
     if (!parsed) return qb::Error{parsed.ErrorMessage()};
     if (!parsed.Value().is_object())
         return qb::Error{qb::Format("the record is {0}, not an object", parsed.Value().type_name())};
-    return FromJson(parsed.Value(), "progress record");
+    return FromJson(parsed.Value(), "progress record", refused);
 }
 
 }  // namespace quorble

@@ -8,7 +8,9 @@
 //   ToJsonText()          that text
 //   FromJsonText(text)    reads members in any order; missing members keep the values of a new record,
 //                         members of the wrong kind too (each logged as a warning); an error only when the
-//                         text is not JSON or not an object
+//                         text is not JSON (or nests deeper than qb::MaxJsonDepth) or not an object
+//   FromJsonText(text, refused)   the same, counting the refused members (wrong kind, out of range, not
+//                         finite; list elements dropped) in `refused`: a record with any is a damaged one
 #pragma once
 
 #include <climits>
@@ -81,8 +83,10 @@ struct SaveData : SaveRecord {
     std::string ToJsonText() const override;
     nlohmann::ordered_json ToJson() const;
     static qb::Result<SaveData> FromJsonText(std::string_view text);
-    // Reads a parsed object; `context` names it in warnings.
+    static qb::Result<SaveData> FromJsonText(std::string_view text, int& refused);
+    // Reads a parsed object; `context` names it in warnings; `refused` (when given) counts as above.
     static SaveData FromJson(const nlohmann::ordered_json& json, std::string_view context);
+    static SaveData FromJson(const nlohmann::ordered_json& json, std::string_view context, int& refused);
 
     friend bool operator==(const SaveData&, const SaveData&) = default;
 

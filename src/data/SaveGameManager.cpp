@@ -11,6 +11,7 @@
 #include "platform/crypto/Base64.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/KeptAside.h"
 #include "platform/storage/Preferences.h"
 
 namespace quorble {
@@ -30,14 +31,16 @@ void XorWith(std::string& data, const std::string& key) {
 
 // One save file as found on disk.
 struct FileRead {
-    enum class Outcome { Missing, Unusable, Ok } outcome = Outcome::Missing;
+    // Damaged: it reads as a save file, but a participant's record is missing from it or not intact.
+    enum class Outcome { Missing, Unusable, Damaged, Intact } outcome = Outcome::Missing;
     std::string reason;
     SaveGameManager::LoadGameDictionary dictionary;
 };
 
 FileRead ReadOneSaveFile(const fs::path& path, const std::string& key) {
     FileRead read;
-    if (!Exists(path)) return read;
+    std::error_code statusError;
+    if (fs::symlink_status(path, statusError).type() == fs::file_type::not_found) return read;
     read.outcome = FileRead::Outcome::Unusable;
     std::error_code ec;
     std::uintmax_t size = fs::file_size(path, ec);
@@ -57,23 +60,28 @@ FileRead ReadOneSaveFile(const fs::path& path, const std::string& key) {
         read.reason = "it does not read as a save file (damaged, or written with another device identifier)";
         return read;
     }
-    read.outcome = FileRead::Outcome::Ok;
+    read.outcome = FileRead::Outcome::Intact;
     read.dictionary = std::move(*dictionary);
     return read;
 }
 
-// Moves an unusable file out of the way, so the rotation of the next save cannot drop a good backup for it
-// and nothing of it is lost.
-void KeepAside(const fs::path& path) {
-    std::string base = path.string() + ".unreadable-" + std::to_string(Utilities::GetUnixTimestamp());
-    fs::path target = base;
-    for (int n = 1; Exists(target) && n < 100; ++n) target = base + "-" + std::to_string(n);
-    qb::Result<void> moved = qb::files::Rename(path, target);
-    if (moved)
-        qb::Log::Warning("Kept the unreadable save file aside as {0}", target.filename().string());
-    else
-        qb::Log::Error("Could not keep the unreadable save file {0} aside: {1}", path.filename().string(),
-                       moved.ErrorMessage());
+// The text a dictionary holds for `name` (a later duplicate wins), or null.
+const std::string* TextOf(const SaveGameManager::LoadGameDictionary& dictionary, std::string_view name) {
+    const std::string* text = nullptr;
+    for (const auto& [key, value] : dictionary)
+        if (key == name) text = value ? &*value : nullptr;
+    return text;
+}
+
+// Moves a file that cannot be used out of the way, so the rotation of the next save cannot drop a good
+// backup for it and nothing of it is lost. The name of the copy, or none (logged).
+std::optional<std::string> KeepAside(const fs::path& path, std::string_view what, const std::string& reason) {
+    qb::Result<fs::path> kept = qb::KeptAside::Move(path);
+    if (!kept) {
+        qb::Log::Error("{0} cannot be used ({1}) nor kept aside: {2}", what, reason, kept.ErrorMessage());
+        return std::nullopt;
+    }
+    return kept.Value().filename().string();
 }
 
 }  // namespace
@@ -149,15 +157,25 @@ bool SaveGameManager::SaveToFile(std::string_view fileName, std::string& data, b
         return false;
     }
     // Only a file that exists replaces the backup: with the file missing (a crash after an earlier rotation)
-    // the backup is the last good save and stays.
+    // the backup is the last good save and stays. The new save is written whatever happens to the backup.
     if (hasBackup && Exists(file)) {
+        bool rotate = true;
         if (qb::Result<void> removed = qb::files::Remove(backup); !removed) {
-            qb::Log::Error("{0}", removed.ErrorMessage());
-            return false;
+            // Something that is no save file holds the backup's place (a folder, say): it goes aside.
+            qb::Result<fs::path> kept = qb::KeptAside::Move(backup);
+            if (kept) {
+                qb::Log::Warning("Save file backup _{0} cannot be replaced ({1}); kept aside as {2}", fileName,
+                                 removed.ErrorMessage(), kept.Value().filename().string());
+            } else {
+                rotate = false;
+                qb::Log::Error("Save file backup _{0} cannot be replaced ({1}) nor kept aside ({2}); the save is "
+                               "written without a new backup",
+                               fileName, removed.ErrorMessage(), kept.ErrorMessage());
+            }
         }
-        if (qb::Result<void> renamed = qb::files::Rename(file, backup); !renamed) {
-            qb::Log::Error("{0}", renamed.ErrorMessage());
-            return false;
+        if (rotate) {
+            if (qb::Result<void> renamed = qb::files::Rename(file, backup); !renamed)
+                qb::Log::Error("{0}; the save is written without a new backup", renamed.ErrorMessage());
         }
     }
     if (qb::Result<void> written = qb::files::WriteAllAtomic(file, data); !written) {
@@ -189,7 +207,8 @@ std::optional<std::string> SaveGameManager::LoadFromFile(std::string_view fileNa
     return data;
 }
 
-std::optional<SaveGameManager::LoadGameDictionary> SaveGameManager::ReadSaveFiles(std::string_view fileName) {
+std::optional<SaveGameManager::LoadGameDictionary> SaveGameManager::ReadSaveFiles(
+    std::string_view fileName, const std::vector<Participant*>& participants) {
     const std::string key = Utilities::GetUDID();
     if (key.empty()) {
         // Not the files' fault: leave them alone.
@@ -198,33 +217,64 @@ std::optional<SaveGameManager::LoadGameDictionary> SaveGameManager::ReadSaveFile
     }
     const fs::path file = PathOf(fileName);
     const fs::path backup = BackupPathOf(fileName);
+    using Outcome = FileRead::Outcome;
+    // A file that reads as a save file is damaged when a participant's record is missing or not intact.
+    auto judge = [&participants](FileRead& read) {
+        if (read.outcome != Outcome::Intact) return;
+        for (Participant* p : participants) {
+            const std::string* text = TextOf(read.dictionary, p->name);
+            const std::string damage = text ? p->data->DamageOf(*text) : std::string();
+            if (!text || !damage.empty()) {
+                read.outcome = Outcome::Damaged;
+                read.reason = text ? qb::Format("its record \"{0}\" is damaged: {1}", p->name, damage)
+                                   : qb::Format("it holds no record \"{0}\"", p->name);
+                return;
+            }
+        }
+    };
     FileRead main = ReadOneSaveFile(file, key);
-    if (main.outcome == FileRead::Outcome::Ok) return std::move(main.dictionary);
+    judge(main);
+    if (main.outcome == Outcome::Intact) return std::move(main.dictionary);
     FileRead second = ReadOneSaveFile(backup, key);
-    if (main.outcome == FileRead::Outcome::Unusable) {
-        qb::Log::Warning("Save file {0} cannot be used: {1}", fileName, main.reason);
-        KeepAside(file);
+    judge(second);
+
+    // The newest intact copy; with none, the newest that reads, its damaged records as far as they go.
+    // Whatever is not intact is kept aside, so nothing intact is ever rotated away for it.
+    std::optional<LoadGameDictionary> chosen;
+    std::string_view how;
+    if (second.outcome == Outcome::Intact) {
+        chosen = std::move(second.dictionary);
+        how = "; its backup is read";
+    } else if (main.outcome == Outcome::Damaged) {
+        chosen = std::move(main.dictionary);
+        how = "; no intact copy, so what of it reads is used";
+    } else if (second.outcome == Outcome::Damaged) {
+        chosen = std::move(second.dictionary);
     }
-    if (second.outcome == FileRead::Outcome::Ok) {
+    if (main.outcome != Outcome::Missing) {
+        const std::string what = qb::Format("Save file {0}", fileName);
+        if (auto kept = KeepAside(file, what, main.reason))
+            qb::Log::Warning("{0} cannot be used ({1}); kept aside as {2}{3}", what, main.reason, *kept, how);
+    } else if (second.outcome == Outcome::Intact) {
         qb::Log::Info("Save file {0}: read its backup", fileName);
-        return std::move(second.dictionary);
     }
-    if (second.outcome == FileRead::Outcome::Unusable) {
-        qb::Log::Warning("Save file backup _{0} cannot be used: {1}", fileName, second.reason);
-        KeepAside(backup);
+    if (second.outcome != Outcome::Missing && second.outcome != Outcome::Intact) {
+        const std::string what = qb::Format("Save file backup _{0}", fileName);
+        std::string_view used = main.outcome != Outcome::Damaged && second.outcome == Outcome::Damaged
+                                    ? "; no intact copy, so what of it reads is used"
+                                    : "";
+        if (auto kept = KeepAside(backup, what, second.reason))
+            qb::Log::Warning("{0} cannot be used ({1}); kept aside as {2}{3}", what, second.reason, *kept, used);
     }
-    return std::nullopt;
+    return chosen;
 }
 
 void SaveGameManager::LoadRegistry(SaveGameDictionary& registry, std::string_view fileName) {
-    std::optional<LoadGameDictionary> dictionary = ReadSaveFiles(fileName);
-    for (Participant* p : Live(registry)) {
-        std::string text;
-        if (dictionary) {
-            for (const auto& [name, value] : *dictionary)
-                if (name == p->name && value) text = *value;  // a later duplicate wins
-        }
-        p->data->SetData(text);
+    std::vector<Participant*> participants = Live(registry);
+    std::optional<LoadGameDictionary> dictionary = ReadSaveFiles(fileName, participants);
+    for (Participant* p : participants) {
+        const std::string* text = dictionary ? TextOf(*dictionary, p->name) : nullptr;
+        p->data->SetData(text ? *text : std::string());
     }
 }
 
@@ -270,7 +320,8 @@ std::optional<SaveGameManager::LoadGameDictionary> SaveGameManager::ReadDictiona
     LoadGameDictionary dictionary;
     auto keys = json.find("_keys");
     auto values = json.find("_values");
-    if (keys == json.end() || values == json.end() || !keys->is_array() || !values->is_array()) return dictionary;
+    // Every file this game writes has both lists; one without them holds no record at all.
+    if (keys == json.end() || values == json.end() || !keys->is_array() || !values->is_array()) return std::nullopt;
     for (std::size_t i = 0; i < keys->size(); ++i) {
         if (!(*keys)[i].is_string()) {
             qb::Log::Warning("Save file: key {0} is not a text; skipped", i);

@@ -5,8 +5,8 @@
 //   path      Utilities::GetSavePath() + name; backup: GetSavePath() + "_" + name
 //   text      {"_keys":["Brumvik_GameSave"],"_values":["<the participant's JSON text>"]}: compact, keys in
 //             registry order, each value the participant's JSON text as a JSON string; read back pairing
-//             _keys[i] with _values[i] (a key without a text at its index gets none; either array missing: an
-//             empty dictionary; a name listed twice keeps its later value)
+//             _keys[i] with _values[i] (a key without a text at its index gets none; either array missing: not
+//             a save file; a name listed twice keeps its later value)
 //   bytes     the text's UTF-8 bytes, each XORed with the byte at the same position, modulo its length, of the
 //             UTF-8 device identifier (Utilities::GetUDID); the same operation restores them
 //
@@ -19,17 +19,22 @@
 //       repeated only after the next change), writes the file, then calls SaveToServer on every participant
 //       whatever the write gave. False when a write failed.
 //   Load(mandatory, optional, notification)
-//       per registry: the file, else its backup (also when the file cannot be read or does not read as a save
-//       file: damaged, truncated, or scrambled with another device identifier); a file that cannot be used is
-//       logged and kept aside as "<name>.unreadable-<unix ms>" beside it; then SetData on every participant with
-//       its text, "" when it has none; then, with `notification`, OnAllDataLoaded on every participant.
-//       Errors thrown by a participant end Load there (they reach the caller).
+//       per registry: the newest intact copy, the file, else its backup. A file is unusable when it cannot be
+//       read or does not read as a save file (truncated, scrambled with another device identifier, too
+//       large, no file at all), damaged when it reads but a live participant's record is missing from it or
+//       not intact (ISaveData::DamageOf). With no intact copy, the newest that reads is used as far as it
+//       reads (the participant sets its refused fields to their defaults). Every file that is not intact is
+//       kept aside, moved to "<name>.unreadable-<unix ms>" beside it (qb::KeptAside: the newest few stay), with
+//       one line each, so the rotation of the next save never drops an intact copy for it. Then SetData on
+//       every participant with its text, "" when it has none; then, with `notification`, OnAllDataLoaded on
+//       every participant. Errors thrown by a participant end Load there (they reach the caller).
 //
 // Writes: the file is written to a temporary file and moved into place; when the file exists the old backup
 // is deleted and the file renamed to the backup first, so after two saves the backup holds the previous save
-// and a crash at any point leaves the file or its backup whole. A save with no device identifier writes
-// nothing (logged) rather than scramble with an empty key. File errors are logged with their message and
-// give false or none; nothing here throws for a file.
+// and a crash at any point leaves the file or its backup whole. Something at the backup's path that cannot be
+// deleted (a folder with files in it) is kept aside; the new save is written whatever happens to the backup.
+// A save with no device identifier writes nothing (logged) rather than scramble with an empty key. File
+// errors are logged with their message and give false or none; nothing here throws for a file.
 // Main thread only; the files are read and written synchronously.
 #pragma once
 
@@ -111,8 +116,10 @@ private:
     static std::vector<Participant*> Live(SaveGameDictionary& registry);
     bool SaveRegistry(SaveGameDictionary& registry, std::string_view fileName, bool hasBackup, bool toServer);
     void LoadRegistry(SaveGameDictionary& registry, std::string_view fileName);
-    // The file's dictionary, else the backup's; unusable files kept aside. None when neither gives one.
-    std::optional<LoadGameDictionary> ReadSaveFiles(std::string_view fileName);
+    // The newest intact dictionary for the participants, else the newest that reads; files that are not
+    // intact kept aside. None when neither file gives one.
+    std::optional<LoadGameDictionary> ReadSaveFiles(std::string_view fileName,
+                                                    const std::vector<Participant*>& participants);
 
     SaveGameDictionary mMandatory;
     SaveGameDictionary mOptional;

@@ -22,6 +22,7 @@
 #include "flow/RatingManager.h"
 #include "gameplay/EmotionManager.h"
 #include "gameplay/MapManager.h"
+#include "platform/base/Math.h"
 #include "platform/log/Log.h"
 #include "platform/time/Time.h"
 #include "platform/tween/TweenEngine.h"
@@ -364,7 +365,8 @@ qb::Task<bool> GameManager::LoginUserFlow(qb::Ref<GameManager> self) {
 void GameManager::Login() {
     GameSave* save = GameSave::I();
     RatingManager::I()->CheckLogin();
-    if (RatingManager::IsLaterLocalDay(Now(), save->LastLoginTime())) save->SetDailyLoginCount(save->DailyLoginCount() + 1);
+    if (RatingManager::IsLaterLocalDay(Now(), save->LastLoginTime()))
+        save->SetDailyLoginCount(qb::math::SaturatingAdd(save->DailyLoginCount(), 1));
     save->UpdateLastLoginTime();
 
     const auto claimed = static_cast<long long>(save->ClaimedDailyRewards().size());

@@ -33,6 +33,7 @@
 #include "gameplay/StatSystem.h"
 #include "gameplay/TargetQueries.h"
 #include "platform/assets/BuiltInResources.h"
+#include "platform/base/Math.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Scene.h"
@@ -688,7 +689,7 @@ void LevelManager::CheckRevive(bool revive) {
     }
     isContinued = true;
     GameSave* save = GameSave::I();
-    save->SetReviveCount(save->ReviveCount() + 1);
+    save->SetReviveCount(qb::math::SaturatingAdd(save->ReviveCount(), 1));
     if (static_cast<int>(leaderBoard.size()) == totalPlayer && !leaderBoard.empty()) leaderBoard.pop_back();
     RemoveFromRank(*player);
     std::optional<qb::Vector3> point = RespawnPoint();
@@ -773,10 +774,10 @@ void LevelManager::EndGame(bool won) {
     const int coinReward = CoinReward(stats ? stats->BonusCoin() : 0.0f, rowCoin);
     lastCoinReward = coinReward;
 
-    save->SetPlayCount(save->PlayCount() + 1);
+    save->SetPlayCount(qb::math::SaturatingAdd(save->PlayCount(), 1));
     if (RatingManager* rating = RatingManager::I()) rating->IncreasePlayCount();
     qb::Log::Info("Complete level -> Play count: {0}", save->PlayCount());
-    save->SetTotalKill(save->TotalKill() + kill);
+    save->SetTotalKill(qb::math::SaturatingAdd(save->TotalKill(), kill));
     save->SetMaxKillInOneGame(std::max(save->MaxKillInOneGame(), kill));
     save->SetHighestRank(std::min(save->HighestRank(), place));
     save->AddExp(rowExp);
@@ -784,7 +785,7 @@ void LevelManager::EndGame(bool won) {
     save->SetTotalMoveDistance(save->TotalMoveDistance() + (player ? player->TotalMoveDistance() : 0.0f));
 
     if (won) {
-        save->SetWinCount(save->WinCount() + 1);
+        save->SetWinCount(qb::math::SaturatingAdd(save->WinCount(), 1));
         if (SoundManager* sound = SoundManager::I()) sound->PlaySound(kVictorySound);
         if (ParticleEffect* confetti = confettiEffect.Get()) confetti->Play(true, false);
     }

@@ -7,6 +7,7 @@
 #include "core/Utilities.h"
 #include "data/GameSave.h"
 #include "flow/GameManager.h"
+#include "platform/base/Math.h"
 #include "platform/log/Log.h"
 #include "platform/review/InAppReview.h"
 #include "platform/storage/Preferences.h"
@@ -26,7 +27,8 @@ std::int64_t Now() { return NowSource() ? NowSource()() : Utilities::GetUnixTime
 
 // The device's local calendar date of a stamp.
 std::tuple<int, int, int> LocalDate(std::int64_t ms) {
-    std::int64_t seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    // Floor division without negating: -ms overflows for the earliest 64-bit time.
+    std::int64_t seconds = ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm local{};
     if (localtime_r(&t, &local) == nullptr) {
@@ -50,7 +52,8 @@ void RatingManager::CheckLogin() {
 }
 
 void RatingManager::IncreasePlayCount() {
-    qb::Preferences::SetInt(playCountKey, qb::Preferences::GetInt(playCountKey, defaultPlayCount) + 1);
+    qb::Preferences::SetInt(playCountKey,
+                            qb::math::SaturatingAdd(qb::Preferences::GetInt(playCountKey, defaultPlayCount), 1));
 }
 
 void RatingManager::CheckRate() {

@@ -269,7 +269,7 @@ qb::Result<ArenaDefinition> ArenaDefinition::FromJson(const qb::Json& json, std:
                 if (!n.is_number_integer() || n.get<long long>() < 0 ||
                     n.get<long long>() >= static_cast<long long>(parts->size()) || n.get<long long>() == static_cast<long long>(i)) {
                     qb::Log::Warning("Arena '{0}': part {1} lists the neighbour {2}, which is no other part; left out",
-                                     name, i, n.dump());
+                                     name, i, qb::json::Preview(n));
                     continue;
                 }
                 int index = n.get<int>();
@@ -295,7 +295,8 @@ qb::Result<ArenaDefinition> ArenaDefinition::FromJson(const qb::Json& json, std:
             if (p.is_string())
                 arena.breakPatterns.push_back(p.get<std::string>());
             else
-                qb::Log::Warning("Arena '{0}': the break pattern {1} is not a text; left out", name, p.dump());
+                qb::Log::Warning("Arena '{0}': the break pattern {1} is not a text; left out", name,
+                                 qb::json::Preview(p));
         }
     }
 

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/OutsideInput.h"
 #include "platform/log/Log.h"
 
 namespace quorble {
@@ -20,7 +21,8 @@ std::vector<std::string> ReadList(const nlohmann::json& doc, const char* key) {
 }  // namespace
 
 RandomNameGenerator::RandomNameGenerator(qb::RandomGenerator& r, std::string_view file) : rand(r) {
-    nlohmann::json doc = nlohmann::json::parse(file, nullptr, false);
+    nlohmann::json doc = qb::JsonNestsDeeperThan(file, qb::MaxJsonDepth) ? nlohmann::json()
+                                                                          : nlohmann::json::parse(file, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         qb::Log::Error("RandomNameGenerator: the name list cannot be read; using placeholder names");
         doc = nlohmann::json::object();

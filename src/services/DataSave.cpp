@@ -6,9 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/OutsideInput.h"
 #include "platform/crypto/Base64.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/KeptAside.h"
 #include "platform/storage/Preferences.h"
 #include "services/KorvexConfig.h"
 
@@ -42,19 +46,45 @@ qb::Result<Json> Decrypt(const std::string& storedText, const std::string& key) 
     if (bytes.Value().size() < qb::Crypto::AesBlockSize) return qb::Error{"shorter than its IV"};
     auto plain = qb::Crypto::AesDecrypt(key, bytes.Value());
     if (!plain) return qb::Error{plain.ErrorMessage()};
-    Json parsed = Json::parse(plain.Value(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) return qb::Error{"not a JSON object"};
-    return parsed;
+    auto parsed = qb::json::ParseObject(plain.Value());
+    if (!parsed) return qb::Error{parsed.ErrorMessage()};
+    return std::move(parsed).Value();
 }
 
-void KeepAside(const std::string& storedText) {
-    qb::Preferences::SetString(DataSave::kUnreadableKey, storedText);
+// A damaged store's text goes to a file of its own, once: kept inside the preferences file it would be
+// rewritten with every preference change. Larger texts are cut; no store of this game comes near.
+constexpr std::size_t kMaxKeptBytes = 1u << 20;
+
+qb::Result<std::string> KeepAside(std::string_view storedText) {
+    const bool cut = storedText.size() > kMaxKeptBytes;
+    auto kept = qb::KeptAside::Write(qb::DataFolder::Path() / DataSave::kPreferenceKey,
+                                     storedText.substr(0, kMaxKeptBytes));
+    if (!kept) return qb::Error{kept.ErrorMessage()};
+    std::string name = kept.Value().filename().string();
+    if (cut) name += qb::Format(" (its first {0} of {1} bytes)", kMaxKeptBytes, storedText.size());
+    return name;
 }
+
+// Earlier versions kept the damaged text inside the preferences file; it moves out at the first start.
+void MoveOldCopyOut() {
+    if (!qb::Preferences::HasKey(DataSave::kUnreadableKey)) return;
+    auto kept = KeepAside(qb::Preferences::GetString(DataSave::kUnreadableKey, ""));
+    if (!kept) {
+        qb::Log::Error("DataSave: the damaged store kept in the preferences cannot be moved out: {0}",
+                       kept.ErrorMessage());
+        return;
+    }
+    qb::Preferences::DeleteKey(DataSave::kUnreadableKey);
+    qb::Log::Info("DataSave: the damaged store kept in the preferences moved out to {0}", kept.Value());
+}
+
+void Save();
 
 Json& Datas() {
     Store& store = TheStore();
     if (store.datas) return *store.datas;
     store.datas = Json::object();
+    MoveOldCopyOut();
     if (!qb::Preferences::HasKey(DataSave::kPreferenceKey)) return *store.datas;
 
     const std::string& key = KorvexConfig::Instance().storeKey;
@@ -67,23 +97,44 @@ Json& Datas() {
     std::string storedText = qb::Preferences::GetString(DataSave::kPreferenceKey, "");
     auto loaded = Decrypt(storedText, key);
     if (!loaded) {
-        qb::Log::Error("DataSave: the store cannot be read ({0}); its text is kept aside under \"{1}\" and the "
-                       "store starts empty",
-                       loaded.ErrorMessage(), DataSave::kUnreadableKey);
-        KeepAside(storedText);
+        auto kept = KeepAside(storedText);
+        if (!kept) {
+            // Writing the store would destroy the only copy.
+            store.memoryOnly = true;
+            qb::Log::Error("DataSave: the store cannot be read ({0}) nor kept aside ({1}); it starts empty and is "
+                           "kept in memory for this run",
+                           loaded.ErrorMessage(), kept.ErrorMessage());
+            return *store.datas;
+        }
+        qb::Log::Error("DataSave: the store cannot be read ({0}); kept aside as {1}, the store starts empty",
+                       loaded.ErrorMessage(), kept.Value());
+        qb::Preferences::DeleteKey(DataSave::kPreferenceKey);
         return *store.datas;
     }
     // Keep every text member; a member of another kind cannot come from this store's writer.
-    bool skipped = false;
+    std::string skipped;
+    std::size_t skippedCount = 0;
     for (auto& [name, value] : loaded.Value().items()) {
         if (value.is_string()) {
             (*store.datas)[name] = value;
-        } else {
-            skipped = true;
-            qb::Log::Error("DataSave: the stored member \"{0}\" is not a text; skipped", name);
+        } else if (skippedCount++ == 0) {
+            skipped = qb::QuoteForLog(name);
         }
     }
-    if (skipped) KeepAside(storedText);
+    if (skippedCount > 0) {
+        auto kept = KeepAside(storedText);
+        if (!kept) {
+            store.memoryOnly = true;
+            qb::Log::Error("DataSave: the stored member \"{0}\" is not a text ({1} such) and the store cannot be "
+                           "kept aside ({2}); skipped, the store is kept in memory for this run",
+                           skipped, skippedCount, kept.ErrorMessage());
+            return *store.datas;
+        }
+        qb::Log::Error("DataSave: the stored member \"{0}\" is not a text ({1} such); skipped, the store kept "
+                       "aside as {2}",
+                       skipped, skippedCount, kept.Value());
+        Save();  // once, without them: the copy aside is made once
+    }
     return *store.datas;
 }
 

@@ -5,8 +5,13 @@
 // key is the store key setting (KorvexConfig::storeKey, exactly 16 ASCII characters), never logged.
 //
 // Loaded once on first use; every set rewrites the whole entry at once with a fresh IV (never batched).
-// An unreadable entry is logged, its text kept aside under "_____DataSave.unreadable", and the store starts
-// empty. A key setting that is not 16 ASCII characters is logged once and the store stays in memory for the
+// An unreadable entry (not Base64, another key, not a JSON object, nesting deeper than qb::MaxJsonDepth) is
+// logged, its text kept aside once in a file of its own, "<data folder>/_____DataSave.unreadable-<unix ms>"
+// (qb::KeptAside; at most its first MiB), the entry removed, and the store starts empty. Members that are not
+// texts are skipped the same way: the whole entry kept aside, then written once without them. When the copy
+// cannot be made the store stays in memory for the run, so the only copy is never written over. A copy that
+// earlier versions kept inside the preferences ("_____DataSave.unreadable") is moved out to such a file on
+// first use. A key setting that is not 16 ASCII characters is logged once and the store stays in memory for the
 // run (the entry, readable under the right key, is left alone).
 // Keys and owners: "Coin", "Exp", "LevelMapCurrent", "HightRecord", "GameData", "SyncedUser" (user record);
 // "__..." (offline backend); "saveNotications" (notifications). Static; main thread only.
@@ -21,6 +26,7 @@ namespace korvex {
 class DataSave {
 public:
     static constexpr const char* kPreferenceKey = "_____DataSave";
+    // Where earlier versions kept a damaged store's text, inside the preferences (moved out on first use).
     static constexpr const char* kUnreadableKey = "_____DataSave.unreadable";
 
     // The stored text, or `defaultValue` when the key is absent.

@@ -40,7 +40,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 bool JwtUtility::IsTokenExpired(std::string_view jwt) {
     auto payload = DecodeJwt(jwt);
     if (!payload) return true;
-    auto claims = nlohmann::ordered_json::parse(*payload, nullptr, false);
+    auto parsed = qb::json::ParseObject(*payload);
+    const qb::Json claims = parsed ? std::move(parsed).Value() : qb::Json();
     auto exp = claims.is_object() ? claims.find("exp") : claims.end();
     if (!claims.is_object() || exp == claims.end() || !exp->is_number_integer()) {
         qb::Log::Error("Invalid JWT token");
@@ -56,7 +57,7 @@ std::optional<std::string> JwtUtility::DecodeJwt(std::string_view token) {
         return std::nullopt;
     }
     auto payload = Base64UrlDecode(parts[1]);
-    if (!payload || !nlohmann::ordered_json::accept(*payload)) {
+    if (!payload || !qb::json::Parse(*payload)) {
         qb::Log::Error("Invalid JWT token");
         return std::nullopt;
     }

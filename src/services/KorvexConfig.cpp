@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/BuiltInResources.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Files.h"
 
@@ -72,8 +73,9 @@ void KorvexConfig::SetInstance(const KorvexConfig& config) { Cached() = config; 
 void KorvexConfig::Reset() { Cached().reset(); }
 
 qb::Result<KorvexConfig> KorvexConfig::Parse(const std::string& text) {
-    nlohmann::ordered_json root = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) return qb::Error{"the settings are not a JSON object"};
+    auto parsed = qb::json::ParseObject(text);
+    if (!parsed) return qb::Error{"the settings are not a JSON object (" + parsed.ErrorMessage() + ")"};
+    const qb::Json& root = parsed.Value();
     KorvexConfig config;
     ReadMember(root, "isDebugMode", config.isDebugMode);
     ReadMember(root, "isFakeServer", config.isFakeServer);

@@ -12,6 +12,7 @@
 #include "services/KorvexFyberInit.h"
 #include "services/KorvexHttpSupport.h"
 #include "services/KorvexSupport.h"
+#include "services/KorvexSupportIronsource.h"
 #include "services/KorvexSupportTapjoy.h"
 #include "services/NotificationInit.h"
 
@@ -54,6 +55,7 @@ void KorvexCore::RunStartupHooks() {
     InitializeOnLoad();
     KorvexFirebaseManager::InitializeOnLoad();
     KorvexFireBaseInit::InitializeOnLoad();
+    KorvexSupportIronsource::InitializeOnLoad();
     KorvexSupportTapjoy::InitializeOnLoad();
     KorvexFyberInit::Initialization();
     NotificationInit::Initialize();

@@ -18,6 +18,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIAnimatedProperties.h"
 #include "platform/ui/UILayoutReader.h"
+#include "services/ShowHideAds.h"
 #include "ui/FlyMoneyUI.h"
 #include "ui/LeaderboardItem.h"
 #include "ui/PopupLayouts.h"
@@ -142,6 +143,9 @@ bool RegisterReviveDialog(const std::string& key) {
         Bind(root, "Panel/ReviveButton", ReviveDialogLayout, [self] {
             if (ReviveDialog* d = self.Get()) d->OnClickButtonRevive();
         });
+        // Without advert keys there is no advert to watch: the button goes.
+        if (qb::GameObject* button = FindObject(root, "Panel/ReviveButton", ReviveDialogLayout))
+            button->AddComponent<korvex::ShowHideAds>();
         return dialog;
     });
 }
@@ -188,6 +192,7 @@ bool RegisterResultDialog(const std::string& key) {
         Bind(root, "Container/Buttons/DoubleCoinButton", L, [self] {
             if (ResultDialog* d = self.Get()) d->OnClickButtonFreeReward();
         });
+        if (qb::GameObject* button = dialog.doubleCoinButton.Get()) button->AddComponent<korvex::ShowHideAds>();
         return dialog;
     });
 }

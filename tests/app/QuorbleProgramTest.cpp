@@ -123,6 +123,36 @@ TEST(QuorbleProgramTest, ADifferentSeedGivesADifferentMatchInAFolderOfItsOwn) {
     EXPECT_NE(NamedDataFolder(first.err), NamedDataFolder(second.err)) << "each run has a folder of its own";
 }
 
+TEST(QuorbleProgramTest, WatchingAdvertsTheReportSaysWhatEachCreditedAndRepeatsForTheSameSeed) {
+    qb::test::TempFolder sandbox;
+    const std::vector<std::string> watching = {"--headless", "--watch-adverts", "--seed", "7"};
+    const Outcome plain = RunProgram({"--headless", "--seed", "7"}, sandbox.Path());
+    const Outcome first = RunProgram(watching, sandbox.Path());
+    const Outcome again = RunProgram(watching, sandbox.Path());
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(CountOf(plain.out, "advert: "), 0) << "without the option the report is as it always was";
+    EXPECT_EQ(WithoutRealTime(first.out), WithoutRealTime(again.out)) << "the same seed, the same adverts";
+
+    // Seed 7's match: the player falls early, is revived by an advert, and doubles the reward after.
+    EXPECT_NE(first.out.find("advert: revive at "), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find(": watched, credited a revive\n"), std::string::npos) << first.out;
+    // Each doubled reward credited once more: the match's coins are twice what the advert credited.
+    int doubles = 0, matchCoins = 0;
+    for (const std::string& line : Lines(first.out)) {
+        float seconds = 0;
+        int coins = 0, exp = 0;
+        if (std::sscanf(line.c_str(), "game_time_s=%f coins=%d exp=%d", &seconds, &coins, &exp) == 3) matchCoins = coins;
+        if (std::size_t at = line.find(": watched, credited coins=+"); line.rfind("advert: double reward at ", 0) == 0 &&
+                                                                         at != std::string::npos) {
+            EXPECT_EQ(matchCoins, 2 * std::stoi(line.substr(at + 27))) << line;
+            ++doubles;
+        }
+    }
+    EXPECT_EQ(doubles, 1) << first.out;
+}
+
 struct BadOptions {
     std::vector<std::string> arguments;
     const char* reason;
@@ -147,6 +177,8 @@ TEST(QuorbleProgramTest, BadOptionsPrintTheUsageLineAndExitWith2) {
         {{"--headless=yes"}, "option --headless takes no value"},
         {{"--content="}, "--content needs a folder"},
         {{"--backend"}, "option --backend needs a value"},
+        {{"--watch-adverts"}, "--watch-adverts needs --headless"},
+        {{"--headless", "--watch-adverts=yes"}, "option --watch-adverts takes no value"},
     };
     for (const BadOptions& c : cases) {
         std::string shown;
@@ -167,7 +199,8 @@ TEST(QuorbleProgramTest, HelpPrintsTheUsageAndEveryOption) {
     const Outcome outcome = RunProgram({"--help"}, sandbox.Path());
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out.rfind("usage: quorble", 0), 0u) << outcome.out;
-    for (const char* option : {"--headless", "--matches N", "--seed S", "--data DIR", "--content DIR", "--backend URL"})
+    for (const char* option :
+         {"--headless", "--matches N", "--seed S", "--data DIR", "--content DIR", "--backend URL", "--watch-adverts"})
         EXPECT_NE(outcome.out.find(std::string("  ") + option), std::string::npos) << option;
     EXPECT_EQ(outcome.err, "");
 }

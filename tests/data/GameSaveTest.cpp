@@ -98,9 +98,9 @@ TEST_F(GameSaveTest, WithoutAServicesUserTheSaveFileDecides) {
         EXPECT_EQ(AsideFiles(), c.keptAside) << c.name;
     }
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "The progress record from the save file cannot be read"));
-    auto aside = test::FilesWith(SaveFolder(), "Brumvik_GameSave.unreadable-");
+    auto aside = test::FilesWith(SaveFolder(), "mwovjtpamcjaytifnhyqlbprths.unreadable-");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(test::ReadFile(aside[0]), "{\"coin\":") << "the unreadable text is kept as it was";
+    EXPECT_EQ(test::ReadFile(aside[0]), SaveFileBytes("{\"coin\":")) << "the save file is kept as it was";
 }
 
 TEST_F(GameSaveTest, WithAServicesUserItsGameDataDecidesAndAnEmptyOneFallsBackToTheFile) {
@@ -201,6 +201,52 @@ TEST_F(GameSaveTest, UnusableSaveFilesFallBackToTheBackupOrANewRecordAndAreKeptA
         save().ClearData();
         SaveGameManager::I()->Load(true, true, true);
         EXPECT_EQ(save().Coin(), c.expectedCoins + 10) << c.name;
+    }
+}
+
+// A record that reads with refused fields (wrong kinds, out of range, not finite) is damaged: the newest intact
+// copy wins over it and is never overwritten by defaults.
+TEST_F(GameSaveTest, ADamagedRecordNeverBeatsAnIntactCopy) {
+    korvex::KorvexUser* user = LogIn();
+    ASSERT_NE(user, nullptr);
+    const std::string damaged = R"({"coin":900,"playCount":"many","maxQuorbleSize":3.5e38})";
+    struct Case {
+        const char* name;
+        std::string gameData;                // the store's copy ("" none)
+        std::optional<std::string> main;     // records in the save file and its backup (none: no file)
+        std::optional<std::string> backup;
+        int expectedCoins;
+        std::size_t keptAside;
+    };
+    const Case cases[] = {
+        {"damaged file, intact backup", "", damaged, RecordWithCoins(200), 200, 1},
+        {"damaged store, intact file", damaged, RecordWithCoins(300), RecordWithCoins(200), 300, 1},
+        {"damaged store and file, intact backup", damaged, damaged, RecordWithCoins(200), 200, 2},
+        {"no intact copy: the newest damaged one, refused fields at their defaults", "", damaged, std::nullopt, 900, 1},
+        {"no intact copy, damaged store first", damaged, damaged, std::nullopt, 900, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearSaveFolder();
+        user->SetGameData(c.gameData);
+        if (c.main) test::WriteFile(MainFile(), SaveFileBytes(*c.main));
+        if (c.backup) test::WriteFile(BackupFile(), SaveFileBytes(*c.backup));
+        LoadProgress();
+        EXPECT_EQ(save().Coin(), c.expectedCoins);
+        EXPECT_EQ(save().PlayCount(), 0);
+        EXPECT_EQ(AsideFiles(), c.keptAside);
+        if (!c.gameData.empty()) {
+            auto kept = test::FilesWith(SaveFolder(), "Brumvik_GameSave.unreadable-");
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(test::ReadFile(kept[0]), c.gameData) << "the store's copy is kept as it was";
+        }
+        // The next save hands the record over and keeps the intact copy it came from.
+        ASSERT_TRUE(SaveGameManager::I()->Save(true, true, true));
+        EXPECT_EQ(SaveData::FromJsonText(user->GameData()).Value().coin, c.expectedCoins);
+        save().ClearData();
+        user->SetGameData("");
+        LoadProgress();
+        EXPECT_EQ(save().Coin(), c.expectedCoins) << "the file written holds it";
     }
 }
 

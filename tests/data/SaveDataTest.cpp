@@ -172,6 +172,46 @@ TEST_F(SaveDataTest, MembersOfTheWrongKindAreLoggedAndKeepTheirNewValues) {
     EXPECT_EQ(partial.Value().claimedDailyRewards, (std::vector<int>{1, 3})) << "the good elements are kept";
 }
 
+TEST_F(SaveDataTest, RefusedMembersAreCountedDownToTheEntries) {
+    struct Case {
+        std::string text;
+        int refused;
+    };
+    const Case cases[] = {
+        {SaveData{}.ToJsonText(), 0},
+        {R"({"coin":5,"ingameName":"x"})", 0},
+        {R"({"coin":"lots","soundOn":1})", 2},
+        {R"({"maxQuorbleSize":3.5e38})", 1},
+        {R"({"ownedAvatarIdArray":[{"id":"x","watchAdsCount":1e10}, 7]})", 3},
+        {R"({"selectedSkill":{"level":"high"}})", 1},
+        {R"({"ownedSkillArray":[{"id":3}],"claimedDailyRewards":[1,"x"]})", 2},
+    };
+    for (const Case& c : cases) {
+        int refused = 0;
+        auto read = SaveData::FromJsonText(c.text, refused);
+        ASSERT_TRUE(read.Ok()) << c.text;
+        EXPECT_EQ(refused, c.refused) << c.text;
+    }
+}
+
+// A member nested far deeper than any record is refused before it is read: formatting it for the refusal's
+// line recursed once per level and crashed the game at every start.
+TEST_F(SaveDataTest, ADeeplyNestedMemberMakesTheRecordUnreadableNotACrash) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& text : {"{\"coin\":" + deep + "}", "{\"ownedAvatarIdArray\":[{\"id\":" + deep + "}]}"}) {
+        auto read = SaveData::FromJsonText(text);
+        ASSERT_FALSE(read.Ok());
+        EXPECT_EQ(read.ErrorMessage(), "JSON nests deeper than 128 levels");
+    }
+    // Within the limit, the refusal's line describes the member instead of dumping it.
+    log.Clear();
+    const std::string nested = std::string(100, '[') + std::string(100, ']');
+    ASSERT_TRUE(SaveData::FromJsonText("{\"coin\":" + nested + "}").Ok());
+    EXPECT_TRUE(log.Contains(qb::LogLevel::Warning,
+                             "member 'coin' is not an integer in -2147483648..2147483647 (an array of 1 elements)"));
+    for (const auto& line : log.Lines()) EXPECT_LT(line.text.size(), 200u) << line.text;
+}
+
 TEST_F(SaveDataTest, TextsThatAreNotARecordAreErrors) {
     const char* texts[] = {"", "{", "{\"coin\":", "[1,2]", "\"text\"", "null", "garbage", "\x01\x02\x03"};
     for (const char* text : texts) EXPECT_FALSE(SaveData::FromJsonText(text).Ok()) << text;

@@ -7,6 +7,7 @@
 #include "DataTestWorld.h"
 #include "data/JsonFields.h"
 #include "platform/crypto/Base64.h"
+#include "platform/storage/KeptAside.h"
 
 namespace quorble {
 namespace {
@@ -17,7 +18,7 @@ public:
     std::string ToJsonText() const override { return text; }
 };
 
-// A participant that records what the manager does to it.
+// A participant that records what the manager does to it; a text with "damaged" in it is not intact.
 class Recorder : public ISaveData {
 public:
     explicit Recorder(std::string text) { record.text = std::move(text); }
@@ -26,6 +27,9 @@ public:
         return record;
     }
     void SetData(const std::string& text) override { loaded.push_back(text); }
+    std::string DamageOf(const std::string& text) override {
+        return text.find("damaged") == std::string::npos ? "" : "says so";
+    }
     void OnAllDataLoaded() override { ++notified; }
     void RegisterSaveData() override {}
     void SaveToServer() override { ++toServer; }
@@ -210,6 +214,94 @@ TEST_F(SaveGameManagerTest, AnOptionalParticipantGetsTheOptionalFile) {
     manager().Load(false, true, true);
     EXPECT_EQ(reader.loaded, (std::vector<std::string>{"{\"o\":1}"}));
     EXPECT_EQ(reader.notified, 1);
+}
+
+// --- Damaged files against intact copies ---
+
+TEST_F(SaveGameManagerTest, TheNewestIntactCopyIsUsedAndWhatIsNotIntactIsKeptAside) {
+    const std::string intactBackup = R"({"_keys":["A"],"_values":["backup"]})";
+    struct Case {
+        const char* name;
+        std::optional<std::string> main;    // plain texts; none: no file
+        std::optional<std::string> backup;
+        std::string expected;               // the text A is handed
+        std::size_t keptAside;
+    };
+    const Case cases[] = {
+        {"a damaged record: the intact backup", R"({"_keys":["A"],"_values":["damaged main"]})", intactBackup,
+         "backup", 1},
+        {"no record for the participant", R"({"_keys":["B"],"_values":["main"]})", intactBackup, "backup", 1},
+        {"a record without a text", R"({"_keys":["A"],"_values":[null]})", intactBackup, "backup", 1},
+        {"no lists at all", R"({"save":"main"})", intactBackup, "backup", 1},
+        {"lists of another kind", R"({"_keys":"A","_values":"main"})", intactBackup, "backup", 1},
+        {"no intact copy: the newest that reads", R"({"_keys":["A"],"_values":["damaged main"]})",
+         R"({"_keys":["A"],"_values":["damaged backup"]})", "damaged main", 2},
+        {"no intact copy, main unusable", "junk", R"({"_keys":["A"],"_values":["damaged backup"]})", "damaged backup", 2},
+        {"intact main: the backup is not looked at", R"({"_keys":["A"],"_values":["main"]})", "junk", "main", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : std::filesystem::directory_iterator(SaveFolder()))
+            std::filesystem::remove_all(entry.path());
+        if (c.main) test::WriteFile(MainFile(), Xor(*c.main, kDevice));
+        if (c.backup) test::WriteFile(BackupFile(), Xor(*c.backup, kDevice));
+        Recorder a("");
+        manager().RegisterMandatoryData("A", a);
+        world.log.Clear();
+        manager().Load(true, false, false);
+        EXPECT_EQ(a.loaded, std::vector<std::string>{c.expected});
+        EXPECT_EQ(test::FilesWith(SaveFolder(), ".unreadable-").size(), c.keptAside);
+        EXPECT_EQ(world.log.Count(qb::LogLevel::Warning, "kept aside as"), static_cast<int>(c.keptAside));
+        if (c.keptAside > 0 && c.main) {
+            std::vector<std::filesystem::path> kept;
+            for (const auto& path : test::FilesWith(SaveFolder(), ".unreadable-"))
+                if (path.filename().string().rfind("mwovjtpamcjaytifnhyqlbprths.", 0) == 0) kept.push_back(path);
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(Plain(kept[0]), *c.main) << "kept byte for byte";
+        }
+        // The next save never rotates an intact copy away for a damaged one.
+        a.record.text = "next";
+        a.changed = true;
+        ASSERT_TRUE(manager().Save(true, false, true));
+        if (c.expected == "backup") {
+            EXPECT_EQ(Plain(BackupFile()), intactBackup) << "the intact backup stays";
+        }
+    }
+}
+
+TEST_F(SaveGameManagerTest, AFolderWithFilesAtTheBackupDoesNotBlockTheSave) {
+    Recorder a("{\"v\":1}");
+    manager().RegisterMandatoryData("A", a);
+    a.changed = true;
+    ASSERT_TRUE(manager().Save(true, false, true));
+    test::WriteFile(BackupFile() / "something" / "inside", "x");
+    for (int v = 2; v <= 3; ++v) {
+        a.record.text = "{\"v\":" + std::to_string(v) + "}";
+        a.changed = true;
+        EXPECT_TRUE(manager().Save(true, false, true)) << v;
+        EXPECT_NE(Plain(MainFile()).find("\\\"v\\\":" + std::to_string(v)), std::string::npos) << "written " << v;
+    }
+    EXPECT_NE(Plain(BackupFile()).find("\\\"v\\\":2"), std::string::npos) << "the rotation goes on";
+    auto kept = test::FilesWith(SaveFolder(), "_mwovjtpamcjaytifnhyqlbprths.unreadable-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(test::ReadFile(kept[0] / "something" / "inside"), "x") << "what was there is kept";
+    EXPECT_EQ(world.log.Count(qb::LogLevel::Warning, "cannot be replaced"), 1);
+}
+
+TEST_F(SaveGameManagerTest, OnlyTheNewestFewUnreadableCopiesStay) {
+    Recorder a("");
+    manager().RegisterMandatoryData("A", a);
+    for (int i = 0; i < qb::KeptAside::KeepNewest + 3; ++i) {
+        test::WriteFile(MainFile(), "junk " + std::to_string(i));
+        manager().Load(true, false, false);
+    }
+    auto kept = test::FilesWith(SaveFolder(), "mwovjtpamcjaytifnhyqlbprths.unreadable-");
+    ASSERT_EQ(kept.size(), static_cast<std::size_t>(qb::KeptAside::KeepNewest));
+    std::vector<std::string> texts;
+    for (const auto& path : kept) texts.push_back(test::ReadFile(path));
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts.front(), "junk 3") << "the oldest went first";
+    EXPECT_EQ(texts.back(), "junk 7");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 // daily-login bookkeeping across midnight in two time zones and its badge.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -366,6 +368,15 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"BadgeOffWhenAllDaysClaimed", "UTC0", kMar10Utc + kHour, kMar10Utc + 2 * kHour, 3, 3, 3, false},
         LoginCase{"BadgeOffWhenEveryRewardClaimed", "UTC0", kMar10Utc + kHour, kMar10Utc + 2 * kHour, 9, 7, 9, false}),
     [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameManagerLoginTest, ADayCountAndStampAtTheirLimitsAreHeldThere) {
+    ZoneScope zone("UTC0");
+    SeedRecord(std::numeric_limits<std::int64_t>::min(), INT_MAX, 0);
+    Boot();
+    ASSERT_TRUE(RunStartup());
+    EXPECT_EQ(GameSave::I()->DailyLoginCount(), INT_MAX) << "a new day, held at the limit";
+    EXPECT_TRUE(GameSave::I()->IsNotifiOn(MainMenuPart::DailyLoginNotify));
+}
 
 TEST_F(GameManagerTest, AFreshInstallCountsOneDayAndShowsTheBadge) {
     Boot();

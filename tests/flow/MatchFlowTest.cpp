@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <set>
 
@@ -108,6 +109,28 @@ TEST_F(MatchTest, EliminationsFillTheBoardLastPlaceFirstAndTheLastOneLeftWins) {
     TestResultDialog::close(true);
     EXPECT_TRUE(closedWith);
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info, "Complete level -> Play count: 1"));
+}
+
+TEST_F(MatchTest, CountersAtTheirLimitsAreHeldThere) {
+    save->SetPlayCount(INT_MAX);
+    save->SetWinCount(INT_MAX);
+    save->SetReviveCount(INT_MAX);
+    save->SetTotalKill(INT_MAX - 1);
+    StartMatch();
+    std::vector<BaseCharacter*> npcs = Npcs();
+    Eliminate(*npcs[0]);
+    PlayerControl* player = manager->Player();
+    player->GetStatSystem()->AddKill(3);
+    ASSERT_TRUE(DropInWater(*player));
+    world.StepFrames(2);
+    ASSERT_EQ(TestReviveDialog::opened, 1);
+    TestReviveDialog::receiver(true);
+    EXPECT_EQ(save->ReviveCount(), INT_MAX);
+    for (std::size_t i = 1; i < npcs.size(); ++i) Eliminate(*npcs[i]);
+    ASSERT_TRUE(manager->IsEnded());
+    EXPECT_EQ(save->PlayCount(), INT_MAX);
+    EXPECT_EQ(save->WinCount(), INT_MAX);
+    EXPECT_EQ(save->TotalKill(), INT_MAX);
 }
 
 TEST_F(MatchTest, KillsOfTheMatchReachTheStatistics) {

@@ -2,7 +2,9 @@
 // and GameManager's screen identifiers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
+#include <limits>
 #include <ctime>
 #include <string>
 
@@ -131,6 +133,29 @@ TEST_F(RatingManagerTest, RatedAppsAreNeverPromptedAndBadStampsAreLoggedAsZero) 
     qb::Preferences::DeleteKey("LastShowRateTime");
     Played(3, 3);
     EXPECT_TRUE(Prompted()) << "a changed first-prompt count moves the first prompt";
+}
+
+// Saved counts and stamps may sit at their limits (a damaged or edited install): held there, no overflow.
+TEST_F(RatingManagerTest, CountsAndStampsAtTheirLimitsAreHeldThere) {
+    qb::Preferences::SetInt(RatingManager::playCountKey, INT_MAX);
+    rating->IncreasePlayCount();
+    EXPECT_EQ(qb::Preferences::GetInt(RatingManager::playCountKey), INT_MAX);
+
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    EXPECT_TRUE(RatingManager::IsLaterLocalDay(now, kMin));
+    EXPECT_FALSE(RatingManager::IsLaterLocalDay(kMin, now));
+    EXPECT_FALSE(RatingManager::IsLaterLocalDay(now, kMax));
+    {
+        ZoneScope utc("UTC0");
+        EXPECT_TRUE(RatingManager::IsLaterLocalDay(0, -1)) << "the last millisecond before the epoch";
+        EXPECT_FALSE(RatingManager::IsLaterLocalDay(-1, -kDay)) << "the same day before the epoch";
+        EXPECT_TRUE(RatingManager::IsLaterLocalDay(-1, -kDay - 1));
+    }
+    qb::Preferences::SetString("LastShowRateTime", std::to_string(kMin));
+    Played(5, 5);
+    EXPECT_TRUE(Prompted());
+    world.log.Clear();
 }
 
 TEST_F(RatingManagerTest, DaysFollowTheLocalCalendarInEveryZoneAcrossMidnight) {

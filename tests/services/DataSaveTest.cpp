@@ -2,6 +2,13 @@
 // writes, and unreadable or hostile entries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "ServicesTest.h"
@@ -34,7 +41,27 @@ nlohmann::ordered_json StoredDictionary() {
     return nlohmann::ordered_json::parse(plain.Value());
 }
 
-using DataSaveTest = ServicesTest;
+class DataSaveTest : public ServicesTest {
+protected:
+    // The texts of the damaged stores kept aside in the data folder, oldest first.
+    std::vector<std::string> KeptCopies() const {
+        std::vector<std::filesystem::path> paths;
+        for (const auto& entry : std::filesystem::directory_iterator(world.dataFolder.Path()))
+            if (entry.path().filename().string().rfind("_____DataSave.unreadable-", 0) == 0) paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::string> texts;
+        for (const auto& path : paths) {
+            std::ifstream in(path, std::ios::binary);
+            texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return texts;
+    }
+    void RemoveKeptCopies() const {
+        for (const auto& entry : std::filesystem::directory_iterator(world.dataFolder.Path()))
+            if (entry.path().filename().string().rfind("_____DataSave.unreadable-", 0) == 0)
+                std::filesystem::remove(entry.path());
+    }
+};
 
 TEST_F(DataSaveTest, ReadsAStoreWrittenByOpensslEnc) {
     qb::Preferences::SetString(DataSave::kPreferenceKey, kOpensslStore);
@@ -108,13 +135,14 @@ TEST_F(DataSaveTest, UnreadableEntriesAreKeptAsideAndTheStoreStartsEmpty) {
         SCOPED_TRACE(c.name);
         world.log.Clear();
         DataSave::Reset();
-        qb::Preferences::DeleteKey(DataSave::kUnreadableKey);
+        RemoveKeptCopies();
         qb::Preferences::SetString(DataSave::kPreferenceKey, c.entry);
 
         EXPECT_EQ(DataSave::GetInt("Coin", 0), 0);
         EXPECT_FALSE(DataSave::IsFileExists());
         EXPECT_EQ(world.log.Count(LogLevel::Error, "DataSave: the store cannot be read"), 1);
-        EXPECT_EQ(qb::Preferences::GetString(DataSave::kUnreadableKey, "<none>"), c.entry);
+        EXPECT_EQ(KeptCopies(), std::vector<std::string>{c.entry}) << "kept in a file of its own";
+        EXPECT_FALSE(qb::Preferences::HasKey(DataSave::kUnreadableKey)) << "not inside the preferences";
 
         DataSave::SetString("GameData", "{}");
         EXPECT_EQ(StoredDictionary().dump(), R"({"GameData":"{}"})");
@@ -129,7 +157,44 @@ TEST_F(DataSaveTest, NonTextMembersAreSkippedAndTheOthersKept) {
     EXPECT_EQ(DataSave::GetString("GameData", ""), "x");
     EXPECT_FALSE(DataSave::GetString("Exp").has_value());
     EXPECT_TRUE(world.log.Contains(LogLevel::Error, "\"Exp\" is not a text"));
-    EXPECT_EQ(qb::Preferences::GetString(DataSave::kUnreadableKey, ""), entry);
+    EXPECT_EQ(KeptCopies(), std::vector<std::string>{entry});
+    EXPECT_FALSE(qb::Preferences::HasKey(DataSave::kUnreadableKey));
+}
+
+// A damaged store kept inside the preferences was rewritten with every preference change, for good.
+TEST_F(DataSaveTest, ADamagedStoreIsKeptOnceInAFileOfItsOwnBoundedInSize) {
+    const std::string huge(2u << 20, '%');
+    qb::Preferences::SetString(DataSave::kPreferenceKey, huge);
+    EXPECT_EQ(DataSave::GetInt("Coin", 0), 0);
+    EXPECT_TRUE(world.log.Contains(LogLevel::Error, "(its first 1048576 of 2097152 bytes)"));
+    EXPECT_EQ(KeptCopies(), std::vector<std::string>{huge.substr(0, 1u << 20)});
+    EXPECT_FALSE(qb::Preferences::HasKey(DataSave::kPreferenceKey)) << "the damaged entry is gone from the preferences";
+    for (int i = 0; i < 3; ++i) {
+        DataSave::Reset();
+        qb::Preferences::SetInt("other", i);
+        EXPECT_EQ(DataSave::GetInt("Coin", 0), 0);
+    }
+    EXPECT_EQ(KeptCopies().size(), 1u) << "written once";
+
+    // A deeply nested store reads as damaged too.
+    RemoveKeptCopies();
+    DataSave::Reset();
+    const std::string deep = "{\"Coin\":\"1\",\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string entry = qb::Base64::Encode(qb::Crypto::AesEncrypt(kTestStoreKey, deep).Value());
+    qb::Preferences::SetString(DataSave::kPreferenceKey, entry);
+    EXPECT_EQ(DataSave::GetInt("Coin", 0), 0);
+    EXPECT_TRUE(world.log.Contains(LogLevel::Error, "JSON nests deeper than 128 levels"));
+    EXPECT_EQ(KeptCopies(), std::vector<std::string>{entry});
+}
+
+TEST_F(DataSaveTest, ACopyEarlierVersionsKeptInThePreferencesMovesOutAtFirstUse) {
+    DataSave::SetInt("Coin", 5);
+    DataSave::Reset();
+    qb::Preferences::SetString(DataSave::kUnreadableKey, "an old damaged store");
+    EXPECT_EQ(DataSave::GetInt("Coin", 0), 5);
+    EXPECT_FALSE(qb::Preferences::HasKey(DataSave::kUnreadableKey));
+    EXPECT_EQ(KeptCopies(), std::vector<std::string>{"an old damaged store"});
+    EXPECT_TRUE(world.log.Contains(LogLevel::Info, "moved out to _____DataSave.unreadable-"));
 }
 
 TEST_F(DataSaveTest, NonIntegerTextReadsAsTheDefault) {

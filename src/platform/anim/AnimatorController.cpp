@@ -245,12 +245,9 @@ AnimatorControllerBuilder ReadController(const Json& root) {
 
 Result<std::shared_ptr<const AnimatorController>> AnimatorController::Parse(std::string_view json,
                                                                             std::string_view source) {
-    Json root;
-    try {
-        root = Json::parse(json.begin(), json.end());
-    } catch (const Json::exception& e) {
-        return Error{Format("{0}: not valid JSON ({1})", source, e.what())};
-    }
+    auto parsed = qb::json::Parse(json);
+    if (!parsed) return Error{Format("{0}: not valid JSON ({1})", source, parsed.ErrorMessage())};
+    const Json root = std::move(parsed).Value();
     try {
         AnimatorControllerBuilder builder = ReadController(root);
         auto built = builder.Build();

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/ContentFolder.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Templates.h"
 #include "platform/storage/DataFolder.h"
@@ -31,9 +32,9 @@ bool KindIn(AssetKind kind, std::initializer_list<AssetKind> kinds) {
 }
 
 Result<nlohmann::ordered_json> ParseJson(const std::string& text, std::string_view key) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (json.is_discarded()) return Error{Format("asset '{0}': not valid JSON", key)};
-    return json;
+    auto parsed = qb::json::Parse(text);
+    if (!parsed) return Error{Format("asset '{0}': not valid JSON ({1})", key, parsed.ErrorMessage())};
+    return std::move(parsed).Value();
 }
 
 }  // namespace

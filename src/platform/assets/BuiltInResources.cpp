@@ -7,6 +7,7 @@
 
 #include "platform/assets/ContentFolder.h"
 #include "platform/base/Format.h"
+#include "platform/json/Json.h"
 #include "platform/storage/Files.h"
 
 namespace qb {
@@ -30,9 +31,9 @@ Result<std::string> BuiltInResources::LoadText(std::string_view name) { return L
 Result<nlohmann::ordered_json> BuiltInResources::LoadJson(std::string_view name) {
     auto text = LoadBytes(name);
     if (!text) return Error{text.ErrorMessage()};
-    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text.Value(), nullptr, false);
-    if (json.is_discarded()) return Error{Format("built-in resource '{0}': not valid JSON", name)};
-    return json;
+    auto parsed = qb::json::Parse(text.Value());
+    if (!parsed) return Error{Format("built-in resource '{0}': not valid JSON ({1})", name, parsed.ErrorMessage())};
+    return std::move(parsed).Value();
 }
 
 bool BuiltInResources::Exists(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/ContentFolder.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Files.h"
 
@@ -77,8 +78,9 @@ const char* ToString(AssetKind kind) {
 }
 
 Result<Catalogue> Catalogue::Parse(std::string_view text, std::string_view origin) {
-    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (json.is_discarded()) return Error{Format("catalogue {0}: not valid JSON", origin)};
+    auto parsed = qb::json::Parse(text);
+    if (!parsed) return Error{Format("catalogue {0}: not valid JSON ({1})", origin, parsed.ErrorMessage())};
+    const nlohmann::ordered_json& json = parsed.Value();
     if (!json.is_object()) return Error{Format("catalogue {0}: the top level is not an object", origin)};
     auto entries = json.find("entries");
     if (entries == json.end() || !entries->is_array())

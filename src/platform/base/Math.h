@@ -3,6 +3,8 @@
 #pragma once
 
 #define GLM_ENABLE_EXPERIMENTAL
+#include <climits>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/norm.hpp>
@@ -41,6 +43,11 @@ Quaternion AngleAxis(float degrees, const Vector3& axis);
 Vector3 Normalized(const Vector3& v);
 Vector2 Normalized(const Vector2& v);
 float Clamp01(float v);
+// a + b held at int's limits instead of overflowing: counters read from outside may already sit at one.
+constexpr int SaturatingAdd(int a, int b) {
+    const long long sum = static_cast<long long>(a) + b;
+    return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 float Lerp(float a, float b, float t);  // t clamped to 0..1
 float InverseLerp(float a, float b, float v);
 Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDelta);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <system_error>
 
 #include "platform/log/Log.h"
 #include "platform/storage/DataFolder.h"
@@ -121,29 +122,41 @@ std::string RandomId() {
     return Hex(high, low);
 }
 
+// A kept id is 33 bytes; anything much larger is not one, and is not read whole.
+constexpr std::uintmax_t kMaxIdFileBytes = 4096;
+
 std::string ComputeIdentifier(const DeviceState& s) {
     const std::filesystem::path file = DataFolder::Path() / "device-id";
     // An id once kept stays in use even when a machine id becomes readable later, so the answer never flips.
     bool mayWrite = true;
     if (files::Exists(file)) {
-        Result<std::string> bytes = files::ReadAll(file);
-        if (!bytes) {
+        std::string problem;  // why the file holds no id; it is then kept aside
+        std::error_code ec;
+        const bool regular = std::filesystem::is_regular_file(file, ec);
+        const std::uintmax_t size = regular ? std::filesystem::file_size(file, ec) : 0;
+        if (!regular) {
+            problem = "is not a file";
+        } else if (!ec && size > kMaxIdFileBytes) {
+            problem = Format("holds {0} bytes, far more than a device id", size);
+        } else if (Result<std::string> bytes = files::ReadAll(file); !bytes) {
             mayWrite = false;  // it may hold the real id; never write over it
             Log::Error("Device: cannot read the kept device id: {0}", bytes.ErrorMessage());
         } else if (std::string id = Trim(bytes.Value()); IsKeptId(id)) {
             return id;
         } else {
+            problem = "does not hold a device id";
+        }
+        if (!problem.empty()) {
             using namespace std::chrono;
             const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
             std::filesystem::path aside = file;
             aside += Format(".corrupt-{0}", static_cast<long long>(ms));
             if (Result<void> moved = files::Rename(file, aside); moved) {
-                Log::Error("Device: {0} does not hold a device id; kept aside as {1}", file.string(),
-                           aside.filename().string());
+                Log::Error("Device: {0} {1}; kept aside as {2}", file.string(), problem, aside.filename().string());
             } else {
                 mayWrite = false;
-                Log::Error("Device: {0} does not hold a device id and cannot be kept aside: {1}",
-                           file.string(), moved.ErrorMessage());
+                Log::Error("Device: {0} {1} and cannot be kept aside: {2}", file.string(), problem,
+                           moved.ErrorMessage());
             }
         }
     }

@@ -2,7 +2,9 @@
 //
 //   Device::UniqueIdentifier()   stable for this machine and user: the machine id when readable, otherwise an
 //                                id generated once and kept in the data folder ("device-id"); a kept id
-//                                stays in use. Remembered for the run.
+//                                stays in use. A "device-id" that holds no id (or is no file, or far too
+//                                large for one) is kept aside as "device-id.corrupt-<unix ms>"; one that
+//                                cannot be read is left alone and the id lasts the run. Remembered for the run.
 //   Device::AdvertisingId()      the advertising identifier, or "" when none (always "" on desktop)
 //   Device::SetAdvertisingIdProvider(p)   tests and stand-ins replace the provider (not owned; null restores)
 #pragma once

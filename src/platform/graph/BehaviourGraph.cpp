@@ -268,12 +268,9 @@ int BehaviourGraph::FindState(std::string_view name) const {
 }
 
 Result<std::shared_ptr<const BehaviourGraph>> BehaviourGraph::Parse(std::string_view json, std::string_view source) {
-    Json root;
-    try {
-        root = Json::parse(json.begin(), json.end());
-    } catch (const Json::exception& e) {
-        return Error{Format("{0}: not valid JSON ({1})", source, e.what())};
-    }
+    auto parsed = qb::json::Parse(json);
+    if (!parsed) return Error{Format("{0}: not valid JSON ({1})", source, parsed.ErrorMessage())};
+    const Json root = std::move(parsed).Value();
     auto graph = std::make_shared<BehaviourGraph>();
     graph->source_ = source;
     try {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/OutsideInput.h"
 #include "platform/input/InputDevices.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
@@ -120,6 +121,8 @@ bool InputActionMap::Enabled() const {
 }
 
 Result<std::unique_ptr<InputActionAsset>> InputActionAsset::FromJson(std::string_view text) {
+    if (JsonNestsDeeperThan(text, MaxJsonDepth))
+        return Error{Format("input definition: nests deeper than {0} levels", MaxJsonDepth)};
     nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return Error{"input definition: not a JSON object"};
     auto asset = std::make_unique<InputActionAsset>();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/Format.h"
 #include "platform/log/Log.h"
 
 namespace qb::json {
@@ -48,10 +49,13 @@ std::optional<T> ReadInteger(const Json& object, std::string_view name, const ch
 }  // namespace
 
 Result<Json> Parse(std::string_view text) {
+    // Walking a value recurses once per level (dumps, copies, comparisons): refuse what could exhaust the stack.
+    if (JsonNestsDeeperThan(text, MaxDepth)) return Error{Format("JSON nests deeper than {0} levels", MaxDepth)};
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
-        return Error{e.what()};
+        // The parser's message quotes the last token read, which may be long or not text at all.
+        return Error{QuoteForLog(e.what(), 200)};
     }
 }
 
@@ -65,6 +69,20 @@ Result<Json> ParseObject(std::string_view text) {
 std::string Compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 std::string Indented(const Json& value) { return value.dump(2, ' ', false, Json::error_handler_t::replace); }
+
+std::string Preview(const Json& value, std::size_t maxBytes) {
+    switch (value.type()) {
+        case Json::value_t::object: return Format("an object of {0} members", value.size());
+        case Json::value_t::array: return Format("an array of {0} elements", value.size());
+        case Json::value_t::string: {
+            std::string quoted = "\"";
+            quoted += QuoteForLog(value.get_ref<const std::string&>(), maxBytes);
+            quoted += '"';
+            return quoted;
+        }
+        default: return QuoteForLog(Compact(value), maxBytes);  // a scalar: one short token
+    }
+}
 
 std::optional<std::int32_t> ReadInt(const Json& object, std::string_view name) {
     return ReadInteger<std::int32_t>(object, name, "an integer");

@@ -1,8 +1,12 @@
 // Ordered JSON (members keep the order they were added or read in) and the few helpers the services SDK needs.
 //
 //   qb::Json                       nlohmann::ordered_json: build with Json::object(), j["coin"] = 5, ...
-//   json::Parse(text)              any JSON value, or an error naming where the text went wrong
+//   json::Parse(text)              any JSON value, or an error naming where the text went wrong; a text that
+//                                  nests deeper than MaxDepth is refused unparsed ("JSON nests deeper than
+//                                  128 levels"), so no reader of outside input meets a value it cannot walk
 //   json::ParseObject(text)        the same, refusing anything but an object
+//   json::Preview(value)           a short, flat description for a log line: scalars as JSON (texts cut),
+//                                  "an object of 3 members", "an array of 2 elements"; never a dump
 //   json::Compact(value)           no whitespace: {"a":1,"b":"x"}
 //   json::Indented(value)          two-space indentation, one member per line (request bodies)
 //   json::ReadInt(object, "coin")  typed member reads: nothing when the member is absent or null (silently),
@@ -13,6 +17,7 @@
 // Stateless; the readers log through qb::Log (main thread).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/base/OutsideInput.h"
 #include "platform/base/Result.h"
 
 namespace qb {
@@ -28,11 +34,14 @@ using Json = nlohmann::ordered_json;
 
 namespace json {
 
+inline constexpr int MaxDepth = MaxJsonDepth;
+
 Result<Json> Parse(std::string_view text);
 Result<Json> ParseObject(std::string_view text);
 
 std::string Compact(const Json& value);
 std::string Indented(const Json& value);
+std::string Preview(const Json& value, std::size_t maxBytes = 40);
 
 // Member reads from an object (a non-object `object` reads as "absent" for every name).
 // Integers accept a JSON integer, or a float with no fraction, within the type's range.

@@ -5,9 +5,10 @@
 //   Tapjoy::OnConnectSuccess().Add("MyHandler", [] { ... }); so "remove, then add" always leaves one
 //   event.Invoke();                                          every subscription, in the order added
 //
-// Add does not look for the key: adding a key twice makes two subscriptions; Remove takes the last one added
-// under the key. A subscription added during Invoke is called from the next Invoke on; one removed during
-// Invoke (also by itself) is not called after its removal. Main thread only.
+// Adding a key already there replaces its handler in place (as the advert network's handlers do), so adding
+// twice also leaves one; handlers run in the order their keys were first added. A subscription added during
+// Invoke is called from the next Invoke on; one removed during Invoke (also by itself) is not called after its
+// removal. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -25,13 +26,18 @@ public:
     using Handler = std::function<void(Args...)>;
 
     void Add(std::string key, Handler handler) {
+        for (Entry& e : entries_)
+            if (e.key == key) {
+                e.handler = std::move(handler);
+                return;
+            }
         entries_.push_back({++serial_, std::move(key), std::move(handler)});
     }
     // Whether a subscription was removed.
     bool Remove(std::string_view key) {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
             if (it->key != key) continue;
-            entries_.erase(std::next(it).base());
+            entries_.erase(it);
             return true;
         }
         return false;

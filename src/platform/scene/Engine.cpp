@@ -28,6 +28,11 @@ Engine::Engine(EngineDef def) {
     scene_->SetComponentStoppedListener([this](ObjectId id) { scheduler_->OwnerStopped(id); });
 }
 
+void Engine::ReseedRandom(std::uint64_t seed) {
+    Random::InitState(seed);
+    randomSeed_ = seed;
+}
+
 Engine::~Engine() {
     scene_.reset();  // hooks may still stop routines and use services: those go after
     while (!services_.empty()) services_.pop_back();

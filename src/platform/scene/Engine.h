@@ -50,9 +50,11 @@ public:
     Scene& scene() { return *scene_; }
     TaskScheduler& tasks() { return *scheduler_; }
     const Clock& clock() const { return *clock_; }
-    // The run's seed: the one given, or the one drawn from the system clock. Modules that draw numbers of
-    // their own seed their own generators from it, so a seeded run repeats.
+    // The seed the shared random generator started from (the clock's when EngineDef gave 0), for modules that
+    // seed generators of their own from the run's seed.
     std::uint64_t RandomSeed() const { return randomSeed_; }
+    // Reseeds the shared generator with exactly `seed` (0 included) and records it as the run's seed.
+    void ReseedRandom(std::uint64_t seed);
 
     // Runs one frame.
     void Frame();
@@ -128,8 +130,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<StageEntry> stages_;
     std::vector<ServiceEntry> services_;
-    std::uint64_t randomSeed_ = 0;
     int nextStageId_ = 1;
+    std::uint64_t randomSeed_ = 0;
     bool quitRequested_ = false;
     bool quitSent_ = false;
 };

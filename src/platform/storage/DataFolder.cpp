@@ -7,6 +7,7 @@
 
 #include "platform/base/Assert.h"
 #include "platform/log/Log.h"
+#include "platform/storage/Files.h"
 
 namespace qb {
 namespace {
@@ -42,6 +43,9 @@ void Create(const std::filesystem::path& path) {
     std::filesystem::create_directories(path, ec);
     // Writes create their folders again, so a failure here only means they will fail too; say why once.
     if (ec) Log::Error("DataFolder: cannot create {0}: {1}", path.string(), ec.message());
+    // Before anything of this run writes here: what interrupted writes left would otherwise pile up for good.
+    if (int removed = files::RemoveStaleTemporaries(path); removed > 0)
+        Log::Info("DataFolder: removed {0} temporary files left by interrupted writes", removed);
 }
 
 }  // namespace

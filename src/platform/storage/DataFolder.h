@@ -3,6 +3,9 @@
 //   DataFolder::Path()        the folder, created on first use; by default $XDG_DATA_HOME/quorble, else
 //                             ~/.local/share/quorble, else ./quorble-data
 //   DataFolder::SetPath(p)    points the folder elsewhere (tests use a temporary folder); creates it
+//
+// When the folder is first resolved (and at each SetPath), the temporary files of interrupted atomic writes
+// left in it are removed (files::RemoveStaleTemporaries).
 #pragma once
 
 #include <filesystem>

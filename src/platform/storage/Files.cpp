@@ -2,12 +2,15 @@
 #include "platform/storage/Files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <optional>
 #include <system_error>
 
 #include "platform/base/Format.h"
@@ -32,6 +35,31 @@ std::filesystem::path TemporaryPathBeside(const std::filesystem::path& path, int
                               static_cast<long>(getpid()), counter.fetch_add(1),
                               static_cast<long long>(ticks & 0xFFFFFF), attempt);
     return path.parent_path() / name;
+}
+
+// The writing process of a temporary name made above, or none for any other name.
+std::optional<long> TemporaryWriter(std::string_view name) {
+    if (name.empty() || name.front() != '.') return std::nullopt;
+    const auto marker = name.rfind(".tmp-");
+    if (marker == std::string_view::npos || marker == 0) return std::nullopt;
+    std::string_view rest = name.substr(marker + 5);
+    long numbers[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), numbers[i]);
+        if (error != std::errc() || end == rest.data() || numbers[i] < 0) return std::nullopt;
+        rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+        if (i < 3) {
+            if (rest.empty() || rest.front() != '-') return std::nullopt;
+            rest.remove_prefix(1);
+        }
+    }
+    if (!rest.empty()) return std::nullopt;
+    return numbers[0];
+}
+
+bool ProcessRuns(long pid) {
+    if (pid <= 0) return false;
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
 
 bool WriteFully(int fd, std::string_view bytes, int& error) {
@@ -147,6 +175,33 @@ Result<void> Remove(const std::filesystem::path& path) {
     std::filesystem::remove(path, ec);
     if (ec) return Failure("Cannot remove", path, ec.message());
     return Success();
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    constexpr auto kStaleAfter = std::chrono::minutes(10);
+    int removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        if (it.depth() > 3) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || it->is_symlink(typeError)) continue;
+        const std::optional<long> writer = TemporaryWriter(it->path().filename().string());
+        if (!writer) continue;
+        bool stale = !ProcessRuns(*writer);
+        if (!stale) {
+            std::error_code timeError;
+            const auto written = fs::last_write_time(it->path(), timeError);
+            stale = !timeError && fs::file_time_type::clock::now() - written > kStaleAfter;
+        }
+        std::error_code removeError;
+        if (stale && fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 Result<void> Rename(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -26,4 +26,9 @@ Result<void> Remove(const std::filesystem::path& path);
 // Renames `from` to `to`, replacing `to`.
 Result<void> Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Removes the temporary files that interrupted atomic writes left in the folder and its subfolders (links are
+// not followed): those of a process that no longer runs, and any older than ten minutes. Only names this
+// module's writer makes are touched. Gives how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder);
+
 }  // namespace qb::files

@@ -19,9 +19,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Assert.h"
+#include "platform/base/OutsideInput.h"
 #include "platform/log/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/KeptAside.h"
 
 namespace qb {
 namespace {
@@ -135,7 +137,7 @@ std::optional<Value> Decode(const Json& entry, std::string& reason) {
         reason = Format("a string holding a JSON {0}", value->type_name());
         return std::nullopt;
     }
-    reason = Format("unknown type \"{0}\"", name);
+    reason = Format("unknown type \"{0}\"", QuoteForLog(name));
     return std::nullopt;
 }
 
@@ -166,6 +168,22 @@ void SetAside(PreferencesState& s, const std::string& problem) {
                aside.filename().string());
 }
 
+// Entries that cannot be used go to a copy of their own, so the next write (which leaves them out) loses
+// nothing; one line names the first.
+void KeepEntriesAside(PreferencesState& s, const Json& entries, const std::string& first) {
+    const std::string more = entries.size() > 1 ? Format(" and {0} more", entries.size() - 1) : std::string();
+    Result<std::filesystem::path> kept =
+        KeptAside::Write(s.file, entries.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+    if (!kept) {
+        s.writable = false;
+        Log::Error("Preferences: skipped {0} in {1}{2} and cannot keep them aside ({3}); changes are not saved",
+                   first, s.file.string(), more, kept.ErrorMessage());
+        return;
+    }
+    Log::Warning("Preferences: skipped {0} in {1}{2}; kept aside as {3}", first, s.file.string(), more,
+                 kept.Value().filename().string());
+}
+
 void Load(PreferencesState& s) {
     s.values.clear();
     s.writable = true;
@@ -176,25 +194,33 @@ void Load(PreferencesState& s) {
         SetAside(s, Format("cannot be read ({0})", bytes.ErrorMessage()));
         return;
     }
+    if (JsonNestsDeeperThan(bytes.Value(), MaxJsonDepth)) {
+        SetAside(s, Format("nests deeper than {0} levels", MaxJsonDepth));
+        return;
+    }
     Json doc;
     try {
         doc = Json::parse(bytes.Value());
     } catch (const Json::exception& e) {
-        SetAside(s, Format("is not valid JSON ({0})", e.what()));
+        SetAside(s, Format("is not valid JSON ({0})", QuoteForLog(e.what(), 200)));
         return;
     }
     if (!doc.is_object()) {
         SetAside(s, Format("holds a JSON {0}, not an object", doc.type_name()));
         return;
     }
+    Json unusable = Json::object();
+    std::string first;
     for (const auto& item : doc.items()) {
         std::string reason;
         if (std::optional<Value> value = Decode(item.value(), reason)) {
             s.values.insert_or_assign(item.key(), std::move(*value));
         } else {
-            Log::Warning("Preferences: skipped \"{0}\" in {1}: {2}", item.key(), s.file.string(), reason);
+            if (first.empty()) first = Format("\"{0}\" ({1})", QuoteForLog(item.key()), reason);
+            unusable[item.key()] = item.value();
         }
     }
+    if (!unusable.empty()) KeepEntriesAside(s, unusable, first);
 }
 
 void Write(PreferencesState& s) {

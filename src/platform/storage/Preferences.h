@@ -2,7 +2,11 @@
 //
 // Values are kept in one file in the data folder ("preferences.json") and written through atomically on every
 // change, so a crash never loses a value that was set. A missing file starts an empty store; a truncated or
-// corrupt one is logged, kept aside as "preferences.json.corrupt-<unix ms>", and the store starts empty.
+// corrupt one (or one nesting deeper than MaxJsonDepth) is logged, kept aside as
+// "preferences.json.corrupt-<unix ms>", and the store starts empty. Entries that cannot be used (of an unknown
+// type, or holding a value of another kind) are left out with one line and kept aside together as
+// "preferences.json.unreadable-<unix ms>" (KeptAside), so the next write loses none of them; when they cannot
+// be kept, nothing is written this run.
 // Tests use the in-memory store. A key holds one type at a time; reading it as another type gives the default.
 // Main thread only.
 #pragma once

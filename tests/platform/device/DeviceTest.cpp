@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "../storage/TempFolder.h"
 #include "platform/log/Log.h"
@@ -132,15 +136,43 @@ TEST_F(DeviceTest, CorruptKeptIdIsSetAsideAndReplaced) {
     EXPECT_EQ(copies, 1);
 }
 
-TEST_F(DeviceTest, UnreadableKeptIdIsNeverOverwritten) {
-    std::filesystem::create_directories(KeptFile() / "inside");
-    const std::string id = Device::UniqueIdentifier();
-    EXPECT_TRUE(IsHexId(id)) << id;
-    EXPECT_EQ(Device::UniqueIdentifier(), id);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot read the kept device id"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "for this run only"));
+TEST_F(DeviceTest, WhatIsNoKeptIdIsKeptAsideWithEverythingInItAndANewIdKept) {
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        const char* logFragment;
+    };
+    const Case cases[] = {
+        {"a folder with a file in it", [&] {
+             std::filesystem::create_directories(KeptFile());
+             WriteRaw(KeptFile() / "inside", "x");
+         }, "is not a file"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(KeptFile().c_str(), 0600), 0); }, "is not a file"},
+        {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", KeptFile()); }, "is not a file"},
+        {"far too large", [&] { WriteRaw(KeptFile(), std::string(1 << 16, 'a')); }, "far more than a device id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder / "data");
+        std::filesystem::create_directories(folder / "data");
+        Device::OverrideUniqueIdentifier("");
+        device_detail::SetMachineIdFiles({});
+        c.plant();
+        log.Clear();
+        const std::string id = Device::UniqueIdentifier();
+        EXPECT_TRUE(IsHexId(id)) << id;
+        EXPECT_EQ(log.Count(LogLevel::Error, "kept aside as device-id.corrupt-"), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, c.logFragment));
+        EXPECT_EQ(files::ReadAll(KeptFile()).ValueOr(""), id + "\n") << "the new id is kept for later runs";
+        std::vector<std::filesystem::path> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "data"))
+            if (entry.path().filename().string().rfind("device-id.corrupt-", 0) == 0) copies.push_back(entry.path());
+        ASSERT_EQ(copies.size(), 1u);
+        if (std::string(c.name) == "a folder with a file in it") {
+            EXPECT_EQ(files::ReadAll(copies[0] / "inside").ValueOr(""), "x") << "nothing in it is lost";
+        }
+    }
     log.Clear();
-    EXPECT_TRUE(std::filesystem::is_directory(KeptFile() / "inside"));
 }
 
 TEST_F(DeviceTest, IdThatCannotBeKeptStillHoldsForTheRun) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "support/TestWorld.h"
 
 namespace qb {
@@ -23,6 +25,44 @@ TEST_F(JsonTest, ParseRefusesBadTextWithAMessage) {
     ASSERT_FALSE(notObject.Ok());
     EXPECT_EQ(notObject.ErrorMessage(), "JSON text is an array, expected an object");
     EXPECT_TRUE(json::ParseObject("{}").Ok());
+}
+
+// Walking a value recurses once per level: text nesting past the limit is refused before it is parsed.
+TEST_F(JsonTest, NestingPastTheFixedDepthIsRefusedWithAClearMessage) {
+    auto nested = [](int depth, char open, char close) {
+        return std::string(static_cast<std::size_t>(depth), open) + std::string(static_cast<std::size_t>(depth), close);
+    };
+    EXPECT_TRUE(json::Parse(nested(json::MaxDepth, '[', ']')).Ok());
+    for (const std::string& text : {nested(json::MaxDepth + 1, '[', ']'), nested(100000, '[', ']'),
+                                    "{\"a\":" + nested(100000, '[', ']') + "}", nested(100000, '[', ' ')}) {
+        auto parsed = json::Parse(text);
+        ASSERT_FALSE(parsed.Ok());
+        EXPECT_EQ(parsed.ErrorMessage(), "JSON nests deeper than 128 levels");
+        EXPECT_FALSE(json::ParseObject(text).Ok());
+    }
+    // Brackets inside texts are no nesting.
+    auto inText = json::Parse("[\"" + nested(1000, '[', '{') + "\\\"\"]");
+    ASSERT_TRUE(inText.Ok()) << inText.ErrorMessage();
+    EXPECT_EQ(inText.Value()[0].get<std::string>().size(), 2001u);
+}
+
+TEST_F(JsonTest, ErrorsAndPreviewsQuoteTheInputBoundedAndPrintable) {
+    const std::string longToken = "\"" + std::string(100000, 'x') + "\x01\"";
+    auto parsed = json::Parse(longToken);
+    ASSERT_FALSE(parsed.Ok());
+    EXPECT_LE(parsed.ErrorMessage().size(), 203u);
+    auto binary = json::Parse(std::string("\xff\xfe\x00", 3));
+    ASSERT_FALSE(binary.Ok());
+    for (char c : binary.ErrorMessage()) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << static_cast<int>(c);
+
+    Json deep = Json::array();
+    for (int i = 0; i < 100000; ++i) deep = Json::array({std::move(deep)});  // built in code, never parsed
+    EXPECT_EQ(json::Preview(deep), "an array of 1 elements");
+    EXPECT_EQ(json::Preview(Json{{"a", 1}, {"b", 2}}), "an object of 2 members");
+    EXPECT_EQ(json::Preview(Json(std::string(1000, 'y'))), "\"" + std::string(40, 'y') + "...\"");
+    EXPECT_EQ(json::Preview(Json(std::string("a\nb"))), "\"a\\x0ab\"");
+    EXPECT_EQ(json::Preview(Json(3.5)), "3.5");
+    EXPECT_EQ(json::Preview(Json(nullptr)), "null");
 }
 
 TEST_F(JsonTest, DumpsKeepMemberOrder) {

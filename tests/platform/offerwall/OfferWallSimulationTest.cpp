@@ -29,8 +29,9 @@ TEST(KeyedEventTest, RemoveThenAddLeavesOneAndHandlersRunInTheOrderAdded) {
         event.Add("a", [&](int v) { calls.push_back("a" + std::to_string(v)); });
     }
     event.Add("b", [&](int v) { calls.push_back("b" + std::to_string(v)); });
+    event.Add("b", [&](int v) { calls.push_back("B" + std::to_string(v)); });  // replaced in place
     event.Invoke(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "B1"}));
     EXPECT_EQ(event.Count(), 2);
     EXPECT_FALSE(event.Remove("missing"));
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "TempFolder.h"
 #include "platform/log/Log.h"
@@ -97,6 +100,42 @@ TEST_F(DataFolderTest, FolderThatCannotBeCreatedIsLogged) {
     DataFolder::SetPath(folder / "blocker/data");
     EXPECT_EQ(DataFolder::Path(), folder / "blocker/data");
     EXPECT_TRUE(log.Contains(LogLevel::Error, (folder / "blocker/data").string()));
+    log.Clear();
+}
+
+// Interrupted atomic writes leave their temporaries behind; the data folder sweeps its own when it is first used.
+TEST_F(DataFolderTest, TemporariesOfInterruptedWritesAreSweptAtStart) {
+    // A process id no process has: above the kernel's largest.
+    const std::string dead = "4194305";
+    const std::string alive = std::to_string(getpid());
+    const std::filesystem::path data = folder / "data";
+    std::filesystem::create_directories(data / "content-cache");
+    const std::vector<std::string> stale = {
+        ".preferences.json.tmp-" + dead + "-0-123456-0",
+        ".mwovjtpamcjaytifnhyqlbprths.tmp-" + dead + "-7-42-1",
+        "content-cache/.catalogue.json.tmp-" + dead + "-3-9-0",
+    };
+    const std::vector<std::string> kept = {
+        ".preferences.json.tmp-" + alive + "-0-5-0",  // a write that may still be going on
+        "preferences.json",
+        ".hidden.tmp-notours",
+        "notes.tmp-" + dead + "-0-1-0",                 // not a name the writer makes
+        ".x.tmp-" + dead + "-0-1",
+    };
+    for (const auto& name : stale) std::ofstream(data / name) << "half";
+    for (const auto& name : kept) std::ofstream(data / name) << "x";
+
+    DataFolder::SetPath(data);
+    for (const auto& name : stale) EXPECT_FALSE(std::filesystem::exists(data / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(std::filesystem::exists(data / name)) << name;
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "removed 3 temporary files left by interrupted writes"));
+    log.Clear();
+
+    // An old one of a process that runs (an id reused since) goes too.
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(data / kept[0], old);
+    DataFolder::SetPath(data);
+    EXPECT_FALSE(std::filesystem::exists(data / kept[0]));
     log.Clear();
 }
 

@@ -240,6 +240,32 @@ TEST_F(PreferencesTest, EachBadFileGetsItsOwnCopy) {
     EXPECT_EQ(contents, (std::vector<std::string>{"broken 0", "broken 1", "broken 2"}));
 }
 
+// Entries that cannot be used were dropped by the next write; they are kept aside together, once.
+TEST_F(PreferencesTest, BadEntriesAreKeptAsideSoTheNextWriteLosesNone) {
+    const std::string file = R"({"good": {"type": "int", "value": 1}, "bad": {"type": "int", "value": "x"}, )"
+                             R"("odd": {"type": "bool", "value": true}, "deep": [[[1]]]})";
+    WriteRaw(File(), file);
+    Preferences::UseFile(File());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].text.find("skipped \"bad\" (an int holding a JSON string)"), std::string::npos);
+    EXPECT_NE(log.Lines()[0].text.find("and 2 more; kept aside as preferences.json.unreadable-"), std::string::npos)
+        << log.Lines()[0].text;
+    log.Clear();
+    std::vector<std::string> copies;
+    for (const auto& name : folder.Names())
+        if (name.rfind("preferences.json.unreadable-", 0) == 0) copies.push_back(name);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Json::parse(ReadRaw(folder / copies[0])),
+              Json::parse(R"({"bad": {"type": "int", "value": "x"}, "odd": {"type": "bool", "value": true}, )"
+                          R"("deep": [[[1]]]})"));
+
+    Preferences::SetInt("good", 2);
+    EXPECT_FALSE(FileJson().contains("bad"));
+    Preferences::UseFile(File());
+    EXPECT_EQ(Preferences::GetInt("good"), 2);
+    EXPECT_TRUE(log.Lines().empty()) << "kept once: the next start finds nothing to keep";
+}
+
 struct BadFile {
     const char* name;
     std::string bytes;
@@ -282,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"Binary", std::string("\x00\x01\xff{\"a\"", 7), "is not valid JSON"},
         BadFile{"BadUtf8", "{\"a\": {\"type\": \"string\", \"value\": \"\xff\"}}", "is not valid JSON"},
         BadFile{"NumberOverflow", R"({"a": {"type": "float", "value": 1e999}})", "is not valid JSON"},
-        BadFile{"DeepNesting", std::string(100000, '[') + std::string(100000, ']'), "holds a JSON array"},
+        BadFile{"DeepNesting", std::string(100000, '[') + std::string(100000, ']'), "nests deeper than 128 levels"},
         BadFile{"Array", R"([{"type": "int", "value": 1}])", "holds a JSON array"},
         BadFile{"Null", "null", "holds a JSON null"}, BadFile{"Number", "42", "holds a JSON number"},
         BadFile{"Text", R"("a")", "holds a JSON string"}),

@@ -76,7 +76,7 @@ struct BackendScript {
     bool refuse = false;        // answer 200 with isSuccess false and the code and message below
     std::string refuseCode = "REFUSED";
     std::string refuseMessage = "Refused by the test backend";
-    std::string body;           // answer 200 with exactly this body (when not empty)
+    std::string body;           // answer 200 with exactly this body (when not empty; checked right after `status`)
 };
 
 struct TestBackendDef {

@@ -1,0 +1,135 @@
+// The headless player's choices on the revive offer and the result screen with --watch-adverts, and the
+// report lines of the adverts it watched.
+#include "AdvertWatcher.h"
+
+#include <ostream>
+
+#include "data/GameSave.h"
+#include "flow/GameManager.h"
+#include "platform/adnetwork/AdNetwork.h"
+#include "platform/base/Format.h"
+#include "platform/time/Time.h"
+#include "platform/ui/UILayoutReader.h"
+#include "services/KorvexSupport.h"
+#include "ui/CanvasManager.h"
+#include "ui/ResultDialog.h"
+#include "ui/ReviveDialog.h"
+#include "ui/eUIID.h"
+
+namespace quorble::app {
+namespace {
+
+ResultDialog* OpenResult() {
+    GameManager* game = GameManager::I();
+    BaseUIComp* open = game ? CanvasManager::IsSpecificUIShown(game->GetUIString(eUIID::ResultDialog)) : nullptr;
+    return dynamic_cast<ResultDialog*>(open);
+}
+
+bool Shown(const qb::GameObject* button) { return button && button->ActiveInHierarchy(); }
+
+const char* OutcomeText(const qb::AdShowRecord& show) {
+    if (show.closedEarly) return "closed before the end";
+    switch (show.outcome) {
+        case qb::AdShowOutcome::Watched: return "watched";
+        case qb::AdShowOutcome::ClosedBeforeReward: return "closed before the reward";
+        case qb::AdShowOutcome::RewardAfterClose: return "rewarded after the close";
+        case qb::AdShowOutcome::Failed: return "failed to show";
+    }
+    return "unknown";
+}
+
+}  // namespace
+
+void AdvertWatcher::BeginMatch() {
+    matchStart_ = qb::Time::TimeSinceStart();
+    watches_.clear();
+    reviveTried_ = false;
+    doubleTried_ = false;
+    doubleSettled_ = false;
+    reviveButton_ = closeButton_ = doubleButton_ = collectButton_ = nullptr;
+    showsAtResultTap_ = qb::AdNetwork::Shows().size();
+}
+
+qb::GameObject* AdvertWatcher::ReviveChoice(ReviveDialog& offer) {
+    qb::GameObject* close = qb::UILayoutReader::FindPath(offer.gameObject(), "CloseButton");
+    qb::GameObject* revive = qb::UILayoutReader::FindPath(offer.gameObject(), "Panel/ReviveButton");
+    closeButton_ = close;
+    reviveButton_ = revive;
+    if (enabled_ && !reviveTried_ && Shown(revive) && korvex::KorvexSupport::IsRewardedVideoAvailable()) return revive;
+    return close;
+}
+
+qb::GameObject* AdvertWatcher::ResultChoice(ResultDialog& result) {
+    qb::GameObject* collect = result.freeCoinButton.Get();
+    qb::GameObject* twice = result.doubleCoinButton.Get();
+    collectButton_ = collect;
+    doubleButton_ = twice;
+    if (enabled_ && !doubleTried_ && Shown(twice) && korvex::KorvexSupport::IsRewardedVideoAvailable()) return twice;
+    return collect;
+}
+
+void AdvertWatcher::Tapped(const qb::GameObject& button) {
+    if (!enabled_) return;
+    GameSave* save = GameSave::I();
+    Watch watch;
+    watch.at = qb::Time::TimeSinceStart() - matchStart_;
+    watch.showsBefore = qb::AdNetwork::Shows().size();
+    if (&button == reviveButton_ || (&button == closeButton_ && !reviveTried_ && Shown(reviveButton_))) {
+        watch.kind = Kind::Revive;
+        watch.available = &button == reviveButton_;
+        watch.before = save->ReviveCount();
+        reviveTried_ = true;
+        watches_.push_back(watch);
+    } else if (&button == doubleButton_ || (&button == collectButton_ && !doubleTried_ && Shown(doubleButton_))) {
+        watch.kind = Kind::Double;
+        watch.available = &button == doubleButton_;
+        watch.before = save->Coin();
+        doubleTried_ = true;
+        doubleSettled_ = !watch.available;
+        watches_.push_back(watch);
+    }
+    if (&button == doubleButton_ || &button == collectButton_) showsAtResultTap_ = qb::AdNetwork::Shows().size();
+}
+
+bool AdvertWatcher::AwaitingDouble() {
+    if (!doubleTried_ || doubleSettled_) return false;
+    ResultDialog* result = OpenResult();
+    if (!result || !result->Decided()) doubleSettled_ = true;  // gone home doubled, or usable again
+    return !doubleSettled_;
+}
+
+bool AdvertWatcher::ResultUsable() {
+    ResultDialog* result = OpenResult();
+    return result && !result->Decided();
+}
+
+std::string AdvertWatcher::Outcome(const Watch& watch) const {
+    const std::vector<qb::AdShowRecord>& shows = qb::AdNetwork::Shows();
+    for (std::size_t i = watch.showsBefore; i < shows.size(); ++i)
+        if (shows[i].unit == qb::AdUnit::RewardedVideo) return OutcomeText(shows[i]);
+    return "not shown";
+}
+
+void AdvertWatcher::Report(std::ostream& out) {
+    if (!enabled_) return;
+    GameSave* save = GameSave::I();
+    for (const Watch& watch : watches_) {
+        const char* what = watch.kind == Kind::Revive ? "revive" : "double reward";
+        if (!watch.available) {
+            out << qb::Format("advert: {0} at {1:0.00} s: none available\n", what, watch.at);
+            continue;
+        }
+        std::string credit = "nothing";
+        if (watch.kind == Kind::Revive && save->ReviveCount() > watch.before) credit = "a revive";
+        if (watch.kind == Kind::Double && save->Coin() > watch.before)
+            credit = qb::Format("coins=+{0}", save->Coin() - watch.before);
+        out << qb::Format("advert: {0} at {1:0.00} s: {2}, credited {3}\n", what, watch.at, Outcome(watch), credit);
+    }
+    const std::vector<qb::AdShowRecord>& shows = qb::AdNetwork::Shows();
+    for (std::size_t i = showsAtResultTap_; i < shows.size(); ++i)
+        if (shows[i].unit == qb::AdUnit::Interstitial)
+            out << "advert: interstitial on the way home: " << OutcomeText(shows[i]) << "\n";
+    watches_.clear();
+}
+
+}  // namespace quorble::app
