@@ -131,10 +131,11 @@ TEST_F(OfferWallTest, TapjoyOpeningsOverTheServicesScripts) {
         world.log.Clear();
 
         EXPECT_EQ(Open(false), c.result);
-        if (c.request == Script::Request::Never)
+        if (c.request == Script::Request::Never) {
             EXPECT_GE(seconds, 60.0);
-        else
+        } else {
             EXPECT_LT(seconds, 5.0) << "the opening ends on the service's events, not on the time limit";
+        }
         EXPECT_EQ(backend.RequestCount(kTapjoyClick), c.reports);
         EXPECT_TRUE(InOrder(c.lines));
         for (const std::string& text : c.absent) EXPECT_FALSE(world.log.Contains(LogLevel::Info, text)) << text;

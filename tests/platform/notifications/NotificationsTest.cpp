@@ -153,7 +153,9 @@ TEST(NotificationsSettingsFileTest, AnAbsentOrCorruptFileIsOneLineAndTheDefaults
     for (const char* text : {static_cast<const char*>(nullptr), "{\"permissionGranted\": tru", "\"granted\""}) {
         SCOPED_TRACE(text ? text : "absent");
         test::TempFolder content;
-        if (text) ASSERT_TRUE(files::WriteAllAtomic(content.Path() / Notifications::Settings::kResourceName, text));
+        if (text) {
+            ASSERT_TRUE(files::WriteAllAtomic(content.Path() / Notifications::Settings::kResourceName, text));
+        }
         ContentFolder::SetPath(content.Path());
         {
             test::TestWorld world;

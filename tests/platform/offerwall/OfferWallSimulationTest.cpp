@@ -201,7 +201,9 @@ TEST(OfferWallSettingsFileTest, AnAbsentOrCorruptFileIsOneLineAndTheDefaults) {
     for (const char* text : {static_cast<const char*>(nullptr), "{\"tapjoy\": ", "[1, 2]"}) {
         SCOPED_TRACE(text ? text : "absent");
         test::TempFolder content;
-        if (text) ASSERT_TRUE(files::WriteAllAtomic(content.Path() / OfferWallSettings::kResourceName, text));
+        if (text) {
+            ASSERT_TRUE(files::WriteAllAtomic(content.Path() / OfferWallSettings::kResourceName, text));
+        }
         ContentFolder::SetPath(content.Path());
         {
             test::TestWorld world;
