@@ -91,14 +91,36 @@ TEST_F(AutopilotTest, InASmallMatchThePlayerNeverFallsOffOnItsOwn) {
     CharacterStats stats = NpcStats();
     stats.dodgeRate = 49;
     stats.chooseTarget = {{eTeam::Human, 1}, {eTeam::Npc, 1}};
-    SpawnNpc("NPC (0)", {6, 0, 0}, {0, 1}, stats, true);
-    SpawnNpc("NPC (1)", {12, 0, 0}, {0, 1}, stats, true);
-    for (int i = 0; i < 60 * 40 && removed.empty(); ++i) world.Step();
-    for (const auto& fallen : removed) {
-        if (fallen.Get() == &player) {
-            EXPECT_NE(player.Killer(), nullptr) << "it walked off by itself";
+    std::vector<BaseCharacter*> npcs = {&SpawnNpc("NPC (0)", {6, 0, 0}, {0, 1}, stats, true),
+                                        &SpawnNpc("NPC (1)", {12, 0, 0}, {0, 1}, stats, true)};
+    // Whoever falls comes back on a spawn point, as a spare life does, so the match lasts the whole run.
+    float lastKnock = -100, lastTouch = -100;
+    int falls = 0;
+    std::vector<std::string> onItsOwn;
+    BattlefieldHooks::Current().removeCharacter = [&](BaseCharacter& c) {
+        const float now = qb::Time::TimeSinceStart();
+        // Knocked off is a knock-up or a body against it in the last seconds.
+        if (&c == &player && now - lastKnock >= 3 && now - lastTouch >= 3)
+            onItsOwn.push_back(qb::Format("at {0:0.0} s", now));
+        Place(c, {6.0f * static_cast<float>(++falls % 3), 0.02f, 0}, {0, 1});
+        c.Revive();
+    };
+    const float end = qb::Time::TimeSinceStart() + 40;
+    float inMatch = 0;
+    while (qb::Time::TimeSinceStart() < end) {
+        world.Step();
+        const float now = qb::Time::TimeSinceStart();
+        if (player.IsStatus(CharacterStatus::ThrowingUp)) lastKnock = now;
+        for (BaseCharacter* npc : npcs) {
+            const qb::Vector3 offset = npc->transform().Position() - player.transform().Position();
+            if (glm::length(qb::Vector2(offset.x, offset.z)) < 1.5f) lastTouch = now;  // bodies meet at 1 m
         }
+        if (!player.IsStatus(CharacterStatus::Dead)) inMatch += qb::Time::DeltaTime();
     }
+    EXPECT_TRUE(onItsOwn.empty()) << "it walked off by itself " << ::testing::PrintToString(onItsOwn);
+    EXPECT_GT(inMatch, 39.0f);
+    EXPECT_GT(player.TotalMoveDistance(), 40.0f) << "it played";
+    EXPECT_GT(lastTouch, end - 40) << "it met the others";
 }
 
 TEST_F(AutopilotTest, ItKeepsOutOfALyingMinesBlastEvenWhereItWantsToGo) {

@@ -311,13 +311,18 @@ TEST_F(EnemyTest, ATargetAheadIsShotAtThenChasedAcrossPartsAndDroppedWhenItHides
 }
 
 TEST_F(EnemyTest, ATargetOffTheArenaMakesTheChaseWander) {
-    QuietEnemy& npc = SpawnNpc("Npc", {6, 0, 0});
+    // At C's east edge, facing out: the wander's edge avoidance turns it back to C's centre, where a chase
+    // that kept aiming at the target (east, beyond the edge) would run on into the water.
+    QuietEnemy& npc = SpawnNpc("Npc", {14.5f, 0, 0}, {1, 0});
     QuietEnemy& prey = SpawnNpc("Prey", {6, 0, 0});
     Place(prey, {40, 0, 0}, {0, 1});
     world.StepFrames(2);
     npc.currentTarget = &prey;
+    npc.currentDirection = {1, 0};
     qb::Vector2 d = npc.ChaseTarget();
     EXPECT_NEAR(glm::length(d), 1.0f, kTolerance);
+    ExpectDirection(d, {-1, 0});
+    EXPECT_EQ(npc.lookingSafeZone.Get(), Part(2));
 }
 
 TEST_F(EnemyTest, ChasingThePlayerLastsUntilTheDrawnTeamChangesOrThePlayerHides) {
