@@ -66,7 +66,6 @@ void Enemy::ResetDecisions() {
     standOffCheckTimer = 0;
     standOff = false;
     holdingGround = false;
-    npcLeft = playerLeft = true;
     breakingParts = -1;
     arenaChangedSeconds = qb::Time::TimeSinceStart();
 }
@@ -135,13 +134,11 @@ void Enemy::LookForStandOff() {
         breakingParts = breaking;
         arenaChangedSeconds = now;
     }
-    npcLeft = AnyLeft(eTeam::Npc);
-    playerLeft = AnyLeft(eTeam::Human);
     const double quiet = now - std::max(arenaChangedSeconds, BattlefieldHooks::Current().lastFallSeconds);
     standOff = quiet >= StandOffSeconds;
     // Alone with the player on ground too small to keep apart, the two stay in each other's way however
     // either runs; standing, it can be pushed off, or its growing ball hits whoever runs into it.
-    holdingGround = standOff && quiet >= HoldGroundSeconds && !npcLeft && playerLeft;
+    holdingGround = standOff && quiet >= HoldGroundSeconds && !AnyLeft(eTeam::Npc) && AnyLeft(eTeam::Human);
 }
 
 // --- Decisions ---
@@ -149,16 +146,6 @@ void Enemy::LookForStandOff() {
 bool Enemy::AnyLeft(eTeam team) {
     return EnemyHooks::FindTargetInRangeWithDir(team, *this, 180.0f, std::numeric_limits<float>::max(),
                                                 -1.0f) != nullptr;
-}
-
-eTeam Enemy::DrawTargetTeam() const {
-    const eTeam drawn = GetStatSystem()->ChooseTarget();
-    // A draw of a team with nobody left (a rookie alone with the player draws the NPCs five times in six)
-    // would leave it without a target for good.
-    const bool drawnLeft = drawn == eTeam::Human ? playerLeft : npcLeft;
-    const bool otherLeft = drawn == eTeam::Human ? npcLeft : playerLeft;
-    if (drawnLeft || !otherLeft) return drawn;
-    return drawn == eTeam::Human ? eTeam::Npc : eTeam::Human;
 }
 
 bool Enemy::ThinkShoot() {
@@ -170,7 +157,7 @@ bool Enemy::ThinkShoot() {
     if (ball->CurrentSize() >= BigBallSize) return true;
 
     const float range = stats->GetDetectRadius() * qb::Random::Range(0.0f, ShootRangeShare);
-    const eTeam team = chasingPlayer ? eTeam::Human : DrawTargetTeam();
+    const eTeam team = chasingPlayer ? eTeam::Human : stats->ChooseTarget();
     // A target is kept and chased, and the player is taken wherever it is: on the small ground of a stand-off
     // the two stay pressed together, and every ball either starts is spent on the other at once. There a
     // target is looked for afresh each time, ahead, the player as any other.
@@ -195,7 +182,7 @@ bool Enemy::ThinkChasePlayer() {
     StatSystem* stats = GetStatSystem();
     if (thinkChaseColdown > 0 || !stats) return false;
     PlayerControl* player = EnemyHooks::Player();
-    if (standOff || DrawTargetTeam() != eTeam::Human || !player || !player->IsTargetable()) {
+    if (standOff || stats->ChooseTarget() != eTeam::Human || !player || !player->IsTargetable()) {
         chasingPlayer = false;
     } else {
         const qb::Vector3 offset = player->transform().Position() - transform().Position();

@@ -13,7 +13,7 @@
 // StatSystem::GetCheckFallDistance() (shortened in a stand-off, below); "position" is the NPC's feet.
 //   ThinkShoot()          false without speed, a carried ball, RollingBall, or while thinkShootColdown runs;
 //                         true for a ball of size 7 or more; else looks for a target (the player while chasing
-//                         it, else one of the drawn team: the player, or an NPC within 20° ahead) within
+//                         it, else one of ChooseTarget()'s team: the player, or an NPC within 20° ahead) within
 //                         detect radius × [0, 0.4] and, when one is acceptable, restarts the timer with
 //                         DelayThink() and says true; otherwise the target is dropped. In a stand-off the
 //                         target is looked for afresh at each decision, the player too within 20° ahead (and
@@ -22,8 +22,6 @@
 //                         team is not Human, the player is not targetable or the match is in a stand-off, true
 //                         when the player is within the detect radius (kept otherwise); timer restarted;
 //                         returns chasingPlayer
-//                         (The drawn team is ChooseTarget()'s, or the other one when nobody of it was left at
-//                         the last look, below.)
 //   CanChaseCurrent()     a target exists and is targetable, and the match is in no stand-off
 //   ThinkDodge()          skipped (false) when dodgeRate > a draw from 0..99 (the dodge rate is the chance of
 //                         skipping the threat search); else the threats near it; some: 2 s of dodge, directions
@@ -42,8 +40,7 @@
 //                         slides off)
 //   Dodge()               the least threatened of the four directions that keeps to safe ground, else
 //                         AvoidFalling()
-// Every StandOffCheckSeconds while ready it looks who is left of each team, and for a stand-off (InStandOff()):
-// nobody has fallen
+// Stand-off (InStandOff(), looked at every StandOffCheckSeconds while ready): nobody has fallen
 // (BattlefieldHooks::lastFallSeconds) and no part has begun to break for StandOffSeconds, so the arena is down
 // to what stays, or never breaks, and the ones left do not get each other off. The fall distance is then
 // StandOffFallShare of the stat. After HoldGroundSeconds, with the player its only opponent left, it holds its
@@ -111,7 +108,6 @@ public:
     float standOffCheckTimer = 0;                       // seconds to the next look for a stand-off
     bool standOff = false;                              // as last looked
     bool holdingGround = false;                         // in a long stand-off with the player alone: it stands
-    bool npcLeft = true, playerLeft = true;             // whether anyone of each team was left to target
     int breakingParts = -1;                             // parts breaking at the last look (-1: not looked yet)
     double arenaChangedSeconds = 0;                     // game time the arena was last seen to change
 
@@ -179,13 +175,10 @@ private:
     // Aims currentDirection from the position at `aim` (ground plane).
     qb::Vector2 AimAt(const qb::Vector3& aim);
     float FallDistance() const;
-    // Looks who is left and whether the match stands still around it (every StandOffCheckSeconds, from the
-    // per-frame step).
+    // Looks whether the match stands still around it (every StandOffCheckSeconds, from the per-frame step).
     void LookForStandOff();
     // Whether anyone of `team` is left to target (itself aside).
     bool AnyLeft(eTeam team);
-    // ChooseTarget()'s draw, or the other team when nobody of the drawn one was left at the last look.
-    eTeam DrawTargetTeam() const;
     // Ground-plane distance from `position` to the part's centre.
     static float CentreDistance(const BattlePlatformPart& part, const qb::Vector3& position);
     // Looks at the ground it stands on (every FleeCheckSeconds, or on reaching the part it runs to) and

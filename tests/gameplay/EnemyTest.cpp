@@ -342,26 +342,6 @@ TEST_F(EnemyTest, ATargetStandingOnItIsNotWalkedAtSoItSlidesOff) {
     ExpectDirection(npc.ChaseTarget(), {1, 0});
 }
 
-TEST_F(EnemyTest, ADrawnTeamWithNobodyLeftGivesWayToTheOther) {
-    CharacterStats stats = NpcStats();
-    stats.chooseTarget = {{eTeam::Npc, 1}};  // it only ever draws the NPCs
-    QuietEnemy& npc = SpawnNpc("Npc", {-2, 0, 0}, {1, 0}, stats);
-    SpawnPlayer({2, 0, 0});
-    StandStill(npc);
-    world.StepSeconds(Enemy::StandOffCheckSeconds);  // it looks who is left
-    npc.thinkChaseColdown = 0;
-    EXPECT_TRUE(npc.ThinkChasePlayer()) << "no other NPC is left: the player is the one to go for";
-
-    QuietEnemy& other = SpawnNpc("Other", {6, 0, 0});
-    world.StepSeconds(Enemy::StandOffCheckSeconds);
-    npc.thinkChaseColdown = 0;
-    EXPECT_FALSE(npc.ThinkChasePlayer());
-    other.SetStatus(CharacterStatus::Dead);
-    world.StepSeconds(Enemy::StandOffCheckSeconds);
-    npc.thinkChaseColdown = 0;
-    EXPECT_TRUE(npc.ThinkChasePlayer());
-}
-
 TEST_F(EnemyTest, ChasingThePlayerLastsUntilTheDrawnTeamChangesOrThePlayerHides) {
     CharacterStats stats = NpcStats();
     stats.detectRadius = 9;  // 10
