@@ -258,9 +258,18 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
     play.revive.tapped = [&](const qb::GameObject& button) { s.adverts.Tapped(button); };
     const MatchRun run = s.driver.PlayRunning(play);
     report.gameSeconds = run.gameSeconds;
-    if (run.timedOut)
-        return fail(qb::Format("stopped after {0:0.00} s of game time, past the limit of {1:0} s, without an end",
-                               report.gameSeconds, s.def.matchLimitSeconds));
+    if (run.timedOut) {
+        // Who stood still, so a stand-off can be looked into.
+        std::string still;
+        for (const qb::Ref<BaseCharacter>& ref : manager->EnemyList())
+            if (BaseCharacter* character = ref.Get())
+                still += (still.empty() ? "" : ", ") + character->Name() +
+                         (character == manager->Player() ? " (you)" : "");
+        return fail(
+            qb::Format("stopped after {0:0.00} s of game time, past the limit of {1:0} s, without an end "
+                       "(still in: {2})",
+                       report.gameSeconds, s.def.matchLimitSeconds, still));
+    }
 
     // The result screen: the player collects the reward once its buttons are shown (or, watching adverts,
     // doubles it).

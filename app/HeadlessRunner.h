@@ -7,9 +7,11 @@
 //
 // Time: frames of 1/60 s on the runner's own clock (game time follows it through the time scale), physics at
 // 50 steps per second; every real-time wait of the game runs on that clock too, so a run never sleeps and the
-// same seed gives the same report (on the offline backend: a real backend's answers are its own). A match that passes matchLimitSeconds of game time is stopped and the run
-// fails. The data folder is def.dataFolder, or a fresh temporary folder removed when the runner goes; it is
-// named on `notes` (not in the report, so two runs compare equal).
+// same seed gives the same report (on the offline backend: a real backend's answers are its own). A match
+// that passes matchLimitSeconds of game time is stopped and the run fails there ("failed: stopped after ...
+// without an end (still in: ...)", exit code 1; the later matches are not played). The data folder is
+// def.dataFolder, or a fresh temporary folder removed when the runner goes; it is named on `notes` (not in
+// the report, so two runs compare equal).
 //
 // The report, per match (places last to first become 1 to 9):
 //   match 2 of 3

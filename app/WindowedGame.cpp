@@ -25,6 +25,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
+#include "platform/offerwall/OfferWallSimulation.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Engine.h"
@@ -99,7 +100,8 @@ std::optional<qb::UIAtlasFile> GameAtlas(std::string_view name) {
         bool rank;
     };
     static constexpr Known known[] = {{"RankIcons", SpriteManager::kRankIconAtlasFile, true},
-                                      {"SkillIcons", SpriteManager::kSkillIconAtlasFile, false}};
+                                      {"SkillIcons", SpriteManager::kSkillIconAtlasFile, false},
+                                      {SpriteManager::kUIIconAtlasName, SpriteManager::kUIIconAtlasFile, false}};
     std::shared_ptr<const qb::SpriteAtlas> atlas;
     if (SpriteManager::instantiated())
         if (SpriteManager* sprites = SpriteManager::I())
@@ -204,6 +206,7 @@ struct Session {
         qb::Time::SetTargetFrameRate(60);
         window->Attach(*engine);
         qb::AdNetwork::UsePanel();  // adverts on screen, drawn with the game's UI
+        qb::OfferWallSimulation::SetPanelMode(true);  // an opened offer wall is a panel to click, not a script
         ui = std::make_unique<qb::ImGuiUIBackend>();
         ui->Sprites().SetAtlasSource(GameAtlas);
         qb::Result<std::unique_ptr<qb::ImGuiWindowBinding>> bound = qb::ImGuiWindowBinding::Create(*window, *ui);

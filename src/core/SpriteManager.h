@@ -22,6 +22,10 @@ class SpriteManager : public SingletonComponent<SpriteManager> {
 public:
     static constexpr const char* kRankIconAtlasFile = "atlases/rank_icons.json";
     static constexpr const char* kSkillIconAtlasFile = "atlases/skill_icons.json";
+    // The dialogs' pictures (stars, switches, tick, coin, skin figures), atlas "UIIcons": named by the layouts
+    // and drawn by the UI; the manager does not look them up.
+    static constexpr const char* kUIIconAtlasName = "UIIcons";
+    static constexpr const char* kUIIconAtlasFile = "atlases/ui_icons.json";
 
     std::shared_ptr<const qb::SpriteAtlas> rankIconAtlas;
     std::shared_ptr<const qb::SpriteAtlas> skillIconAtlas;

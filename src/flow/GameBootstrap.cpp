@@ -28,6 +28,7 @@
 #include "platform/ui/Text.h"
 #include "services/KorvexCore.h"
 #include "ui/CanvasManager.h"
+#include "ui/DialogScreenTemplates.h"
 #include "ui/EndScreenTemplates.h"
 #include "ui/ForceNotifyDialog.h"
 #include "ui/MatchScreenTemplates.h"
@@ -94,6 +95,7 @@ bool GameBootstrap::RegisterTemplates() {
     ok = PopupScreenTemplates::RegisterTemplates() && ok;
     ok = EndScreenTemplates::RegisterTemplates() && ok;
     ok = MenuScreenTemplates::RegisterTemplates() && ok;
+    ok = DialogScreenTemplates::RegisterTemplates() && ok;
     if (!ok) qb::Log::Error("GameBootstrap: some screen templates could not be registered");
     return ok;
 }

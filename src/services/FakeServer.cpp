@@ -71,6 +71,8 @@ std::string LoginAnswer(const qb::Json& request) {
                               {"interstitial", FakeServer::kAdsInterstitialKey},
                               {"reward", FakeServer::kAdsRewardKey},
                               {"appId", FakeServer::kAdsAppId}};
+        data["tapJoy"] = {{"key", FakeServer::kTapjoyKey}};
+        data["fyber"] = {{"appId", FakeServer::kFyberAppId}};
     }
 
     qb::Json response = qb::Json::object();
@@ -200,6 +202,14 @@ std::string FakeServer::RecordReward(int amount) {
     reward.typeAds = typeAds_;
     rewards_.push_back(reward);
     return reward.id;
+}
+
+int FakeServer::CreditOffer(int amount) {
+    if (!KorvexConfig::Instance().isFakeServerAds) {
+        qb::Log::Info("FakeServer: an offer-wall offer was completed, but the advert side is off; nothing is credited");
+        return DataSave::GetInt("__money", 0);
+    }
+    return AddStored("__money", amount < 0 ? 0 : amount);
 }
 
 void FakeServer::ResetAdverts() {

@@ -15,7 +15,11 @@
 //   PUT  "/api/v1/user/money"      body {"money": delta}: adds it to "__money", data {"money"}; a balance that
 //                                  would go below 0 is refused ("NOT_ENOUGH_MONEY") and nothing changes.
 //                                  Without a "money" member (the GET balance read) it answers the balance.
-//   the login and user answers     carry stand-in advert keys in "ironSource" (the kAds* constants)
+//   the login and user answers     carry stand-in advert keys in "ironSource" (the kAds* constants) and
+//                                  stand-in offer-wall keys in "tapJoy" and "fyber" (kTapjoyKey, kFyberAppId)
+//   CreditOffer                    an offer completed on a wall adds its reward to "__money" (the walls'
+//                                  server paying, OfferWallPayout.h)
+// The offer walls' opening reports ("tapjoy-click", "fyber-click") stay unanswered, as they are not awaited.
 // Without it every answer is the plain one: the advert paths as above unanswered or always confirmed, money
 // never changing. Recorded rewards and the open round live in memory only.
 // Main thread only.
@@ -45,6 +49,13 @@ public:
     static constexpr const char* kAdsBannerKey = "quorble-offline-banner";
     static constexpr const char* kAdsInterstitialKey = "quorble-offline-interstitial";
     static constexpr const char* kAdsRewardKey = "quorble-offline-reward";
+    // The offer-wall keys the offline login hands out in "tapJoy" and "fyber".
+    static constexpr const char* kTapjoyKey = "quorble-offline-tapjoy";
+    static constexpr const char* kFyberAppId = "quorble-offline-fyber";
+    // An offer completed on an offer wall: adds `amount` (below 0 counts as 0) to "__money" and returns the
+    // balance. Without the advert side nothing changes (logged).
+    int CreditOffer(int amount);
+
     // What the advert network reports when a rewarded video paid out: one reward of `amount` for the open
     // round's placement, confirmed by the next reward check (a negative amount counts as 0). Returns its id.
     std::string RecordReward(int amount = 1);

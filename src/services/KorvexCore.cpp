@@ -9,9 +9,12 @@
 #include "services/KorvexConfig.h"
 #include "services/KorvexFireBaseInit.h"
 #include "services/KorvexFirebaseManager.h"
+#include "services/KorvexFyberInit.h"
 #include "services/KorvexHttpSupport.h"
 #include "services/KorvexSupport.h"
 #include "services/KorvexSupportIronsource.h"
+#include "services/KorvexSupportTapjoy.h"
+#include "services/NotificationInit.h"
 
 namespace korvex {
 
@@ -53,6 +56,9 @@ void KorvexCore::RunStartupHooks() {
     KorvexFirebaseManager::InitializeOnLoad();
     KorvexFireBaseInit::InitializeOnLoad();
     KorvexSupportIronsource::InitializeOnLoad();
+    KorvexSupportTapjoy::InitializeOnLoad();
+    KorvexFyberInit::Initialization();
+    NotificationInit::Initialize();
 }
 
 void KorvexCore::Awake() {

@@ -21,7 +21,8 @@ public:
     // Registers and builds "KorvexPlugin" (once; a second call while it lives does nothing).
     static void InitializeOnLoad();
     // Every start-up hook of the SDK in this build, for the app to call once after its first scene loaded:
-    // KorvexCore, KorvexFirebaseManager, KorvexFireBaseInit and the advert provider KorvexSupportIronsource.
+    // KorvexCore, KorvexFirebaseManager, KorvexFireBaseInit, the advert provider KorvexSupportIronsource, the
+    // offer walls' KorvexSupportTapjoy and KorvexFyberInit, and the local notifications' NotificationInit.
     static void RunStartupHooks();
 
 protected:

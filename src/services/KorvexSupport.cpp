@@ -4,6 +4,7 @@
 #include "services/KorvexAnalytics.h"
 #include "services/KorvexHttpSupport.h"
 #include "services/KorvexLoginSupport.h"
+#include "services/LocalNotificationManager.h"
 
 namespace korvex {
 
@@ -11,6 +12,7 @@ namespace {
 
 struct Providers {
     KorvexAnalytics analytics;
+    LocalNotificationManager notifications;
     KorvexAdsAbsent absentAds;
     KorvexOfferWallAbsent absentTapjoy;
     KorvexOfferWallAbsent absentFyber;
@@ -83,6 +85,8 @@ std::function<void()>& KorvexSupport::onInternetDisconnected() {
 bool KorvexSupport::IsInternetConnected() { return KorvexHttpSupport::isInternetConnected(); }
 
 KorvexAnalytics& KorvexSupport::Analytics() { return TheProviders().analytics; }
+
+LocalNotificationManager& KorvexSupport::localNotificationManager() { return TheProviders().notifications; }
 
 IKorvexAds& KorvexSupport::korvexAds() {
     Providers& p = TheProviders();

@@ -23,6 +23,7 @@
 namespace korvex {
 
 class KorvexAnalytics;
+class LocalNotificationManager;
 
 class KorvexSupport {
 public:
@@ -62,6 +63,8 @@ public:
 
     // ---- the analytics sender, for the run
     static KorvexAnalytics& Analytics();
+    // ---- the local notifications' scheduler, for the run
+    static LocalNotificationManager& localNotificationManager();
 
     // ---- installing providers (their start-up hooks; not owned; null puts the absent one back)
     static IKorvexAds& korvexAds();

@@ -11,6 +11,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
+#include "ui/DistanceText.h"
 
 namespace quorble {
 namespace {
@@ -79,7 +80,7 @@ void BlowStateUI::Show(BaseCharacter& loser) {
         if (qb::Text* t = stateText.Get()) t->SetColor(White);
         SetText(stateText, BlowingText);
         SetText(nameText, loser.Name());
-        SetText(distanceText, qb::Format("{0:0.00}m", item->GetCurrentDistance()));
+        SetText(distanceText, DistanceText(item->GetCurrentDistance()));
     }
     blowQueue.push_back(item);
 

@@ -1,4 +1,5 @@
-// The content lint: every invariant the code relies on, checked on the shipped tables. Keys that name content
+// The content lint: every invariant the code relies on, checked on the shipped tables (and the daily-login
+// dialog's days, which must match the daily-reward table). Keys that name content
 // another part of the game authors (arenas, skin models, skill configurations, emotion effects) are checked
 // as soon as any of that content exists.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "data/AdsConfig.h"
 #include "data/CharacterConfig.h"
 #include "data/EmotionConfig.h"
+#include "platform/assets/BuiltInResources.h"
 #include "platform/scene/Templates.h"
 
 namespace quorble {
@@ -200,6 +202,28 @@ TEST_F(ContentLintTest, DailyRewardsAreContiguousAndTheirValuesParse) {
         if (row.rewardType == eRewardType::Skin) {
             EXPECT_NE(tables->SkinConfig().GetRecord(*value), nullptr) << "day " << row.day << " names no skin";
         }
+    }
+}
+
+TEST_F(ContentLintTest, TheDailyLoginDialogShowsOneDayPerRowAndEachSkinDayItsSkin) {
+    auto layout = qb::BuiltInResources::LoadJson("ui/DailyLoginDialog.json");
+    ASSERT_TRUE(layout) << layout.ErrorMessage();
+    ASSERT_TRUE(layout.Value().contains("days") && layout.Value()["days"].is_array());
+    const auto& days = layout.Value()["days"];
+    const DailyLoginConfig& daily = tables->DailyLoginConfig();
+    ASSERT_EQ(days.size(), daily.records.size()) << "one day node per row of the daily-reward table";
+    for (std::size_t i = 0; i < days.size(); ++i) {
+        const DailyRewardData& row = daily.records[i];
+        const auto& day = days[i];
+        const bool hasPicture = day.contains("skinPicture");
+        if (row.rewardType != eRewardType::Skin) {
+            EXPECT_FALSE(hasPicture) << "day " << row.day << " gives coins but shows a skin picture";
+            continue;
+        }
+        const SkinData* skin = tables->SkinConfig().GetRecord(DecimalInt(row.value).value_or(-1));
+        ASSERT_NE(skin, nullptr) << "day " << row.day;
+        ASSERT_TRUE(hasPicture) << "day " << row.day << " gives a skin but shows no picture";
+        EXPECT_EQ(day["skinPicture"].value("name", ""), skin->prefabName) << "day " << row.day << " shows another skin";
     }
 }
 

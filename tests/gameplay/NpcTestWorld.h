@@ -27,10 +27,12 @@
 #include "gameplay/Enemy.h"
 #include "gameplay/EnemyHooks.h"
 #include "gameplay/GameLayers.h"
+#include "gameplay/GraphTasks.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/PlayerControl.h"
 #include "gameplay/SkinModels.h"
 #include "gameplay/StatSystem.h"
+#include "platform/graph/BehaviourGraph.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
@@ -153,6 +155,19 @@ protected:
         Place(npc, feet, facing);
         if (ready) npc.Ready();
         return npc;
+    }
+
+    // Gives the NPC a graph that only stands (it decides nothing by itself) and makes it ready.
+    void StandStill(QuietEnemy& npc) {
+        static constexpr const char* kStandGraph = R"({"blackboard": [{"name": "EnemyCtr", "type": "object"},
+            {"name": "Animator", "type": "object"}],
+            "states": [{"name": "Stand", "actions": [{"task": "StayTask", "parameters": {
+                "characterCtr": {"variable": "EnemyCtr"}, "animator": {"variable": "Animator"}}}]}]})";
+        GraphTasks::RegisterAll();
+        auto graph = qb::BehaviourGraph::Parse(kStandGraph, "stand");
+        ASSERT_TRUE(graph) << graph.ErrorMessage();
+        npc.fsm->SetGraph(graph.Value());
+        npc.Ready();
     }
 
     PlayerControl& SpawnPlayer(const qb::Vector3& feet, const qb::Vector2& facing = {0, 1}, bool ready = false) {

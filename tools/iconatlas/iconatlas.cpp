@@ -1,6 +1,7 @@
-// iconatlas: draws the rank-icon and skill-icon atlases (PNG plus an atlas description) from the tables.
+// iconatlas: draws the rank-icon, skill-icon and UI-icon atlases (PNG plus an atlas description) from the tables.
 //
-//   iconatlas --ranks content/tables/RankConfig.json --skills content/tables/SkillLibraryConfig.json --out <dir>
+//   iconatlas --ranks content/tables/RankConfig.json --skills content/tables/SkillLibraryConfig.json
+//             --skins content/tables/SkinConfig.json --out <dir>
 //   iconatlas --help
 //
 // Writes <dir>/rank_icons.png and rank_icons.json (one 64-pixel icon per rank row, named by its iconName) and
@@ -8,7 +9,9 @@
 // descriptions read {"texture": "rank_icons.png", "sprites": [{"name", "x", "y", "width", "height"}]}.
 // Rank icons: the tier is the badge's shape and metal (bronze shield, silver hexagon, gold crest, diamond
 // gem), the step within the tier is one to three chevrons. Skill icons: a coloured disc with a white glyph
-// per skill. Everything is drawn here from shapes, four times supersampled, so nothing binary is committed.
+// per skill. <dir>/ui_icons.png and ui_icons.json hold the dialogs' pictures of various sizes: lit and dark
+// stars, a switch on and off, a tick, a coin, and one figure per skin row of SkinConfig (its two colours),
+// named by the skin's prefabName. Everything is drawn here from shapes, four times supersampled, so nothing binary is committed.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -105,18 +108,24 @@ std::vector<Point> RegularPolygon(Point c, double r, int sides, double startDegr
     return pts;
 }
 
-// One icon, drawn in layers at four times the resolution, then averaged down with alpha.
+// One icon, drawn in layers at four times the resolution, then averaged down with alpha. Shapes take pixel
+// coordinates of the icon (y down); the rank and skill icons are 64 pixels square.
 class Icon {
 public:
-    Icon() : rgba_(static_cast<std::size_t>(kIcon * kSuper * kIcon * kSuper) * 4, 0.f) {}
+    explicit Icon(int width = kIcon, int height = kIcon)
+        : width_(width), height_(height),
+          rgba_(static_cast<std::size_t>(width * kSuper) * static_cast<std::size_t>(height * kSuper) * 4, 0.f) {}
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
 
     void Fill(const Shape& shape, Rgb c) {
-        const int n = kIcon * kSuper;
-        for (int sy = 0; sy < n; ++sy) {
-            for (int sx = 0; sx < n; ++sx) {
+        const int w = width_ * kSuper, h = height_ * kSuper;
+        for (int sy = 0; sy < h; ++sy) {
+            for (int sx = 0; sx < w; ++sx) {
                 double x = (sx + 0.5) / kSuper, y = (sy + 0.5) / kSuper;
                 if (!shape(x, y)) continue;
-                float* p = &rgba_[(static_cast<std::size_t>(sy) * n + sx) * 4];
+                float* p = &rgba_[(static_cast<std::size_t>(sy) * w + sx) * 4];
                 p[0] = c.r;
                 p[1] = c.g;
                 p[2] = c.b;
@@ -127,13 +136,13 @@ public:
 
     // Copies the averaged icon into the atlas at (ox, oy).
     void Blit(std::vector<unsigned char>& atlas, int atlasWidth, int ox, int oy) const {
-        const int n = kIcon * kSuper;
-        for (int y = 0; y < kIcon; ++y) {
-            for (int x = 0; x < kIcon; ++x) {
+        const int w = width_ * kSuper;
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
                 float acc[4] = {0, 0, 0, 0};
                 for (int j = 0; j < kSuper; ++j) {
                     for (int i = 0; i < kSuper; ++i) {
-                        const float* p = &rgba_[(static_cast<std::size_t>(y * kSuper + j) * n + x * kSuper + i) * 4];
+                        const float* p = &rgba_[(static_cast<std::size_t>(y * kSuper + j) * w + x * kSuper + i) * 4];
                         acc[0] += p[0] * p[3];
                         acc[1] += p[1] * p[3];
                         acc[2] += p[2] * p[3];
@@ -150,6 +159,7 @@ public:
     }
 
 private:
+    int width_, height_;
     std::vector<float> rgba_;
 };
 
@@ -302,6 +312,110 @@ Icon DrawSkill(const std::string& id) {
     return icon;
 }
 
+// --- UI icons (the dialogs' stars, switches, tick and coin, and a picture of each skin) ---
+
+constexpr int kStar = 128, kSwitchW = 192, kSwitchH = 96, kTick = 128, kCoin = 96, kSkin = 160;
+
+std::vector<Point> StarPoints(Point c, double outer, double inner) {
+    std::vector<Point> pts;
+    for (int i = 0; i < 10; ++i) {
+        double r = i % 2 == 0 ? outer : inner;
+        double a = (-90.0 + 36.0 * i) * kPi / 180.0;
+        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return pts;
+}
+
+Icon DrawStar(bool lit) {
+    Icon icon(kStar, kStar);
+    const Point c{64, 68};
+    std::vector<Point> star = StarPoints(c, 62, 26);
+    Rgb fill = lit ? Rgb{1.00f, 0.80f, 0.18f} : Rgb{0.22f, 0.25f, 0.36f};
+    Rgb edge = lit ? Rgb{0.72f, 0.45f, 0.05f} : Rgb{0.46f, 0.51f, 0.64f};
+    icon.Fill(Polygon(star), edge);
+    icon.Fill(Polygon(Scaled(star, c, 0.84)), fill);
+    if (lit) icon.Fill(Polygon(Scaled(StarPoints({c.x - 6, c.y - 8}, 62, 26), {c.x - 6, c.y - 8}, 0.34)), {1.0f, 0.95f, 0.65f});
+    return icon;
+}
+
+// A pill with round ends filling the icon, the knob at the right (on) or the left (off).
+Icon DrawSwitch(bool on) {
+    Icon icon(kSwitchW, kSwitchH);
+    const double r = kSwitchH / 2.0;
+    auto pill = [&](double inset) {
+        double rr = r - inset;
+        return Union({Circle(r, r, rr), Circle(kSwitchW - r, r, rr),
+                      Polygon({{r, inset}, {kSwitchW - r, inset}, {kSwitchW - r, kSwitchH - inset}, {r, kSwitchH - inset}})});
+    };
+    Rgb track = on ? Rgb{0.22f, 0.76f, 0.40f} : Rgb{0.30f, 0.33f, 0.44f};
+    icon.Fill(pill(0), Shade(track, 0.7f));
+    icon.Fill(pill(4), track);
+    const double knobX = on ? kSwitchW - r : r;
+    icon.Fill(Circle(knobX, r, r - 8), Shade(kWhite, on ? 0.85f : 0.7f));
+    icon.Fill(Circle(knobX, r - 2, r - 12), on ? kWhite : Rgb{0.82f, 0.84f, 0.88f});
+    return icon;
+}
+
+Icon DrawTick() {
+    Icon icon(kTick, kTick);
+    icon.Fill(Circle(64, 64, 62), {0.10f, 0.45f, 0.22f});
+    icon.Fill(Circle(64, 64, 56), {0.22f, 0.76f, 0.40f});
+    icon.Fill(Union({Line({36, 66}, {56, 86}, 16), Line({56, 86}, {94, 44}, 16)}), kWhite);
+    return icon;
+}
+
+Icon DrawCoin() {
+    Icon icon(kCoin, kCoin);
+    icon.Fill(Circle(48, 48, 46), {0.70f, 0.45f, 0.05f});
+    icon.Fill(Circle(48, 48, 41), {1.00f, 0.78f, 0.20f});
+    icon.Fill(Ring(48, 48, 29, 33), {0.85f, 0.58f, 0.10f});
+    icon.Fill(Polygon(StarPoints({48, 49}, 20, 9)), {0.85f, 0.58f, 0.10f});
+    icon.Fill(Circle(34, 30, 6), {1.0f, 0.95f, 0.70f});
+    return icon;
+}
+
+Rgb ColourOf(const nlohmann::ordered_json& entry, Rgb fallback) {
+    if (!entry.is_object() || !entry.contains("color") || !entry["color"].is_object()) return fallback;
+    const auto& c = entry["color"];
+    auto channel = [&](const char* k, float f) { return c.contains(k) && c[k].is_number() ? c[k].get<float>() : f; };
+    return {channel("r", fallback.r), channel("g", fallback.g), channel("b", fallback.b)};
+}
+
+// A skin's figure, front on: a round-topped column in its first colour over a back piece in its second that
+// shows at the sides, two eyes; the king (Skin_Royal) wears a crown with a gem of his second colour.
+Icon DrawSkin(const std::string& prefab, Rgb body, Rgb accent) {
+    Icon icon(kSkin, kSkin);
+    auto column = [](double left, double right, double top, double bottom) -> Shape {
+        const double cx = (left + right) / 2, rx = (right - left) / 2, ry = 12;
+        return [=](double x, double y) {
+            const double u = (x - cx) / rx;
+            if (u < -1 || u > 1) return false;
+            const double cap = ry * std::sqrt(1 - u * u);
+            return y >= top - cap && y <= bottom + cap;
+        };
+    };
+    icon.Fill(column(34, 126, 52, 138), Shade(accent, 0.6f));
+    icon.Fill(column(38, 122, 54, 136), accent);
+    icon.Fill(column(48, 112, 44, 140), Shade(body, 0.55f));
+    icon.Fill(column(52, 108, 46, 138), body);
+    icon.Fill(column(56, 66, 54, 130), Shade(body, 1.12f));  // the lit side
+    for (double ex : {70.0, 90.0}) {
+        icon.Fill([ex](double x, double y) {
+            double u = (x - ex) / 6.5, v = (y - 74) / 9;
+            return u * u + v * v <= 1;
+        }, kInk);
+        icon.Fill(Circle(ex + 2, 70, 2.2), kWhite);
+    }
+    if (prefab == "Skin_Royal") {
+        std::vector<Point> crown = {{52, 40}, {52, 14}, {63, 26}, {80, 8}, {97, 26}, {108, 14}, {108, 40}};
+        icon.Fill(Polygon(Scaled(crown, {80, 26}, 1.1)), Shade(body, 0.55f));
+        icon.Fill(Polygon(crown), Shade(body, 1.1f));
+        icon.Fill(Circle(80, 30, 6.5), accent);
+        icon.Fill(Circle(78, 28, 2), kWhite);
+    }
+    return icon;
+}
+
 // --- Files ---
 
 struct Named {
@@ -309,16 +423,34 @@ struct Named {
     Icon icon;
 };
 
-bool WriteAtlas(const std::vector<Named>& icons, const std::filesystem::path& folder, const std::string& stem) {
-    const int columns = 4;
-    const int rows = std::max(1, static_cast<int>((icons.size() + columns - 1) / columns));
-    const int width = columns * kIcon, height = rows * kIcon;
+// Places the icons in rows, left to right, wrapping at `atlasWidth` (equal icons make a plain grid), `gap`
+// transparent pixels apart so a filtered edge never picks up a neighbour.
+bool WriteAtlas(const std::vector<Named>& icons, const std::filesystem::path& folder, const std::string& stem,
+                int atlasWidth = 4 * kIcon, int gap = 0) {
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> places;
+    int x = 0, y = 0, rowHeight = 0, width = atlasWidth;
+    for (const Named& named : icons) {
+        width = std::max(width, named.icon.Width());
+        if (x > 0 && x + named.icon.Width() > atlasWidth) {
+            x = 0;
+            y += rowHeight + gap;
+            rowHeight = 0;
+        }
+        places.push_back({x, y});
+        x += named.icon.Width() + gap;
+        rowHeight = std::max(rowHeight, named.icon.Height());
+    }
+    const int height = std::max(kIcon, y + rowHeight);
     std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4, 0);
     nlohmann::ordered_json sprites = nlohmann::ordered_json::array();
     for (std::size_t i = 0; i < icons.size(); ++i) {
-        int x = static_cast<int>(i % columns) * kIcon, y = static_cast<int>(i / columns) * kIcon;
-        icons[i].icon.Blit(pixels, width, x, y);
-        sprites.push_back({{"name", icons[i].name}, {"x", x}, {"y", y}, {"width", kIcon}, {"height", kIcon}});
+        const Icon& icon = icons[i].icon;
+        icon.Blit(pixels, width, places[i].x, places[i].y);
+        sprites.push_back({{"name", icons[i].name}, {"x", places[i].x}, {"y", places[i].y}, {"width", icon.Width()},
+                           {"height", icon.Height()}});
     }
     std::filesystem::path png = folder / (stem + ".png");
     if (!stbi_write_png(png.c_str(), width, height, 4, pixels.data(), width * 4)) {
@@ -348,15 +480,18 @@ bool ReadJson(const std::string& file, nlohmann::ordered_json& json) {
 void PrintHelp() {
     std::printf(
         "iconatlas: draws the rank and skill icon atlases.\n\n"
-        "  iconatlas --ranks <RankConfig.json> --skills <SkillLibraryConfig.json> --out <folder>\n\n"
+        "  iconatlas --ranks <RankConfig.json> --skills <SkillLibraryConfig.json> --skins <SkinConfig.json>\n"
+        "            --out <folder>\n\n"
         "Writes rank_icons.png/.json (one icon per rank row, named by its iconName) and\n"
-        "skill_icons.png/.json (one icon per skill id) into <folder>, 64 pixels per icon.\n");
+        "skill_icons.png/.json (one icon per skill id) into <folder>, 64 pixels per icon; and\n"
+        "ui_icons.png/.json: star_on, star_off, switch_on, switch_off, tick, coin and one picture per skin,\n"
+        "named by the skin's prefabName.\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string ranksFile, skillsFile, outFolder;
+    std::string ranksFile, skillsFile, skinsFile, outFolder;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -371,6 +506,8 @@ int main(int argc, char** argv) {
             ranksFile = argv[++i];
         else if (arg == "--skills")
             skillsFile = argv[++i];
+        else if (arg == "--skins")
+            skinsFile = argv[++i];
         else if (arg == "--out")
             outFolder = argv[++i];
         else {
@@ -378,13 +515,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (ranksFile.empty() || skillsFile.empty() || outFolder.empty()) {
+    if (ranksFile.empty() || skillsFile.empty() || skinsFile.empty() || outFolder.empty()) {
         PrintHelp();
         return 2;
     }
 
-    nlohmann::ordered_json ranks, skills;
-    if (!ReadJson(ranksFile, ranks) || !ReadJson(skillsFile, skills)) return 1;
+    nlohmann::ordered_json ranks, skills, skins;
+    if (!ReadJson(ranksFile, ranks) || !ReadJson(skillsFile, skills) || !ReadJson(skinsFile, skins)) return 1;
 
     std::vector<Named> rankIcons;
     for (const auto& row : ranks.value("records", nlohmann::ordered_json::array())) {
@@ -398,8 +535,25 @@ int main(int argc, char** argv) {
         std::string id = entry["id"].get<std::string>();
         skillIcons.push_back({id, DrawSkill(id)});
     }
-    if (rankIcons.empty() || skillIcons.empty()) {
-        std::fprintf(stderr, "iconatlas: no rank rows or no skills found\n");
+    std::vector<Named> uiIcons;
+    uiIcons.push_back({"star_on", DrawStar(true)});
+    uiIcons.push_back({"star_off", DrawStar(false)});
+    uiIcons.push_back({"tick", DrawTick()});
+    uiIcons.push_back({"switch_on", DrawSwitch(true)});
+    uiIcons.push_back({"switch_off", DrawSwitch(false)});
+    uiIcons.push_back({"coin", DrawCoin()});
+    std::size_t skinCount = 0;
+    for (const auto& row : skins.value("records", nlohmann::ordered_json::array())) {
+        if (!row.is_object() || !row.contains("prefabName") || !row["prefabName"].is_string()) continue;
+        const auto colours = row.value("colorList", nlohmann::ordered_json::array());
+        Rgb body = ColourOf(colours.size() > 0 ? colours[0] : nlohmann::ordered_json(), {0.8f, 0.8f, 0.8f});
+        Rgb band = ColourOf(colours.size() > 1 ? colours[1] : nlohmann::ordered_json(), kWhite);
+        const std::string prefab = row["prefabName"].get<std::string>();
+        uiIcons.push_back({prefab, DrawSkin(prefab, body, band)});
+        ++skinCount;
+    }
+    if (rankIcons.empty() || skillIcons.empty() || skinCount == 0) {
+        std::fprintf(stderr, "iconatlas: no rank rows, no skills or no skins found\n");
         return 1;
     }
 
@@ -409,8 +563,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "iconatlas: cannot create %s: %s\n", outFolder.c_str(), ec.message().c_str());
         return 1;
     }
-    if (!WriteAtlas(rankIcons, outFolder, "rank_icons") || !WriteAtlas(skillIcons, outFolder, "skill_icons")) return 1;
-    std::printf("iconatlas: %zu rank icons and %zu skill icons written to %s\n", rankIcons.size(), skillIcons.size(),
-                outFolder.c_str());
+    if (!WriteAtlas(rankIcons, outFolder, "rank_icons") || !WriteAtlas(skillIcons, outFolder, "skill_icons") ||
+        !WriteAtlas(uiIcons, outFolder, "ui_icons", 512, 4))
+        return 1;
+    std::printf("iconatlas: %zu rank icons, %zu skill icons and %zu UI icons written to %s\n", rankIcons.size(),
+                skillIcons.size(), uiIcons.size(), outFolder.c_str());
     return 0;
 }

@@ -29,6 +29,11 @@ std::optional<PropertyBinding> BuiltIn(GameObject& target, std::string_view prop
         return PropertyBinding{3, [ref](const Vector4& v) {
                                    if (GameObject* o = ref.Get()) o->transform().SetLocalScale(Vector3(v));
                                }};
+    // Above one half the object is active: a clip switches parts on and off with keys of 0 and 1.
+    if (property == "active")
+        return PropertyBinding{1, [ref](const Vector4& v) {
+                                   if (GameObject* o = ref.Get()) o->SetActive(v.x > 0.5f);
+                               }};
     return std::nullopt;
 }
 

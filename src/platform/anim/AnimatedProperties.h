@@ -10,7 +10,7 @@
 //       [](CanvasGroup& group, const Vector4& v) { group.SetAlpha(v.x); });
 //
 // Built in: "position" (local position, 3 floats) and "scale" (local scale, 3 floats) of the target's
-// transform. The names "alpha" (1 float) and "color" (4 floats, r g b a) are left to the UI and render
+// transform, and "active" (1 float: the object is active while it is above 0.5). The names "alpha" (1 float) and "color" (4 floats, r g b a) are left to the UI and render
 // modules. A setter keeps Refs, never raw pointers: it is called on later frames and must do nothing once its
 // target is gone. The registry lives for the whole run. Main thread only.
 #pragma once

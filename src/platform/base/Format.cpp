@@ -1,9 +1,10 @@
 // Positional text formatting.
 #include "platform/base/Format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
 
 namespace qb::format_detail {
 namespace {
@@ -17,9 +18,12 @@ std::string ShortestFloat(double v, bool single) {
 }
 
 std::string Fixed(double v, int decimals, int minIntDigits) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    std::string s = buf;
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    // to_chars, not printf: the decimal point is "." whatever the process's locale says.
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::clamp(decimals, 0, 60));
+    std::string s(buf, res.ec == std::errc() ? res.ptr : buf);
     if (minIntDigits > 1) {
         bool negative = !s.empty() && s[0] == '-';
         std::string body = negative ? s.substr(1) : s;

@@ -16,6 +16,8 @@ namespace qb {
 //   "0", "00"...  integers zero-padded to that many digits; floats rounded to a whole number and padded
 //   "0.00"        fixed-point with that many decimals (zero-padded integer part)
 //   "F2", "N0"    fixed-point with that many decimals ("N" adds no grouping)
+// Fixed-point text is rounded from the value's exact binary form and always uses "." as the decimal point,
+// whatever the process's locale; NaN and infinities read "NaN", "Infinity", "-Infinity".
 // "{{" and "}}" give literal braces. A placeholder whose index has no argument is kept as written.
 
 namespace format_detail {

@@ -419,6 +419,27 @@ TEST_F(AnimatorCurveTest, CrossFadeBlendsTheCurvesOfBothStates) {
     EXPECT_FLOAT_EQ(a.transform().LocalPosition().y, -1.0f) << "a property only the target drives takes its value";
 }
 
+TEST_F(AnimatorCurveTest, AnActiveCurveSwitchesAChildOnAndOffAtHalf) {
+    Animator& a = Make(R"({"states": [{"name": "Claim", "length": 1, "curves": [
+        {"path": "Tick", "property": "active", "keys": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]},
+        {"path": "Frame", "property": "active", "keys": [{"time": 0, "value": 1}, {"time": 0.2, "value": 0}]}]}]})");
+    GameObject& tick = GameObject::Create("Tick");
+    tick.transform().SetParent(&a.transform());
+    tick.SetActive(false);
+    GameObject& frame = GameObject::Create("Frame");
+    frame.transform().SetParent(&a.transform());
+    a.Play("Claim");
+    world.Step(0.25f);
+    EXPECT_FALSE(tick.ActiveSelf());
+    EXPECT_TRUE(frame.ActiveSelf()) << "the first frame of the clip";
+    world.Step(0.25f);
+    EXPECT_FALSE(tick.ActiveSelf()) << "0.25 is below one half";
+    EXPECT_FALSE(frame.ActiveSelf());
+    world.Step(0.5f);
+    EXPECT_TRUE(tick.ActiveSelf()) << "an inactive child is reached by its path and switched on";
+    EXPECT_EQ(world.log.Lines().size(), 0u);
+}
+
 TEST_F(AnimatorCurveTest, PropertiesTheObjectLacksAreLoggedOnce) {
     Animator& a = Make(kScreen, "Bare");
     a.Play("Show");

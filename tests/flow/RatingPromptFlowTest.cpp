@@ -1,0 +1,125 @@
+// The store-rating prompt from a fresh install: the game as it starts, matches played from the main menu's Play
+// button and taken home through the real result screen, until the fifth return home opens the rating popup;
+// rate there runs the review stand-in once.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "GameManagerTestWorld.h"
+#include "data/GameSave.h"
+#include "flow/LevelManager.h"
+#include "gameplay/BaseCharacter.h"
+#include "gameplay/PlayerControl.h"
+#include "gameplay/SimpleMovement.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/review/InAppReview.h"
+#include "support/ui/UIDriver.h"
+#include "ui/GameplayUI.h"
+#include "ui/MainMenuUI.h"
+#include "ui/RatingPopup.h"
+#include "ui/ResultDialog.h"
+
+namespace quorble::test {
+namespace {
+
+constexpr const char* kPlay = "Canvas/UI/Menu/MainMenuUI/Bottom/PlayButton";
+constexpr const char* kCollect = "Canvas/UI/Popup/ResultDialog/Container/Buttons/FreeCoinButton";
+constexpr const char* kRate = "Canvas/UI/Popup/RatingPopup/Panel/ButtonRate";
+
+class RatingPromptFlowTest : public GameManagerTest {
+protected:
+    void SetUp() override { qb::InAppReview::Reset(); }
+    void TearDown() override { qb::InAppReview::Reset(); }
+
+    bool StepUntil(const std::function<bool()>& done, float seconds) {
+        return world.StepUntil(done, qb::test::TestWorld::FramesIn(seconds));
+    }
+
+    static void Teleport(BaseCharacter& c, const qb::Vector3& p) {
+        c.transform().SetPosition(p);
+        if (SimpleMovement* mover = c.MoveController())
+            if (qb::Rigidbody* body = mover->Rigidbody()) {
+                body->SetPosition(p);
+                body->SetVelocity(qb::Vector3(0, -1, 0));
+            }
+    }
+
+    // Drops an NPC into the water (up in the air first, so an earlier touch of the water has ended) until it
+    // has left the match, its spare lives used up.
+    void Drown(BaseCharacter& c) {
+        LevelManager* level = LevelManager::I();
+        auto inMatch = [&] {
+            for (const auto& ref : level->EnemyList())
+                if (ref.Get() == &c) return true;
+            return false;
+        };
+        for (int tries = 0; tries < 4 && inMatch(); ++tries) {
+            const qb::Vector3 at = c.transform().Position();
+            Teleport(c, {at.x, 40.0f, at.z});
+            world.StepFrames(3);
+            Teleport(c, {at.x, -3.0f, at.z});
+            StepUntil([&] { return c.IsStatus(CharacterStatus::Dead) || c.transform().Position().y > -1.0f; }, 0.5f);
+        }
+        EXPECT_FALSE(inMatch()) << c.gameObject().Name() << " is still in the match";
+    }
+
+    // One match as a player plays it: Play, every NPC in the water, Collect on the result screen, home.
+    void PlayAndComeHome() {
+        LevelManager* level = LevelManager::I();
+        ASSERT_TRUE(ui.Click(kPlay)) << ui.CanClick(kPlay);
+        ASSERT_TRUE(StepUntil([&] {
+            return level->EnemyList().size() == LevelManager::NPC_COUNT + 1u && GameplayUI::I &&
+                   !GameplayUI::I->blockBackground->ActiveSelf();
+        }, 20)) << "the match starts";
+        std::vector<qb::Ref<BaseCharacter>> npcs;
+        for (const auto& ref : level->EnemyList())
+            if (!dynamic_cast<PlayerControl*>(ref.Get())) npcs.push_back(ref);
+        for (const auto& npc : npcs)
+            if (BaseCharacter* c = npc.Get()) Drown(*c);
+        ASSERT_TRUE(level->IsEnded());
+        ASSERT_TRUE(StepUntil([] {
+            auto* result = dynamic_cast<ResultDialog*>(CanvasManager::IsSpecificUIShown("ResultDialog"));
+            return result && result->buttonsContainer->ActiveSelf();
+        }, 20)) << "the result screen offers its buttons";
+        // Their pop-in, and a rank change's notice over them when the match's experience brought one.
+        ASSERT_TRUE(StepUntil([&] { return ui.CanClick(kCollect).ok; }, 5)) << ui.CanClick(kCollect);
+        world.StepSeconds(0.5f);
+        ASSERT_TRUE(ui.Click(kCollect)) << ui.CanClick(kCollect);
+        ASSERT_TRUE(StepUntil([&] { return !level->IsReturningHome() && !CanvasManager::IsSpecificUIShown("ResultDialog"); }, 20));
+        world.StepSeconds(0.5f);
+    }
+
+    qb::test::UIDriver ui{world};
+};
+
+TEST_F(RatingPromptFlowTest, TheFifthMatchFromAFreshInstallOpensTheRatingPopupAndRateRunsTheReviewOnce) {
+    Boot();
+    ASSERT_TRUE(RunStartup());
+    GameSave* save = GameSave::I();
+    ASSERT_EQ(save->PlayCount(), 0) << "a fresh install";
+    for (int match = 1; match <= 4; ++match) {
+        SCOPED_TRACE("match " + std::to_string(match));
+        ASSERT_NO_FATAL_FAILURE(PlayAndComeHome());
+        EXPECT_EQ(save->PlayCount(), match);
+        EXPECT_EQ(CanvasManager::IsSpecificUIShown("RatingPopup"), nullptr) << "not yet";
+    }
+    ASSERT_NO_FATAL_FAILURE(PlayAndComeHome());
+    EXPECT_EQ(save->PlayCount(), 5);
+    ASSERT_TRUE(StepUntil([] {
+        auto* popup = dynamic_cast<RatingPopup*>(CanvasManager::IsSpecificUIShown("RatingPopup"));
+        return popup && popup->HasEvents();
+    }, 5)) << "the fifth return home opens the rating popup";
+    EXPECT_GT(save->LastShowRateTime(), 0) << "the day's prompt is used up";
+
+    ASSERT_TRUE(ui.Click(kRate)) << ui.CanClick(kRate);
+    world.StepSeconds(1);
+    EXPECT_EQ(qb::InAppReview::Requests(), 1);
+    EXPECT_EQ(qb::InAppReview::Launches(), 1);
+    EXPECT_TRUE(save->IsRateApp());
+    EXPECT_EQ(CanvasManager::IsSpecificUIShown("RatingPopup"), nullptr);
+    EXPECT_TRUE(ui.CanClick(kPlay)) << "the menu is usable again";
+    for (const auto& line : world.log.Lines()) EXPECT_NE(line.level, qb::LogLevel::Error) << line.text;
+}
+
+}  // namespace
+}  // namespace quorble::test

@@ -1,0 +1,275 @@
+// The offer walls' adapters over the simulated services and the loopback backend: the openings as tables over
+// the services' scripts (log lines, opening report, result), start-up with and without keys, what the adapters
+// send, and a completed offer reaching the backend's balance.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ServicesTest.h"
+#include "platform/net/Http.h"
+#include "platform/offerwall/Fyber.h"
+#include "platform/offerwall/OfferWallSimulation.h"
+#include "platform/offerwall/Tapjoy.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "services/FyberOfferWall.h"
+#include "services/KorvexConstants.h"
+#include "services/KorvexFyberInit.h"
+#include "services/KorvexLoginSupport.h"
+#include "services/KorvexSupport.h"
+#include "services/KorvexSupportTapjoy.h"
+
+namespace korvex::test {
+namespace {
+
+using qb::LogLevel;
+using Script = qb::OfferWallScript;
+
+constexpr const char* kTapjoyClick = KorvexConstants::Http::tapjoyClick;
+constexpr const char* kFyberClick = KorvexConstants::Http::fyberClick;
+
+struct Line {
+    LogLevel level;
+    std::string text;
+};
+
+class OfferWallTest : public ServicesTest {
+protected:
+    OfferWallTest() {
+        KorvexSupportTapjoy::Reset();
+        StartSdk();
+        qb::OfferWallSimulation::SetSettings(qb::OfferWallSettings{});
+    }
+    ~OfferWallTest() override { KorvexSupportTapjoy::Reset(); }
+
+    // Logs in with the wall keys asked for and lets both adapters start.
+    void StartWalls(bool tapjoy, bool fyber) {
+        if (tapjoy) backend.SetUserMember("tapJoy", {{"key", "tj-test-key"}});
+        if (fyber) backend.SetUserMember("fyber", {{"appId", "fy-test-app"}});
+        LoginOnline();
+        KorvexSupportTapjoy::InitializeOnLoad();
+        KorvexFyberInit::Initialization();
+        world.StepFrames(6);
+        backend.ClearRequests();
+        world.log.Clear();
+    }
+
+    // One opening through the facade, run until it answers and every report has landed; `seconds` is the clock
+    // time it took to answer.
+    bool Open(bool fyber) {
+        const double start = world.clock.Now();
+        qb::Task<bool> task = fyber ? KorvexSupport::fyberOfferWall().ShowAsync() : KorvexSupport::ShowTapJoyAsync();
+        bool answered = Await(task, 0.25f);
+        seconds = world.clock.Now() - start;
+        EXPECT_TRUE(qb::test::StepUntil(world, [] { return qb::Http::InFlightCount() == 0; }));
+        return answered;
+    }
+
+    // Whether `lines` appear in the log in this order (others may come between).
+    ::testing::AssertionResult InOrder(const std::vector<Line>& lines) const {
+        std::size_t next = 0;
+        for (const auto& logged : world.log.Lines())
+            if (next < lines.size() && logged.level == lines[next].level && logged.text == lines[next].text) ++next;
+        if (next == lines.size()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "missing or out of order: \"" << lines[next].text << "\"";
+    }
+
+    double seconds = 0;
+};
+
+TEST_F(OfferWallTest, TapjoyOpeningsOverTheServicesScripts) {
+    world.ExpectError("Tapjoy: the connection failed (simulated)");
+    struct Case {
+        const char* name;
+        Script::Connect connect;
+        Script::Request request;
+        Script::Show show;
+        bool result;
+        int reports;
+        std::vector<Line> lines;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"fill", Script::Connect::Success, Script::Request::Fill, Script::Show::ShownThenClosed, true, 1,
+         {{LogLevel::Info, "Requesting offerwall..."},
+          {LogLevel::Info, "Content available for offerwall"},
+          {LogLevel::Info, "TapJopyOnRequestSuccess"},
+          {LogLevel::Info, "Offerwall content is ready."},
+          {LogLevel::Info, "TapJopyOnContentDismiss"},
+          {LogLevel::Info, "Offerwall has been dismissed."}},
+         {}},
+        {"no fill", Script::Connect::Success, Script::Request::NoFill, Script::Show::ShownThenClosed, false, 1,
+         {{LogLevel::Info, "Requesting offerwall..."},
+          {LogLevel::Info, "No content available for offerwall"},
+          {LogLevel::Info, "TapJopyOnRequestSuccess"}},
+         {"Offerwall content is ready.", "TapJopyOnContentDismiss"}},
+        {"request failure", Script::Connect::Success, Script::Request::Failure, Script::Show::ShownThenClosed, false, 0,
+         {{LogLevel::Info, "Requesting offerwall..."}},
+         {"TapJopyOnRequestSuccess", "Offerwall content is ready."}},
+        {"not connected", Script::Connect::Failure, Script::Request::Fill, Script::Show::ShownThenClosed, false, 0,
+         {{LogLevel::Warning, "Tapjoy SDK must be connected before you can request content."}},
+         {"Requesting offerwall..."}},
+        {"closed without a shown event", Script::Connect::Success, Script::Request::Fill,
+         Script::Show::ClosedWithoutShown, false, 1,
+         {{LogLevel::Info, "Offerwall content is ready."},
+          {LogLevel::Info, "TapJopyOnContentDismiss"},
+          {LogLevel::Info, "Offerwall has been dismissed."}},
+         {}},
+        {"content never comes", Script::Connect::Success, Script::Request::Never, Script::Show::ShownThenClosed, false,
+         0,
+         {{LogLevel::Info, "Requesting offerwall..."},
+          {LogLevel::Warning, "Tapjoy: no offer-wall content was shown within 60 s; the opening ends"}},
+         {"TapJopyOnRequestSuccess"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qb::Tapjoy::Script() = Script{.connect = c.connect, .request = c.request, .show = c.show};
+        if (!KorvexSupportTapjoy::Instance()) StartWalls(true, false);
+        // Each case connects afresh under its own connect script.
+        KorvexSupportTapjoy::Instance()->InstallTapJoy();
+        world.StepFrames(3);
+        backend.ClearRequests();
+        world.log.Clear();
+
+        EXPECT_EQ(Open(false), c.result);
+        if (c.request == Script::Request::Never) {
+            EXPECT_GE(seconds, 60.0);
+        } else {
+            EXPECT_LT(seconds, 5.0) << "the opening ends on the service's events, not on the time limit";
+        }
+        EXPECT_EQ(backend.RequestCount(kTapjoyClick), c.reports);
+        EXPECT_TRUE(InOrder(c.lines));
+        for (const std::string& text : c.absent) EXPECT_FALSE(world.log.Contains(LogLevel::Info, text)) << text;
+    }
+}
+
+TEST_F(OfferWallTest, FyberOpeningsOverTheServicesScripts) {
+    world.ExpectError("OfferWall Failed to Show");
+    struct Case {
+        const char* name;
+        Script::Connect start;
+        Script::Show show;
+        bool result;
+        int reports;
+        std::vector<Line> lines;
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"fill", Script::Connect::Success, Script::Show::ShownThenClosed, true, 1,
+         {{LogLevel::Info, "Show OfferWall"}, {LogLevel::Info, "OfferWall Shown"}, {LogLevel::Info, "OfferWall Closed"}},
+         {}},
+        {"closed without a shown event", Script::Connect::Success, Script::Show::ClosedWithoutShown, false, 0,
+         {{LogLevel::Info, "Show OfferWall"}, {LogLevel::Info, "OfferWall Closed"}},
+         {"OfferWall Shown"}},
+        {"failed to show", Script::Connect::Success, Script::Show::FailedToShow, false, 0,
+         {{LogLevel::Info, "Show OfferWall"}, {LogLevel::Error, "OfferWall Failed to Show"}},
+         {"OfferWall Shown"}},
+        {"not started", Script::Connect::Failure, Script::Show::ShownThenClosed, false, 0,
+         {{LogLevel::Info, "Show OfferWall"}, {LogLevel::Error, "OfferWall Failed to Show"}},
+         {"OfferWall Shown"}},
+    };
+    bool started = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qb::Fyber::Script() = Script{.connect = c.start, .show = c.show};
+        if (!started) StartWalls(false, true);
+        started = true;
+        qb::Fyber::Start("fy-test-app", "", false);  // under this case's start script
+        world.log.Clear();
+
+        EXPECT_EQ(Open(true), c.result);
+        EXPECT_LT(seconds, 5.0) << "the opening ends on the service's events, not on the time limit";
+        EXPECT_EQ(backend.RequestCount(kFyberClick), c.reports);
+        EXPECT_TRUE(InOrder(c.lines));
+        for (const std::string& text : c.absent) EXPECT_FALSE(world.log.Contains(LogLevel::Info, text)) << text;
+        backend.ClearRequests();
+    }
+}
+
+TEST_F(OfferWallTest, TwoOpeningsAfterANoContentOpeningShowTheirContentOnceEach) {
+    qb::Tapjoy::Script().request = Script::Request::NoFill;
+    StartWalls(true, false);
+    EXPECT_FALSE(Open(false));
+    qb::Tapjoy::Script().request = Script::Request::Fill;
+    EXPECT_TRUE(Open(false));
+    EXPECT_TRUE(Open(false));
+    EXPECT_EQ(world.log.Count(LogLevel::Info, "Offerwall content is ready."), 2);
+    EXPECT_EQ(world.log.Count(LogLevel::Info, "Offerwall has been dismissed."), 2);
+    EXPECT_EQ(qb::Tapjoy::Recorded().shows, 2);
+    EXPECT_EQ(backend.RequestCount(kTapjoyClick), 3) << "every successful request is reported";
+    // Only the adapter's own handlers are left: every one-shot handler went with its opening.
+    EXPECT_EQ(qb::Tapjoy::OnContentReady().Count(), 1);
+    EXPECT_EQ(qb::Tapjoy::OnContentDismiss().Count(), 1);
+}
+
+TEST_F(OfferWallTest, WithKeysTheAdaptersSendTheUsersIdentityAndSegments) {
+    StartWalls(true, true);
+    KorvexUser* user = KorvexSupport::GetUser();
+    ASSERT_NE(user, nullptr);
+    const auto& tapjoy = qb::Tapjoy::Recorded();
+    ASSERT_EQ(tapjoy.connects.size(), 1u);
+    EXPECT_EQ(tapjoy.connects[0].sdkKey, "tj-test-key");
+    EXPECT_EQ(tapjoy.connects[0].flags, (qb::Tapjoy::Flags{{"TJC_OPTION_USER_ID", user->adsId}}));
+    EXPECT_EQ(tapjoy.userSegments, (std::vector<int>{2, 1, 0, -1}));
+    EXPECT_TRUE(qb::Tapjoy::IsConnected());
+    EXPECT_TRUE(KorvexSupport::IsHasTapJoy());
+    EXPECT_TRUE(KorvexSupport::fyberOfferWall().isHas());
+
+    const auto& fyber = qb::Fyber::Recorded();
+    EXPECT_EQ(fyber.userIds, std::vector<std::string>{user->adsId});
+    ASSERT_EQ(fyber.starts.size(), 1u);
+    EXPECT_EQ(fyber.starts[0].appId, "fy-test-app");
+    EXPECT_EQ(fyber.starts[0].securityToken, "");
+    EXPECT_FALSE(fyber.starts[0].disableAdvertisingId);
+    EXPECT_TRUE(Open(true));
+    ASSERT_EQ(fyber.shows.size(), 1u);
+    EXPECT_FALSE(fyber.shows[0].options.closeOnRedirect);
+    EXPECT_EQ(fyber.shows[0].options.customParameters,
+              (std::map<std::string, std::string>{{"pub0", user->gamePackageId}}));
+    EXPECT_FALSE(fyber.shows[0].placementId.has_value());
+
+    // Installing again removes each handler before adding it: still one each.
+    KorvexSupportTapjoy::Instance()->InstallTapJoy();
+    EXPECT_EQ(qb::Tapjoy::OnConnectSuccess().Count(), 1);
+    EXPECT_EQ(qb::Tapjoy::OnRequestSuccess().Count(), 1);
+}
+
+TEST_F(OfferWallTest, WithoutKeysNeitherWallIsEverConnected) {
+    StartWalls(false, false);
+    world.StepFrames(10);
+    EXPECT_TRUE(qb::Tapjoy::Recorded().connects.empty());
+    EXPECT_TRUE(qb::Fyber::Recorded().starts.empty());
+    EXPECT_FALSE(qb::Tapjoy::IsConnected());
+    EXPECT_FALSE(KorvexSupport::IsHasTapJoy());
+    EXPECT_FALSE(KorvexSupport::fyberOfferWall().isHas());
+    EXPECT_FALSE(Open(false));
+    EXPECT_TRUE(world.log.Contains(LogLevel::Warning, "Tapjoy SDK must be connected before you can request content."));
+    EXPECT_EQ(backend.RequestCount(kTapjoyClick), 0);
+}
+
+TEST_F(OfferWallTest, ASecondFyberObjectRemovesItself) {
+    KorvexFyberInit::Initialization();
+    world.Step();
+    KorvexFyberInit* first = KorvexFyberInit::Instance();
+    ASSERT_NE(first, nullptr);
+    KorvexFyberInit::Initialization();
+    world.StepFrames(2);
+    EXPECT_EQ(KorvexFyberInit::Instance(), first);
+    EXPECT_EQ(world.engine.scene().FindObjectsOfType<KorvexFyberInit>().size(), 1u);
+}
+
+TEST_F(OfferWallTest, AnOfferCompletedOnTheWallRaisesTheBackendsBalance) {
+    qb::Tapjoy::Script().completeOffers = 2;
+    StartWalls(true, false);
+    int credited = 0;
+    qb::OfferWallSimulation::SetPayout([&](qb::OfferWallKind, const qb::WallOffer& offer) {
+        credited += offer.reward;
+        backend.SetUserMember("money", backend.User()["money"].get<int>() + offer.reward);
+    });
+    ASSERT_TRUE(Open(false));
+    ASSERT_GT(credited, 0);
+    ASSERT_TRUE(Await(KorvexSupport::RefreshUserAsync()).isSuccess);
+    EXPECT_EQ(KorvexSupport::GetUser()->Money(), credited);
+}
+
+}  // namespace
+}  // namespace korvex::test

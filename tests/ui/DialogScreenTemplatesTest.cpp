@@ -1,0 +1,102 @@
+// The menu dialogs' content: each opens from its theme identifier on the popup layer with a clean log, every
+// part of it inside its panel and the panel on the portrait screen (also on a 540 x 960 window), the shipped
+// catalogue opens them, and unreadable content is refused with log lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DialogTestWorld.h"
+#include "platform/assets/ContentFolder.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UISystem.h"
+#include "support/ui/ScreenRects.h"
+#include "ui/DailyLoginDialog.h"
+#include "ui/PlayerStatsDialog.h"
+#include "ui/RatingPopup.h"
+#include "ui/SettingDialog.h"
+#include "ui/UITheme.h"
+
+namespace quorble::test {
+namespace {
+
+// Every graphic below `root` that is active, with the path of the first one outside `bounds`, or "".
+std::string FirstOutside(qb::Transform& node, const qb::UIRect& bounds, const std::string& path) {
+    for (qb::Transform* child : node.Children()) {
+        qb::GameObject& go = child->gameObject();
+        if (!go.ActiveInHierarchy()) continue;
+        const std::string at = path + "/" + go.Name();
+        if (go.GetComponent<qb::Graphic>())
+            if (qb::RectTransform* rect = qb::RectTransform::Of(go); rect && !qb::test::RectInside(rect->ScreenRect(), bounds))
+                return at;
+        std::string below = FirstOutside(*child, bounds, at);
+        if (!below.empty()) return below;
+    }
+    return {};
+}
+
+class DialogScreenTemplatesTest : public DialogTest {};
+
+TEST_F(DialogScreenTemplatesTest, EachDialogOpensOnThePopupLayerWithEveryPartInsideItsPanel) {
+    const UITheme theme = UITheme::Load();
+    const eUIID dialogs[] = {eUIID::DailyLoginDialog, eUIID::PlayerStatsDialog, eUIID::SettingDialog, eUIID::RatingPopup};
+    save->SetDailyLoginCount(2);  // a current day, with its frame
+    CanvasManager::UICanvas()->gameObject().AddComponent<qb::CanvasScaler>();  // as the game's canvas has
+    for (qb::Vector2 size : {qb::Vector2(1080, 1920), qb::Vector2(540, 960)}) {
+        qb::UISystem::SetScreenSize(size);
+        world.Step();
+        world.log.Clear();
+        for (eUIID id : dialogs) {
+            const std::string identifier = theme.GetUIPrefab(id);
+            SCOPED_TRACE(identifier + " on " + std::to_string(static_cast<int>(size.x)));
+            BaseUIComp* opened = Push<BaseUIComp>(identifier);
+            ASSERT_NE(opened, nullptr);
+            ui.StepSeconds(0.1f);
+            EXPECT_EQ(opened->UILayer(), eUILayer::Popup);
+            EXPECT_TRUE(opened->IsUnique());
+            qb::UISystem::UpdateLayout();
+            const qb::UIRect screen{{0, 0}, CanvasManager::UICanvas()->PixelSize()};
+            const qb::UIRect panel = qb::test::ScreenRectOf(opened->gameObject(), "Panel");
+            EXPECT_TRUE(qb::test::RectInside(panel, screen)) << "the panel fits the portrait screen";
+            qb::Transform& panelNode = qb::UILayoutReader::FindPath(opened->gameObject(), "Panel")->transform();
+            EXPECT_EQ(FirstOutside(panelNode, panel, "Panel"), "") << "every part inside the panel";
+            opened->Pop();
+        }
+        for (const auto& line : world.log.Lines()) EXPECT_EQ(line.level, qb::LogLevel::Info) << line.text;
+    }
+}
+
+TEST_F(DialogScreenTemplatesTest, TheShippedCatalogueOpensTheDialogs) {
+    CanvasManager::SetTemplateSource(nullptr);  // the asset front, as the game loads them
+    world.log.Clear();
+    EXPECT_NE(Push<DailyLoginDialog>("DailyLoginDialog"), nullptr);
+    EXPECT_NE(Push<PlayerStatsDialog>("PlayerStatsDialog"), nullptr);
+    EXPECT_NE(Push<SettingDialog>("SettingDialog"), nullptr);
+    EXPECT_NE(Push<RatingPopup>("RatingPopup"), nullptr);
+    EXPECT_EQ(world.log.Count(qb::LogLevel::Error), 0);
+}
+
+TEST_F(DialogScreenTemplatesTest, UnreadableContentIsRefusedWithLogLines) {
+    world.ExpectError("UITheme: built-in resource 'UITheme.json': Cannot read");
+    world.ExpectError("Layout 'ui/DailyLoginNode.json' cannot be read: built-in resource");
+    world.ExpectError("Popups: animation 'ui/DailyLoginNode.anim.json' cannot be read: built-in resource");
+    world.ExpectError("Screen layout 'DailyLoginDialog' not registered: built-in resource");
+    world.ExpectError("Layout 'ui/StatItem.json' cannot be read: built-in resource 'ui/StatItem.json': Cannot");
+    world.ExpectError("Template 'StatItem' not registered");
+    world.ExpectError("Screen layout 'PlayerStatsDialog' not registered: built-in resource");
+    world.ExpectError("Screen layout 'SettingDialog' not registered: built-in resource 'ui/SettingDialog.json'");
+    world.ExpectError("Popups: animation 'ui/RatingPopup.anim.json' cannot be read: built-in resource");
+    world.ExpectError("Screen layout 'RatingPopup' not registered: built-in resource 'ui/RatingPopup.json'");
+    qb::test::TempFolder empty;
+    qb::ContentFolder::SetPath(empty.Path());
+    EXPECT_FALSE(DialogScreenTemplates::RegisterTemplates());
+    qb::ContentFolder::Reset();
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Screen layout 'SettingDialog' not registered"));
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Layout 'ui/DailyLoginNode.json' cannot be read"));
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "animation 'ui/RatingPopup.anim.json' cannot be read"));
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Template 'StatItem' not registered"));
+}
+
+}  // namespace
+}  // namespace quorble::test
