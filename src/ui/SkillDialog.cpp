@@ -173,18 +173,18 @@ qb::Task<void> SkillDialog::OpenConfirmation(qb::Ref<SkillDialog> self, int coin
     if (!dialog) co_return;
     qb::Ref<SkillItem> item = dialog->CurrentItem();
     std::function<void()> payCoins, payDiamonds;
-    if (coinPrice > 0) payCoins = [self, item, coinPrice] { PayFlow(self, item, ShopCurrency::Coin, coinPrice).Forget(); };
+    if (coinPrice > 0) payCoins = [self, item, coinPrice] { PayFlow(self, item, ShopCurrency::Coin, coinPrice); };
     if (diamondPrice > 0)
-        payDiamonds = [self, item, diamondPrice] { PayFlow(self, item, ShopCurrency::Diamond, diamondPrice).Forget(); };
+        payDiamonds = [self, item, diamondPrice] { PayFlow(self, item, ShopCurrency::Diamond, diamondPrice); };
     co_await CanvasManager::Push(Identifier(eUIID::SpendCurrencyDialog),
                                  SpendCurrencyDialog::Parameters(coinPrice, payCoins, diamondPrice, payDiamonds));
 }
 
-qb::Task<void> SkillDialog::PayFlow(qb::Ref<SkillDialog> self, qb::Ref<SkillItem> item, ShopCurrency currency, int price) {
+void SkillDialog::PayFlow(qb::Ref<SkillDialog> self, qb::Ref<SkillItem> item, ShopCurrency currency, int price) {
     SkillItem* page = item.Get();
-    if (!page) co_return;
-    const std::string id = page->SkillId();
-    co_await ShopPayment::Pay(currency, price, [self, item, id] {
+    if (!page) return;
+    std::string id = page->SkillId();
+    std::function<void()> grant = [self, item, id] {
         GameSave* save = GameSave::I();
         if (save->SkillLevel(id) <= 0)
             save->UnlockSkill(id, true);
@@ -201,7 +201,8 @@ qb::Task<void> SkillDialog::PayFlow(qb::Ref<SkillDialog> self, qb::Ref<SkillItem
         if (SkillItem* shown = item.Get())
             if (const SkillInfo* entry = Library().GetSkill(id, level)) shown->DoInitialize(id, *entry, true);
         dialog->ReloadButton();
-    });
+    };
+    ShopPayment::Pay(currency, price, std::move(grant)).Forget();
 }
 
 void SkillDialog::OnClickButtonClose() {

@@ -82,7 +82,7 @@ private:
     SkillItem* CurrentItem() const;
     void AddDot();
     static qb::Task<void> OpenConfirmation(qb::Ref<SkillDialog> self, int coinPrice, int diamondPrice);
-    static qb::Task<void> PayFlow(qb::Ref<SkillDialog> self, qb::Ref<SkillItem> item, ShopCurrency currency, int price);
+    static void PayFlow(qb::Ref<SkillDialog> self, qb::Ref<SkillItem> item, ShopCurrency currency, int price);
     static qb::Task<void> Close(qb::Ref<SkillDialog> self);
 
     std::vector<qb::Ref<SkillItem>> skillList;

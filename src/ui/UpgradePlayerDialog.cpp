@@ -74,21 +74,22 @@ void UpgradePlayerDialog::OnClickButtonUpgrade() {
 
 qb::Task<void> UpgradePlayerDialog::OpenConfirmation(int coinPrice, int diamondPrice, qb::Ref<UpgradePlayerDialog> self) {
     std::function<void()> payCoins, payDiamonds;
-    if (coinPrice > 0) payCoins = [self, coinPrice] { PayFlow(self, ShopCurrency::Coin, coinPrice).Forget(); };
+    if (coinPrice > 0) payCoins = [self, coinPrice] { PayFlow(self, ShopCurrency::Coin, coinPrice); };
     if (diamondPrice > 0)
-        payDiamonds = [self, diamondPrice] { PayFlow(self, ShopCurrency::Diamond, diamondPrice).Forget(); };
+        payDiamonds = [self, diamondPrice] { PayFlow(self, ShopCurrency::Diamond, diamondPrice); };
     co_await CanvasManager::Push(Identifier(eUIID::SpendCurrencyDialog),
                                  SpendCurrencyDialog::Parameters(coinPrice, payCoins, diamondPrice, payDiamonds));
 }
 
-qb::Task<void> UpgradePlayerDialog::PayFlow(qb::Ref<UpgradePlayerDialog> self, ShopCurrency currency, int price) {
-    co_await ShopPayment::Pay(currency, price, [self] {
+void UpgradePlayerDialog::PayFlow(qb::Ref<UpgradePlayerDialog> self, ShopCurrency currency, int price) {
+    std::function<void()> grant = [self] {
         GameSave* save = GameSave::I();
         save->SetUpgradeLevel(save->UpgradeLevel() + 1);
         SoundManager::I()->PlaySound("upgrade");
         if (MainMenuUI* menu = MainMenuUI::I.Get()) menu->ShowUpgradeEffect();
         if (UpgradePlayerDialog* dialog = self.Get()) dialog->ReloadUI();
-    });
+    };
+    ShopPayment::Pay(currency, price, std::move(grant)).Forget();
 }
 
 void UpgradePlayerDialog::OnClickButtonClose() {

@@ -76,6 +76,9 @@ protected:
                                            std::filesystem::copy_options::overwrite_existing);
         }
         WriteFile(tables.Path() / "catalogue.json", nlohmann::json{{"remote", ""}, {"entries", entries}}.dump());
+        // The asset front reads its catalogue once per run: a new one for the new folder.
+        qb::Destroy(AddressablesManager::I()->gameObject());
+        world.Step();
         LoadTables(tables.Path());
     }
 
