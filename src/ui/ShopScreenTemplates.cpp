@@ -13,11 +13,14 @@
 #include "platform/scene/Templates.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UILayoutReader.h"
+#include "platform/ui/UIObject3D.h"
 #include "ui/PaginationDot.h"
 #include "ui/PopupLayouts.h"
 #include "ui/ScreenTemplates.h"
 #include "ui/SkillDialog.h"
 #include "ui/SkillItem.h"
+#include "ui/SkinDialog.h"
+#include "ui/SkinItem.h"
 #include "ui/SpendCurrencyDialog.h"
 #include "ui/UITheme.h"
 #include "ui/UpgradePlayerDialog.h"
@@ -29,6 +32,8 @@ constexpr std::string_view SpendCurrencyLayout = "ui/SpendCurrencyDialog.json";
 constexpr std::string_view UpgradePlayerLayout = "ui/UpgradePlayerDialog.json";
 constexpr std::string_view SkillLayout = "ui/SkillDialog.json";
 constexpr std::string_view SkillItemLayout = "ui/SkillItem.json";
+constexpr std::string_view SkinLayout = "ui/SkinDialog.json";
+constexpr std::string_view SkinItemLayout = "ui/SkinItem.json";
 constexpr std::string_view PaginationDotLayout = "ui/PaginationDot.json";
 
 // The page buttons drive the pager themselves; the code only enables them.
@@ -165,6 +170,82 @@ bool RegisterSkillDialog(const std::string& key) {
            }) && ok;
 }
 
+qb::Vector3 Triple(const PopupLayouts::Json& o, const char* key, qb::Vector3 fallback) {
+    if (!o.contains(key)) return fallback;
+    const PopupLayouts::Json& v = o[key];
+    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    qb::Log::Warning("Screen layout '{0}': \"{1}\" is not three numbers; the default is used", SkinLayout, key);
+    return fallback;
+}
+
+// The skin pages' 3D view: the layout's "skin" section's "preview".
+qb::UIObject3D::Settings ReadPreview() {
+    PopupLayouts::Json section = PopupLayouts::Section(SkinLayout, "skin");
+    qb::UIObject3D::Settings settings;
+    if (!section.contains("preview") || !section["preview"].is_object()) return settings;
+    const PopupLayouts::Json& preview = section["preview"];
+    settings.objectOffset = Triple(preview, "objectOffset", settings.objectOffset);
+    settings.objectEuler = Triple(preview, "objectEuler", settings.objectEuler);
+    if (preview.contains("cameraDistance") && preview["cameraDistance"].is_number())
+        settings.cameraDistance = preview["cameraDistance"].get<float>();
+    if (preview.contains("fieldOfView") && preview["fieldOfView"].is_number())
+        settings.fieldOfView = preview["fieldOfView"].get<float>();
+    return settings;
+}
+
+bool RegisterSkinItem() {
+    static constexpr std::string_view L = SkinItemLayout;
+    const qb::UIObject3D::Settings preview = ReadPreview();
+    return RegisterPart(ShopScreenTemplates::SkinItemTemplate, L, [preview](qb::GameObject& root) {
+        SkinItem& item = root.AddComponent<SkinItem>();
+        item.nameText = PopupLayouts::Find<qb::Text>(root, "NameText", L);
+        item.requireText = PopupLayouts::Find<qb::Text>(root, "RequireText", L);
+        item.object3D = PopupLayouts::Find<qb::UIObject3D>(root, "Preview", L);
+        if (qb::UIObject3D* view = item.object3D.Get()) view->SetSettings(preview);
+        item.checkIcon = PopupLayouts::FindObject(root, "Check", L);
+    });
+}
+
+bool RegisterSkinDialog(const std::string& key) {
+    static constexpr std::string_view L = SkinLayout;
+    bool ok = RegisterSkinItem();
+    ok = RegisterPaginationDot() && ok;
+    return ScreenTemplates::RegisterLayout(key, L, [](qb::GameObject& root) -> BaseUIComp& {
+               SkinDialog& dialog = root.AddComponent<SkinDialog>();
+               dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonNext", L);
+               dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonPrevious", L);
+               dialog.buttonSelect = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonSelect", L);
+               dialog.selectText = PopupLayouts::Find<qb::Text>(root, "Panel/Skins/ButtonSelect/Label", L);
+               dialog.buttonBuy = PopupLayouts::FindObject(root, "Panel/Skins/ButtonBuy", L);
+               dialog.buttonFreeCoin = PopupLayouts::Find<qb::RectTransform>(root, "Panel/FreeRewards/ButtonFreeCoin", L);
+               dialog.freeCoinText = PopupLayouts::Find<qb::Text>(root, "Panel/FreeRewards/ButtonFreeCoin/Amount", L);
+               dialog.buttonDiamondAds = PopupLayouts::Find<qb::RectTransform>(root, "Panel/FreeRewards/ButtonDiamondAds", L);
+               dialog.buttonTabJoy = PopupLayouts::FindObject(root, "Panel/FreeRewards/ButtonTapjoy", L);
+               dialog.buttonFyber = PopupLayouts::FindObject(root, "Panel/FreeRewards/ButtonFyber", L);
+               dialog.skinObject = PopupLayouts::FindObject(root, "Panel/Skins", L);
+               dialog.skinTab = PopupLayouts::FindObject(root, "Panel/Tabs/ButtonSkin/Marker", L);
+               dialog.freeRewardObject = PopupLayouts::FindObject(root, "Panel/FreeRewards", L);
+               dialog.freeRewardTab = PopupLayouts::FindObject(root, "Panel/Tabs/ButtonFreeReward/Marker", L);
+               dialog.skillScrollSnap = PopupLayouts::Find<qb::ScrollSnap>(root, "Panel/Skins/Pager", L);
+               dialog.paginationToggleGroup = PopupLayouts::Find<qb::ToggleGroup>(root, "Panel/Skins/Dots/Content", L);
+               dialog.pagination = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Skins/Dots/Content", L);
+               dialog.skinItemPrefab = std::string(ShopScreenTemplates::SkinItemTemplate);
+               dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
+               BindPager(root, L, "Panel/Skins/Pager", "Panel/Skins/ButtonNext", "Panel/Skins/ButtonPrevious");
+               Bind(root, "Panel/Tabs/ButtonSkin", L, dialog, &SkinDialog::OnClickButtonSkin);
+               Bind(root, "Panel/Tabs/ButtonFreeReward", L, dialog, &SkinDialog::OnClickButtonFreeReward);
+               Bind(root, "Panel/Skins/ButtonBuy", L, dialog, &SkinDialog::OnClickButtonBuy);
+               Bind(root, "Panel/Skins/ButtonSelect", L, dialog, &SkinDialog::OnClickButtonSelect);
+               Bind(root, "Panel/FreeRewards/ButtonFreeCoin", L, dialog, &SkinDialog::OnClickButtonFreeCoin);
+               Bind(root, "Panel/FreeRewards/ButtonDiamondAds", L, dialog, &SkinDialog::OnClickButtonDiamondAds);
+               Bind(root, "Panel/FreeRewards/ButtonTapjoy", L, dialog, &SkinDialog::OnClickButtonTapjoy);
+               Bind(root, "Panel/FreeRewards/ButtonFyber", L, dialog, &SkinDialog::OnClickButtonFyber);
+               Bind(root, "Panel/ButtonClose", L, dialog, &SkinDialog::OnClickButtonClose);
+               return dialog;
+           }) && ok;
+}
+
 }  // namespace
 
 bool ShopScreenTemplates::RegisterTemplates() {
@@ -172,6 +253,7 @@ bool ShopScreenTemplates::RegisterTemplates() {
     bool ok = RegisterSpendCurrencyDialog(theme.GetUIPrefab(eUIID::SpendCurrencyDialog));
     ok = RegisterUpgradePlayerDialog(theme.GetUIPrefab(eUIID::UpgradePlayerDialog)) && ok;
     ok = RegisterSkillDialog(theme.GetUIPrefab(eUIID::SkillDialog)) && ok;
+    ok = RegisterSkinDialog(theme.GetUIPrefab(eUIID::SkinDialog)) && ok;
     return ok;
 }
 

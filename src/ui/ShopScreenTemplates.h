@@ -9,6 +9,12 @@
 //                         "Panel/Dots/Content" ("PaginationDot.json", joined to its toggle group), the buttons
 //                         "Panel/ButtonPrevious", "ButtonNext", "ButtonUpgrade", "ButtonSelect", "ButtonClose";
 //                         its "skill" section {"upgradeEffect": effect template name}
+//   SkinDialog            "SkinDialog.json": tabs "Panel/Tabs/ButtonSkin" and "ButtonFreeReward" (each with its
+//                         "Marker"), the skins tab "Panel/Skins" (pager, dots, previous, next, buy, select; pages
+//                         "SkinItem.json" with their 3D view set from the "skin" section's "preview"
+//                         {"objectOffset", "objectEuler", "cameraDistance", "fieldOfView"}), the free-rewards tab
+//                         "Panel/FreeRewards" (ButtonFreeCoin with its "Amount", ButtonDiamondAds, ButtonTapjoy,
+//                         ButtonFyber), "Panel/ButtonClose"
 //
 //   ShopScreenTemplates::RegisterTemplates();   idempotent; false (logged) when a layout cannot be read
 //
@@ -23,6 +29,7 @@ class ShopScreenTemplates {
 public:
     static constexpr std::string_view SkillItemTemplate = "SkillItem";
     static constexpr std::string_view PaginationDotTemplate = "PaginationDot";
+    static constexpr std::string_view SkinItemTemplate = "SkinItem";
 
     static bool RegisterTemplates();
 };
