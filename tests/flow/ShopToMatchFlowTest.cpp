@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(ShopScreenTemplates::RegisterTemplates());
         GameManager::I();
         qb::Task<qb::Ref<BaseUIComp>> open = CanvasManager::Init("", "MainMenuUI", true);
-        ASSERT_TRUE(RunTask(world, open));
+        ASSERT_TRUE(world.StepUntil([&] { return open.IsCompleted(); }, 3000));
         world.StepSeconds(0.5f);
     }
 

@@ -180,6 +180,7 @@ TEST_F(UpgradePlayerDialogTest, ADiamondUpgradeWaitsForTheBackendAndASecondTapMe
 TEST_F(UpgradePlayerDialogTest, ADiamondSpendTheBackendRefusesGrantsNothing) {
     LogIn(Row(2).diamondCost);
     korvex::DataSave::SetInt("__money", 0);  // the backend's balance ran out behind the user's back
+    world.ExpectError("Spent diamond error:Not enough money.");
     save->SetUpgradeLevel(1);
     ASSERT_NE(Open(), nullptr);
     TapUpgrade();
