@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
-#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -15,8 +14,7 @@
 #include "flow/GameBootstrap.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
-#include "gameplay/Autopilot.h"
-#include "gameplay/BattlePlatform.h"
+#include "flow/MatchDriver.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/PlayerControl.h"
 #include "gameplay/StatSystem.h"
@@ -27,11 +25,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/time/Time.h"
-#include "platform/ui/PointerEvents.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Selectable.h"
 #include "platform/ui/UILayoutReader.h"
-#include "platform/ui/UISystem.h"
 #include "ui/CanvasManager.h"
 #include "ui/MainMenuUI.h"
 #include "ui/ResultDialog.h"
@@ -53,34 +47,6 @@ std::filesystem::path MakeTemporaryFolder() {
         throw std::filesystem::filesystem_error("cannot make a temporary data folder", pattern, ec);
     }
     return pattern;
-}
-
-bool IsPressHandler(const qb::GameObject& object) {
-    for (const auto& c : object.Components()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (dynamic_cast<qb::IPointerDownHandler*>(c.get()) || dynamic_cast<qb::IPointerClickHandler*>(c.get())) return true;
-    }
-    return false;
-}
-
-// Where a finger would press `target`: its middle, when the press lands on it and nothing covers it.
-std::optional<qb::Vector2> TapPoint(qb::GameObject& target) {
-    if (!target.ActiveInHierarchy() || target.IsDestroyRequested()) return std::nullopt;
-    if (const qb::Selectable* selectable = target.GetComponent<qb::Selectable>(); selectable && !selectable->IsUsable())
-        return std::nullopt;
-    const qb::RectTransform* rect = target.GetComponent<qb::RectTransform>();
-    if (!rect) return std::nullopt;
-    // The layout of the last frame is what the player sees; the next input stage lays out again before the press.
-    const qb::Vector2 centre = rect->ScreenCenter();
-    std::optional<qb::UIHit> hit = qb::UISystem::Raycast(centre);
-    if (!hit || !hit->object.IsValid()) return std::nullopt;
-    // The press goes up from what was hit to the first handler: that must be the target.
-    for (qb::Transform* t = &hit->object->transform(); t; t = t->Parent()) {
-        qb::GameObject& go = t->gameObject();
-        if (&go == &target) return centre;
-        if (IsPressHandler(go)) return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 BaseUIComp* OpenScreen(eUIID id) {
@@ -136,49 +102,13 @@ struct HeadlessRunner::State {
     bool started = false;
     Clock::time_point realStart = Clock::now();
     qb::Ref<BoardWatch> watch;
-    qb::Ref<Autopilot> pilot;
     qb::Ref<BaseUIComp> closing;  // the stray popup the player is closing
     AdvertWatcher adverts;        // the player's choices with --watch-adverts
-    int pointer = 1000;
+    MatchDriver driver{{.frame = [this] { Frame(); }, .now = [this] { return clock.Now(); }}};
 
     void Frame() {
         clock.Advance(FrameSeconds);
         engine->Frame();
-    }
-
-    // Runs frames until `done` holds; false when `limit` seconds of the runner's clock passed first.
-    template <typename F>
-    bool RunUntil(F&& done, float limit) {
-        const double until = clock.Now() + limit;
-        while (!done()) {
-            if (clock.Now() >= until) return false;
-            Frame();
-        }
-        return true;
-    }
-
-    // Waits until `target()` can be pressed, looks at it for a moment as a player does, and taps it. The target
-    // is looked up every frame (screens come and go); false when it never became pressable within the limit.
-    template <typename F>
-    bool TapWhenReady(F&& target, float limit) {
-        double readySince = -1;
-        return RunUntil(
-            [&] {
-                qb::GameObject* object = target();
-                std::optional<qb::Vector2> point = object ? TapPoint(*object) : std::nullopt;
-                if (!point) {
-                    readySince = -1;
-                    return false;
-                }
-                if (readySince < 0) readySince = clock.Now();
-                if (clock.Now() - readySince < ReactionSeconds) return false;
-                const int id = pointer++;
-                qb::UISystem::PointerDown(id, *point);
-                qb::UISystem::PointerUp(id, *point);
-                Frame();  // the tap is handled in the next frame's input stage
-                return true;
-            },
-            limit);
     }
 
     // A popup left over the screen a player wants (a notice, the rating prompt): the player closes it, once.
@@ -304,57 +234,42 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         s.CloseStrayPopup(nullptr);
         return qb::UILayoutReader::FindPath(menu->gameObject(), MainMenuUI::PlayButtonPath);
     };
-    if (!s.TapWhenReady(playButton, StepLimitSeconds)) return fail("the main menu's play button could not be pressed");
+    if (!s.driver.TapWhenReady(playButton, StepLimitSeconds)) return fail("the main menu's play button could not be pressed");
 
     LevelManager* manager = LevelManager::I();
     auto running = [&] {
         PlayerControl* player = manager->Player();
         return manager->EnemyList().size() > 1 && !manager->IsEnded() && player && player->IsReady();
     };
-    if (!s.RunUntil(running, StepLimitSeconds)) return fail("the match did not start");
-
-    if (!s.pilot) {
-        qb::GameObject& object = qb::GameObject::Create("Autopilot");
-        qb::DontDestroyOnLoad(object);
-        s.pilot = &object.AddComponent<Autopilot>();
-    }
-    s.pilot->player = manager->Player();
+    if (!s.driver.RunUntil(running, StepLimitSeconds)) return fail("the match did not start");
 
     // The match: the revive offer is declined the way a player does it, by its close button (or, watching
     // adverts, taken by its revive button).
-    const double start = qb::Time::TimeSinceStart();
-    s.adverts.BeginMatch();
-    const double startClock = s.clock.Now();
-    double offerSince = -1;
-    bool timedOut = false;
-    while (!manager->IsEnded()) {
-        if (qb::Time::TimeSinceStart() - start > s.def.matchLimitSeconds ||
-            s.clock.Now() - startClock > s.def.matchLimitSeconds * 2 + StepLimitSeconds) {  // a time scale left at 0
-            timedOut = true;
-            break;
-        }
-        if (BaseUIComp* offer = OpenScreen(eUIID::ReviveDialog)) {
-            if (offerSince < 0) offerSince = s.clock.Now();
-            auto* dialog = dynamic_cast<ReviveDialog*>(offer);
-            qb::GameObject* choice = dialog ? s.adverts.ReviveChoice(*dialog)
-                                            : qb::UILayoutReader::FindPath(offer->gameObject(), "CloseButton");
-            std::optional<qb::Vector2> point = choice ? TapPoint(*choice) : std::nullopt;
-            if (point && s.clock.Now() - offerSince >= ReactionSeconds) {
-                const int id = s.pointer++;
-                qb::UISystem::PointerDown(id, *point);
-                qb::UISystem::PointerUp(id, *point);
-                s.adverts.Tapped(*choice);
-                offerSince = -1;
-            }
-        } else {
-            offerSince = -1;
-        }
-        s.Frame();
+    MatchPlayDef play;
+    play.gameSecondsLimit = s.def.matchLimitSeconds;
+    play.clockSecondsLimit = s.def.matchLimitSeconds * 2 + StepLimitSeconds;  // a time scale left at 0
+    play.keepPilot = true;
+    play.begin = [&] { s.adverts.BeginMatch(); };
+    play.revive.offer = [] { return OpenScreen(eUIID::ReviveDialog); };
+    play.revive.choice = [&](BaseUIComp& offer) {
+        auto* dialog = dynamic_cast<ReviveDialog*>(&offer);
+        return dialog ? s.adverts.ReviveChoice(*dialog) : qb::UILayoutReader::FindPath(offer.gameObject(), "CloseButton");
+    };
+    play.revive.tapped = [&](const qb::GameObject& button) { s.adverts.Tapped(button); };
+    const MatchRun run = s.driver.PlayRunning(play);
+    report.gameSeconds = run.gameSeconds;
+    if (run.timedOut) {
+        // Who stood still, so a stand-off can be looked into.
+        std::string still;
+        for (const qb::Ref<BaseCharacter>& ref : manager->EnemyList())
+            if (BaseCharacter* character = ref.Get())
+                still += (still.empty() ? "" : ", ") + character->Name() +
+                         (character == manager->Player() ? " (you)" : "");
+        return fail(
+            qb::Format("stopped after {0:0.00} s of game time, past the limit of {1:0} s, without an end "
+                       "(still in: {2})",
+                       report.gameSeconds, s.def.matchLimitSeconds, still));
     }
-    report.gameSeconds = static_cast<float>(qb::Time::TimeSinceStart() - start);
-    if (timedOut)
-        return fail(qb::Format("stopped after {0:0.00} s of game time, past the limit of {1:0} s, without an end",
-                               report.gameSeconds, s.def.matchLimitSeconds));
 
     // The result screen: the player collects the reward once its buttons are shown (or, watching adverts,
     // doubles it).
@@ -395,14 +310,14 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         if (button) snapshot();
         return button;
     };
-    if (!s.TapWhenReady(collectAfterSnapshot, StepLimitSeconds)) return fail("the result screen could not be closed");
+    if (!s.driver.TapWhenReady(collectAfterSnapshot, StepLimitSeconds)) return fail("the result screen could not be closed");
     s.adverts.Tapped(*chosen);
     // A double reward's advert: rewarded, the screen goes home by itself; otherwise the player collects.
     while (s.adverts.Enabled() && (s.adverts.AwaitingDouble() || AdvertWatcher::ResultUsable())) {
-        if (!s.RunUntil([&] { return !s.adverts.AwaitingDouble(); }, AdvertLimitSeconds))
+        if (!s.driver.RunUntil([&] { return !s.adverts.AwaitingDouble(); }, AdvertLimitSeconds))
             return fail("the double reward's advert did not end");
         if (!AdvertWatcher::ResultUsable()) break;
-        if (!s.TapWhenReady(collectAfterSnapshot, StepLimitSeconds)) return fail("the result screen could not be closed");
+        if (!s.driver.TapWhenReady(collectAfterSnapshot, StepLimitSeconds)) return fail("the result screen could not be closed");
         s.adverts.Tapped(*chosen);
     }
 
@@ -410,7 +325,7 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         MainMenuUI* menu = MainMenuUI::I.Get();
         return !OpenScreen(eUIID::ResultDialog) && !manager->IsReturningHome() && menu && !menu->IsPlayStarted();
     };
-    if (!s.RunUntil(home, StepLimitSeconds)) return fail("the game did not come back to the main menu");
+    if (!s.driver.RunUntil(home, StepLimitSeconds)) return fail("the game did not come back to the main menu");
 
     report.coins = save->Coin() - coinsBefore;
     report.exp = save->Exp() - expBefore;

@@ -7,9 +7,11 @@
 //
 // Time: frames of 1/60 s on the runner's own clock (game time follows it through the time scale), physics at
 // 50 steps per second; every real-time wait of the game runs on that clock too, so a run never sleeps and the
-// same seed gives the same report (on the offline backend: a real backend's answers are its own). A match that passes matchLimitSeconds of game time is stopped and the run
-// fails. The data folder is def.dataFolder, or a fresh temporary folder removed when the runner goes; it is
-// named on `notes` (not in the report, so two runs compare equal).
+// same seed gives the same report (on the offline backend: a real backend's answers are its own). A match
+// that passes matchLimitSeconds of game time is stopped and the run fails there ("failed: stopped after ...
+// without an end (still in: ...)", exit code 1; the later matches are not played). The data folder is
+// def.dataFolder, or a fresh temporary folder removed when the runner goes; it is named on `notes` (not in
+// the report, so two runs compare equal).
 //
 // The report, per match (places last to first become 1 to 9):
 //   match 2 of 3
@@ -20,8 +22,10 @@
 //   game_time_s=142.50 coins=+60 exp=+10
 // and at the end: "summary: matches=N simulated_s=X real_s=Y" (X: game seconds since start, Y: wall seconds).
 // The board is what the result screen shows when the player leaves it; kills are taken as each place is given.
-// The player declines the revive offer (its close button), collects the reward without the advert (so the
-// interstitial schedule runs), and closes a popup left over the screen it wants (its Hide, as its button does).
+// The match itself is played by the match driver (flow/MatchDriver.h), which also taps as a player does (after
+// MatchDriver::ReactionSeconds of looking). The player declines the revive offer (its close button), collects
+// the reward without the advert (so the interstitial schedule runs), and closes a popup left over the screen it
+// wants (its Hide, as its button does).
 // With def.watchAdverts it takes the revive and the double reward by watching the advert when one is
 // available, and each match's report ends with a line per advert (AdvertWatcher.h); the adverts play their
 // scripted outcome on the advert network, on the runner's clock.
@@ -84,8 +88,6 @@ public:
     // Runner-clock seconds allowed for the start-up and for each way into and out of a match.
     static constexpr float StartupLimitSeconds = 120.0f;
     static constexpr float StepLimitSeconds = 90.0f;
-    // How long a player looks at a button before tapping it (runner-clock seconds).
-    static constexpr float ReactionSeconds = 0.5f;
     // Runner-clock seconds a watched advert may take, its reward check included.
     static constexpr float AdvertLimitSeconds = 120.0f;
 

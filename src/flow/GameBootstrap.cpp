@@ -34,6 +34,7 @@
 #include "ui/MatchScreenTemplates.h"
 #include "ui/MenuScreenTemplates.h"
 #include "ui/PopupScreenTemplates.h"
+#include "ui/ShopScreenTemplates.h"
 #include "ui/UIFlyText.h"
 
 namespace quorble {
@@ -96,6 +97,7 @@ bool GameBootstrap::RegisterTemplates() {
     ok = EndScreenTemplates::RegisterTemplates() && ok;
     ok = MenuScreenTemplates::RegisterTemplates() && ok;
     ok = DialogScreenTemplates::RegisterTemplates() && ok;
+    ok = ShopScreenTemplates::RegisterTemplates() && ok;
     if (!ok) qb::Log::Error("GameBootstrap: some screen templates could not be registered");
     return ok;
 }

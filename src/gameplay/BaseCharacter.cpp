@@ -10,6 +10,7 @@
 #include "data/DataTableManager.h"
 #include "gameplay/Ball.h"
 #include "gameplay/BattlefieldHooks.h"
+#include "gameplay/CharacterTemplates.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/StatSystem.h"
@@ -426,6 +427,16 @@ void BaseCharacter::OnBallHit(Ball& ball) {
 }
 
 bool BaseCharacter::IsTargetable() const { return !IsStatus(CharacterStatus::Dead | CharacterStatus::Invisible); }
+
+bool BaseCharacter::StandsOn(const BaseCharacter& other) const {
+    if (&other == this) return false;
+    const qb::Vector3 feet = transform().Position();
+    const qb::Vector3 theirs = other.transform().Position();
+    const float reach =
+        CharacterTemplates::BodyRadius * (transform().LocalScale().x + other.transform().LocalScale().x);
+    const float middle = theirs.y + CharacterTemplates::BodyHeight * 0.5f * other.transform().LocalScale().y;
+    return feet.y > middle && glm::length(qb::Vector2(feet.x - theirs.x, feet.z - theirs.z)) < reach;
+}
 
 bool BaseCharacter::MorePowerful(const BaseCharacter& opponent) const {
     SimpleMovement* mine = moveController.Get();

@@ -134,6 +134,9 @@ public:
     void OnBallHit(Ball& ball);
     bool IsTargetable() const;
     bool MorePowerful(const BaseCharacter& opponent) const;
+    // Whether it stands on `other`'s body: the two overlap on the ground plane and its feet are above the
+    // other's middle (a rider is carried about and is not on the ground).
+    bool StandsOn(const BaseCharacter& other) const;
     void MassUp(float addAmount);
     void ScaleUp(float addAmount);
     void Revive();

@@ -5,6 +5,7 @@
 #include "gameplay/Ball.h"
 #include "gameplay/BaseCharacter.h"
 #include "platform/scene/Engine.h"
+#include "platform/time/Time.h"
 
 namespace quorble {
 
@@ -17,6 +18,7 @@ Ball* BattlefieldHooks::GetBall() {
 }
 
 void BattlefieldHooks::RemoveCharacter(BaseCharacter& character) {
+    Current().lastFallSeconds = qb::Time::TimeSinceStart();
     if (auto& hook = Current().removeCharacter) hook(character);
 }
 

@@ -11,6 +11,7 @@
 //   removeCharacter   nothing (the character stays dead where it is)
 //   playBallHit, playWaterSplash, playRevive, showEmotion, showBlowState   nothing
 //   subscribeMove     no subscription (token 0); unsubscribeMove nothing
+// RemoveCharacter also notes the game time of the fall (lastFallSeconds: NPCs tell a stand-off by it).
 // Main thread only; hooks may be called from physics callbacks.
 #pragma once
 
@@ -45,6 +46,8 @@ struct BattlefieldHooks {
     // character subscribes while it is enabled; values are x to the screen's right, y to its top, length 0..1.
     std::function<int(std::function<void(const qb::Vector2& moveInput)>)> subscribeMove;
     std::function<void(int token)> unsubscribeMove;
+    // Game time of the last fall into the water (RemoveCharacter); 0 before the first.
+    double lastFallSeconds = 0;
 
     // The current engine's hooks (made on first use, gone with the engine).
     static BattlefieldHooks& Current();

@@ -34,8 +34,10 @@ qb::GameObject& CharacterTemplates::BuildCharacterBody(std::string_view name) {
     // The mover sets the velocity and turns the body itself; contacts must not tip it over.
     root.AddComponent<qb::Rigidbody>(qb::RigidbodyDef{.mass = 1.0f, .constraints = qb::RigidbodyConstraints::FreezeRotation});
     // Some friction so a pushed idle character slows down; origin at the feet.
-    root.AddComponent<qb::CapsuleCollider>(qb::CapsuleColliderDef{
-        .radius = 0.5f, .height = 2.0f, .center = {0, 1, 0}, .material = {.friction = 0.4f}});
+    root.AddComponent<qb::CapsuleCollider>(qb::CapsuleColliderDef{.radius = BodyRadius,
+                                                                  .height = BodyHeight,
+                                                                  .center = {0, BodyHeight * 0.5f, 0},
+                                                                  .material = {.friction = 0.4f}});
     root.AddComponent<SimpleMovement>();
     root.AddComponent<qb::GraphOwner>();  // adds the Blackboard
 

@@ -27,6 +27,8 @@ public:
     static constexpr const char* BallTemplate = "Ball";
     static constexpr const char* PlayerTemplate = "Player";
     static constexpr float BallHolderDistance = 1.2f;
+    static constexpr float BodyRadius = 0.5f;  // the character's capsule at local scale 1
+    static constexpr float BodyHeight = 2.0f;
     static constexpr float BallSpeed = 3.0f;  // the ball template's rolling speed, metres per second
 
     static void RegisterTemplates();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "core/GraphTaskDefine.h"
@@ -11,6 +12,8 @@
 #include "data/GameSave.h"
 #include "gameplay/ArenaRefuge.h"
 #include "gameplay/Ball.h"
+#include "gameplay/BattlePlatform.h"
+#include "gameplay/BattlefieldHooks.h"
 #include "gameplay/CharacterGraphs.h"
 #include "gameplay/CharacterTemplates.h"
 #include "gameplay/EnemyHooks.h"
@@ -60,6 +63,11 @@ void Enemy::ResetDecisions() {
     shuffleDirection = {0, 1, 2, 3};
     fleeStep = {};
     fleeCheckTimer = 0;
+    standOffCheckTimer = 0;
+    standOff = false;
+    holdingGround = false;
+    breakingParts = -1;
+    arenaChangedSeconds = qb::Time::TimeSinceStart();
 }
 
 eRank Enemy::DrawRank(eRank savedRank) {
@@ -111,9 +119,34 @@ void Enemy::Update() {
     if (thinkChaseColdown > 0) thinkChaseColdown -= dt;
     if (totalDodgeTime > 0) totalDodgeTime -= dt;
     if (fleeCheckTimer > 0) fleeCheckTimer -= dt;
+    if (standOffCheckTimer > 0) standOffCheckTimer -= dt;
+    if (standOffCheckTimer <= 0 && IsReady()) LookForStandOff();
+}
+
+void Enemy::LookForStandOff() {
+    standOffCheckTimer = StandOffCheckSeconds;
+    const double now = qb::Time::TimeSinceStart();
+    int breaking = 0;
+    if (BattlePlatform* arena = MapManager::I()->CurrentBattlefield())
+        for (const auto& part : arena->BattlefieldParts())
+            if (part && part->IsBreaking()) ++breaking;
+    if (breaking != breakingParts) {
+        breakingParts = breaking;
+        arenaChangedSeconds = now;
+    }
+    const double quiet = now - std::max(arenaChangedSeconds, BattlefieldHooks::Current().lastFallSeconds);
+    standOff = quiet >= StandOffSeconds;
+    // Alone with the player on ground too small to keep apart, the two stay in each other's way however
+    // either runs; standing, it can be pushed off, or its growing ball hits whoever runs into it.
+    holdingGround = standOff && quiet >= HoldGroundSeconds && !AnyLeft(eTeam::Npc) && AnyLeft(eTeam::Human);
 }
 
 // --- Decisions ---
+
+bool Enemy::AnyLeft(eTeam team) {
+    return EnemyHooks::FindTargetInRangeWithDir(team, *this, 180.0f, std::numeric_limits<float>::max(),
+                                                -1.0f) != nullptr;
+}
 
 bool Enemy::ThinkShoot() {
     StatSystem* stats = GetStatSystem();
@@ -125,8 +158,12 @@ bool Enemy::ThinkShoot() {
 
     const float range = stats->GetDetectRadius() * qb::Random::Range(0.0f, ShootRangeShare);
     const eTeam team = chasingPlayer ? eTeam::Human : stats->ChooseTarget();
+    // A target is kept and chased, and the player is taken wherever it is: on the small ground of a stand-off
+    // the two stay pressed together, and every ball either starts is spent on the other at once. There a
+    // target is looked for afresh each time, ahead, the player as any other.
+    if (standOff) currentTarget = {};
     if (!currentTarget) {
-        if (team == eTeam::Human)
+        if (team == eTeam::Human && !standOff)
             currentTarget = static_cast<BaseCharacter*>(EnemyHooks::Player());
         else
             currentTarget = EnemyHooks::FindTargetInRangeWithDir(team, *this, ShootAngle, range,
@@ -145,7 +182,7 @@ bool Enemy::ThinkChasePlayer() {
     StatSystem* stats = GetStatSystem();
     if (thinkChaseColdown > 0 || !stats) return false;
     PlayerControl* player = EnemyHooks::Player();
-    if (stats->ChooseTarget() != eTeam::Human || !player || !player->IsTargetable()) {
+    if (standOff || stats->ChooseTarget() != eTeam::Human || !player || !player->IsTargetable()) {
         chasingPlayer = false;
     } else {
         const qb::Vector3 offset = player->transform().Position() - transform().Position();
@@ -158,7 +195,8 @@ bool Enemy::ThinkChasePlayer() {
 
 bool Enemy::CanChaseCurrent() const {
     const BaseCharacter* target = currentTarget.Get();
-    return target && target->IsTargetable();
+    // In a stand-off a target is shot at, not chased (see ThinkShoot).
+    return target && target->IsTargetable() && !standOff;
 }
 
 bool Enemy::ThinkDodge() {
@@ -192,7 +230,10 @@ qb::Vector2 Enemy::Flatten(const qb::Vector3& v) { return Normalized({v.x, v.z})
 
 float Enemy::FallDistance() const {
     StatSystem* stats = GetStatSystem();
-    return stats ? stats->GetCheckFallDistance() : 0.0f;
+    const float distance = stats ? stats->GetCheckFallDistance() : 0.0f;
+    // On the last part the ones left stand in its middle, each turning a check's length from the edge, and
+    // every ball is spent on a neighbour as it starts: in a stand-off they spread over the whole part.
+    return standOff ? distance * StandOffFallShare : distance;
 }
 
 qb::Vector2 Enemy::AimAt(const qb::Vector3& aim) {
@@ -222,6 +263,7 @@ BattlePlatformPart* Enemy::FleeTarget(const qb::Vector3& position) {
 }
 
 qb::Vector2 Enemy::AvoidFalling() {
+    if (holdingGround) return currentDirection = {0, 0};
     MapManager* map = MapManager::I();
     const qb::Vector3 position = transform().Position();
     // Breaking ground, or an island cut off by it: run for the refuge along the parts between, not just to
@@ -248,6 +290,7 @@ qb::Vector2 Enemy::AvoidFalling() {
 }
 
 qb::Vector2 Enemy::GetRandomDirection() {
+    if (holdingGround) return currentDirection = {0, 0};
     const qb::Vector2 remembered = currentDirection;
     const qb::Vector2 avoided = AvoidFalling();
     if (IsFleeing() || SquaredDistance(avoided, remembered) >= kSameDirection) return avoided;
@@ -265,6 +308,7 @@ qb::Vector2 Enemy::GetRandomDirection() {
 }
 
 qb::Vector2 Enemy::ChaseTarget() {
+    if (holdingGround) return currentDirection = {0, 0};
     BaseCharacter* target = currentTarget.Get();
     if (!target) return currentDirection;
     MapManager* map = MapManager::I();
@@ -273,6 +317,8 @@ qb::Vector2 Enemy::ChaseTarget() {
     BattlePlatformPart* targetZone = map->GetStandingZone(targetPosition);
     if (!targetZone) return GetRandomDirection();
 
+    // A target standing on it is carried wherever it walks at it: it walks on, and the other slides off.
+    if (target->StandsOn(*this)) return AvoidFalling();
     if (lookingSafeZone.Get() == targetZone) return AimAt(targetPosition);
 
     if (chasePlayerPath.empty() || chasePlayerPath.back().Get() != targetZone)
@@ -287,6 +333,7 @@ qb::Vector2 Enemy::ChaseTarget() {
 }
 
 qb::Vector2 Enemy::Dodge() {
+    if (holdingGround) return currentDirection = {0, 0};
     PriorityQueue<DodgeOption> options = CalculateDodgeDirection(transform(), currentThreats);
     MapManager* map = MapManager::I();
     const qb::Vector3 position = transform().Position();

@@ -10,16 +10,19 @@
 //
 // Directions are two floats of the ground plane, x = world x and y = world z, normalised (shorter than 1e-5:
 // zero); each direction operation returns what currentDirection holds after the call. "Fall distance" is
-// StatSystem::GetCheckFallDistance(); "position" is the NPC's feet.
+// StatSystem::GetCheckFallDistance() (shortened in a stand-off, below); "position" is the NPC's feet.
 //   ThinkShoot()          false without speed, a carried ball, RollingBall, or while thinkShootColdown runs;
 //                         true for a ball of size 7 or more; else looks for a target (the player while chasing
-//                         it, else one of ChooseTarget()'s team within 20° ahead) within detect radius ×
-//                         [0, 0.4] and, when one is acceptable, restarts the timer with DelayThink() and says
-//                         true; otherwise the target is dropped
+//                         it, else one of ChooseTarget()'s team: the player, or an NPC within 20° ahead) within
+//                         detect radius × [0, 0.4] and, when one is acceptable, restarts the timer with
+//                         DelayThink() and says true; otherwise the target is dropped. In a stand-off the
+//                         target is looked for afresh at each decision, the player too within 20° ahead (and
+//                         beyond half its scale)
 //   ThinkChasePlayer()    false while thinkChaseColdown runs; else chasingPlayer becomes false when the drawn
-//                         team is not Human or the player is not targetable, true when the player is within
-//                         the detect radius (kept otherwise); timer restarted; returns chasingPlayer
-//   CanChaseCurrent()     a target exists and is targetable
+//                         team is not Human, the player is not targetable or the match is in a stand-off, true
+//                         when the player is within the detect radius (kept otherwise); timer restarted;
+//                         returns chasingPlayer
+//   CanChaseCurrent()     a target exists and is targetable, and the match is in no stand-off
 //   ThinkDodge()          skipped (false) when dodgeRate > a draw from 0..99 (the dodge rate is the chance of
 //                         skipping the threat search); else the threats near it; some: 2 s of dodge, directions
 //                         reshuffled, true
@@ -32,9 +35,16 @@
 //                         ahead would leave safe ground or the part it heads for is breaking, but within
 //                         CentreCalmRadius of a whole part's centre it keeps its way while CentreStep of ground
 //                         ahead holds; else unchanged
-//   ChaseTarget()         towards the target, along the arena's parts when it stands on another part
+//   ChaseTarget()         towards the target, along the arena's parts when it stands on another part; a
+//                         target standing on it is not walked at (AvoidFalling(): it walks on, the rider
+//                         slides off)
 //   Dodge()               the least threatened of the four directions that keeps to safe ground, else
 //                         AvoidFalling()
+// Stand-off (InStandOff(), looked at every StandOffCheckSeconds while ready): nobody has fallen
+// (BattlefieldHooks::lastFallSeconds) and no part has begun to break for StandOffSeconds, so the arena is down
+// to what stays, or never breaks, and the ones left do not get each other off. The fall distance is then
+// StandOffFallShare of the stat. After HoldGroundSeconds, with the player its only opponent left, it holds its
+// ground (HoldsGround(): every direction operation gives zero and it stands, its ball growing).
 // Every random draw comes from the shared seeded generator (qb::Random). Calls into the match manager go
 // through EnemyHooks.h. Main thread only.
 #pragma once
@@ -72,6 +82,12 @@ public:
     static constexpr float FleeCheckSeconds = 0.25f;    // how often it looks whether its ground is doomed
     static constexpr float CentreCalmRadius = 0.75f;    // this near a whole part's centre it keeps its way...
     static constexpr float CentreStep = 1.0f;           // ...while this much ground ahead holds
+    // A stand-off: nobody has fallen and no part has begun to break for StandOffSeconds (the arena is down
+    // to what stays, or never breaks). Looked at every StandOffCheckSeconds.
+    static constexpr float StandOffSeconds = 20.0f;
+    static constexpr float StandOffCheckSeconds = 0.5f;
+    static constexpr float StandOffFallShare = 0.5f;    // in a stand-off the edge check looks this far
+    static constexpr float HoldGroundSeconds = 60.0f;   // this long, with the player its only opponent: it stands
 
     // Registers TemplateName (idempotent).
     static void RegisterTemplate();
@@ -89,10 +105,19 @@ public:
     std::vector<std::int32_t> shuffleDirection{0, 1, 2, 3};     // Direction codes, reshuffled at each dodge
     qb::Ref<BattlePlatformPart> fleeStep;               // while fleeing breaking ground: the next part on the way
     float fleeCheckTimer = 0;                           // seconds to the next look at the ground it stands on
+    float standOffCheckTimer = 0;                       // seconds to the next look for a stand-off
+    bool standOff = false;                              // as last looked
+    bool holdingGround = false;                         // in a long stand-off with the player alone: it stands
+    int breakingParts = -1;                             // parts breaking at the last look (-1: not looked yet)
+    double arenaChangedSeconds = 0;                     // game time the arena was last seen to change
 
     bool IsChasingPlayer() const { return chasingPlayer; }
     // Whether it is running off breaking ground towards the arena's refuge (ArenaRefuge.h).
     bool IsFleeing() const { return static_cast<bool>(fleeStep); }
+    // Whether the match stands still around it (see StandOffSeconds): then it chases nobody, shoots at whoever
+    // is ahead of it (the player only so too), and goes nearer the edge.
+    bool InStandOff() const { return standOff; }
+    bool HoldsGround() const { return holdingGround; }
     // The preset skin, or null.
     const SkinData* PresetSkin() const { return _presetSkin ? &*_presetSkin : nullptr; }
     // Puts the decision state back to its creation values (done by DoInitialize).
@@ -150,6 +175,10 @@ private:
     // Aims currentDirection from the position at `aim` (ground plane).
     qb::Vector2 AimAt(const qb::Vector3& aim);
     float FallDistance() const;
+    // Looks whether the match stands still around it (every StandOffCheckSeconds, from the per-frame step).
+    void LookForStandOff();
+    // Whether anyone of `team` is left to target (itself aside).
+    bool AnyLeft(eTeam team);
     // Ground-plane distance from `position` to the part's centre.
     static float CentreDistance(const BattlePlatformPart& part, const qb::Vector3& position);
     // Looks at the ground it stands on (every FleeCheckSeconds, or on reaching the part it runs to) and

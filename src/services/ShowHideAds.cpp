@@ -8,14 +8,24 @@
 
 namespace korvex {
 
-void ShowHideAds::OnEnable() { qb::Tasks::StartRoutine(*this, Check(this)); }
+void ShowHideAds::OnEnable() {
+    // With a record the check is done at once: it may switch the object off inside OnEnable, where no routine
+    // could be started.
+    if (KorvexLoginSupport::User()) {
+        Apply();
+        return;
+    }
+    qb::Tasks::StartRoutine(*this, Check(this));
+}
 
 qb::Task<void> ShowHideAds::Check(qb::Ref<ShowHideAds> self) {
     co_await qb::Tasks::WaitUntil([] { return KorvexLoginSupport::User() != nullptr; });
-    ShowHideAds* component = self.Get();
-    if (!component) co_return;
+    if (ShowHideAds* component = self.Get()) component->Apply();
+}
+
+void ShowHideAds::Apply() {
     const bool shown = KorvexSupport::IsHasAds();
-    if (component->gameObject().ActiveSelf() != shown) component->gameObject().SetActive(shown);
+    if (gameObject().ActiveSelf() != shown) gameObject().SetActive(shown);
 }
 
 }  // namespace korvex

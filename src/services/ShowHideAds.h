@@ -16,6 +16,8 @@ protected:
 
 private:
     static qb::Task<void> Check(qb::Ref<ShowHideAds> self);
+    // Shows or hides the object by the user record's advert keys.
+    void Apply();
 };
 
 }  // namespace korvex

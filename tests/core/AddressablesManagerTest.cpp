@@ -61,12 +61,12 @@ protected:
     }
     void Start(AddressablesManager& m) {
         qb::Task<void> init = m.DoInialize();
-        for (int i = 0; i < 100 && !init.IsCompleted(); ++i) world.Step();
+        world.StepUntil([&] { return init.IsCompleted(); }, 100);
         ASSERT_TRUE(init.IsCompletedSuccessfully());
     }
     template <typename T>
     T Await(qb::Task<T> task) {
-        for (int i = 0; i < 10 && !task.IsCompleted(); ++i) world.Step();
+        world.StepUntil([&] { return task.IsCompleted(); }, 10);
         return task.Result();
     }
     int Lines(const char* fragment) { return world.log.Count(qb::LogLevel::Info, fragment); }
@@ -144,6 +144,7 @@ TEST_F(AddressablesManagerTest, DownloadsGoOneKeyAfterAnotherAndProgressCountsAl
 }
 
 TEST_F(AddressablesManagerTest, AFailedOrEmptyCatalogueEndsThePassAtOne) {
+    world.ExpectError("AddressablesManager: the catalogue could not be read: catalogue");
     struct Case {
         const char* name;
         std::string catalogue;

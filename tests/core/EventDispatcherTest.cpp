@@ -65,6 +65,7 @@ TEST_F(EventDispatcherTest, DeliversInRegistrationOrderOncePerRegistration) {
 }
 
 TEST_F(EventDispatcherTest, ThrowingCallbackIsLoggedAndRemovedForGood) {
+    world.ExpectError("Error when PostEvent : PlayerKill, message : listener broke");
     Listener& a = Make("a");
     Listener& b = Make("b");
     Listener& c = Make("c");
@@ -155,6 +156,7 @@ TEST_F(EventDispatcherTest, CallbacksMayChangeTheListDuringAPost) {
 }
 
 TEST_F(EventDispatcherTest, ThrowingCallbackThatRemovedItselfRemovesNothingElse) {
+    world.ExpectError("Error when PostEvent : CoinChanged, message : after removing itself");
     Listener& b = Make("b");
     auto key = &journal;
     auto thrower = EventCallback::Lambda(key, [&](qb::Component*, const EventArgs*) {

@@ -193,6 +193,8 @@ TEST_F(ObjectPoolTest, DestroyedIdleObjectsAreNeverLent) {
 }
 
 TEST_F(ObjectPoolTest, TheWrongTypeOrAnUnbuildableTemplateYieldsNothing) {
+    world.ExpectError("ObjectPool Bare Pool: template 'Bare' builds no PooledObject at its root");
+    world.ExpectError("Templates.Instantiate: no template named 'Missing'");
     ObjectPool* pool = ObjectPool::GetPool("Pellet");
     EXPECT_EQ(pool->GetObject<Spark>(), nullptr);
     EXPECT_EQ(pool->CacheNum(), 1) << "the object made stays out and counted";

@@ -40,7 +40,7 @@ protected:
 
     template <typename T>
     std::shared_ptr<T> Load(const std::string& key) {
-        return test::RunToEnd(world, assets->Load<T>(key));
+        return world.RunToEnd(assets->Load<T>(key));
     }
 
     // Whether content exists under the key: a catalogue entry or a registered template.

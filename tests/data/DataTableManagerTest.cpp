@@ -59,6 +59,10 @@ TEST_F(DataTableManagerTest, TablesAreEmptyUntilLoadedThenAnswerLookups) {
 }
 
 TEST_F(DataTableManagerTest, MissingUnreadableAndEmptyTablesAreLoggedByKeyAndTheOthersStillLoad) {
+    world.ExpectError("Data table 'RankConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'SkillLibraryConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'MatchNPCConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'DailyLoginConfig' is empty; its lookups answer nothing");
     auto tables = AllTables();
     tables.erase(tables.begin() + 2);                              // RankConfig: not in the catalogue
     tables[2].second = R"({"library": [)";                         // SkillLibraryConfig: truncated

@@ -12,30 +12,17 @@
 #include <utility>
 #include <vector>
 
-#include "core/AddressablesManager.h"
 #include "core/Utilities.h"
 #include "data/DataTableManager.h"
 #include "platform/storage/Preferences.h"
-#include "platform/tasks/Task.h"
 #include "services/AdvertiseIdManager.h"
 #include "services/DataSave.h"
 #include "services/KorvexLoginSupport.h"
 #include "services/KorvexSupport.h"
 #include "support/TestWorld.h"
+#include "support/game/TestContent.h"
 
 namespace quorble::test {
-
-// Runs frames until the task has finished (at most `maxFrames`), then yields its result.
-template <typename T>
-T RunToEnd(qb::test::TestWorld& world, qb::Task<T> task, int maxFrames = 2000) {
-    for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) world.Step();
-    EXPECT_TRUE(task.IsCompleted()) << "the task did not finish within " << maxFrames << " frames";
-    if (!task.IsCompleted()) {
-        if constexpr (!std::is_void_v<T>) return T{};
-        else return;
-    }
-    return task.Result();
-}
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view text) {
     std::filesystem::create_directories(path.parent_path());
@@ -76,20 +63,14 @@ protected:
     std::filesystem::path SaveFolder() const { return world.dataFolder.Path(); }
 
     // The seven tables through the asset front, from `contentFolder` (empty: the shipped content).
-    void LoadTables(const std::filesystem::path& contentFolder = {}) {
-        AddressablesManager* assets = AddressablesManager::I();
-        if (!contentFolder.empty()) assets->storeDef.contentFolder = contentFolder;
-        assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
-        RunToEnd(world, assets->DoInialize());
-        RunToEnd(world, DataTableManager::I()->DoInitialize());
-    }
+    void LoadTables(const std::filesystem::path& contentFolder = {}) { StartContent(world, contentFolder); }
 
     // A services user, logged in against the offline backend (its money from `diamonds`).
     korvex::KorvexUser* LogIn(int diamonds = 0) {
         if (diamonds != 0) korvex::DataSave::SetInt("__money", diamonds);
         if (!korvex::AdvertiseIdManager::Instance())
             qb::GameObject::Create("Korvex").AddComponent<korvex::AdvertiseIdManager>();
-        korvex::KorvexResultRequest result = RunToEnd(world, korvex::KorvexSupport::LoginAsync());
+        korvex::KorvexResultRequest result = world.RunToEnd(korvex::KorvexSupport::LoginAsync());
         EXPECT_TRUE(result.isSuccess) << result.ToString();
         korvex::KorvexUser* user = korvex::KorvexSupport::GetUser();
         EXPECT_NE(user, nullptr);

@@ -77,6 +77,7 @@ protected:
 // --- Where the record comes from ---
 
 TEST_F(GameSaveTest, WithoutAServicesUserTheSaveFileDecides) {
+    world.ExpectError("The progress record from the save file cannot be read");
     struct Case {
         const char* name;
         std::optional<std::string> fileRecord;  // none: no save file
@@ -104,6 +105,8 @@ TEST_F(GameSaveTest, WithoutAServicesUserTheSaveFileDecides) {
 }
 
 TEST_F(GameSaveTest, WithAServicesUserItsGameDataDecidesAndAnEmptyOneFallsBackToTheFile) {
+    world.ExpectError("The progress record from the services user's game data cannot be read");
+    world.ExpectError("The progress record from the save file cannot be read");
     korvex::KorvexUser* user = LogIn();
     ASSERT_NE(user, nullptr);
     struct Case {
@@ -313,7 +316,7 @@ TEST_F(GameSaveTest, WithoutAUserTheServerHandOverDoesNothingAndDiamondsReadZero
     EventCounter diamonds(EventID::DiamondChanged);
     save().SpendDiamond(3);
     EXPECT_EQ(diamonds.count, 1) << "only the post";
-    EXPECT_FALSE(test::RunToEnd(world, save().SpendDiamondAsync(3)));
+    EXPECT_FALSE(world.RunToEnd(save().SpendDiamondAsync(3)));
 }
 
 // --- Experience and ranks ---
@@ -438,6 +441,7 @@ TEST_F(GameSaveTest, BadgesLiveInThePreferenceAndPostEvenWhenUnchanged) {
 }
 
 TEST_F(GameSaveTest, DailyRewardsAndRatingPreferences) {
+    world.ExpectError("Error: LastShowRateTime is not a number");
     LoadProgress();
     save().ClaimDailyReward(2);
     save().ClaimDailyReward(2);
@@ -479,19 +483,21 @@ TEST_F(GameSaveTest, NewRecordValuesThroughTheAccessors) {
 // --- Diamonds ---
 
 TEST_F(GameSaveTest, DiamondSpendsReportWhetherTheBackendAcceptedThem) {
+    world.ExpectError("Không đủ money");
+    world.ExpectError("Spent diamond error");
     korvex::KorvexUser* user = LogIn(50);
     ASSERT_NE(user, nullptr);
     LoadProgress();
     EXPECT_EQ(save().Diamond(), 50);
 
     EventCounter diamonds(EventID::DiamondChanged);
-    EXPECT_TRUE(test::RunToEnd(world, save().SpendDiamondAsync(5)));
+    EXPECT_TRUE(world.RunToEnd(save().SpendDiamondAsync(5)));
     EXPECT_EQ(save().Diamond(), 45);
     EXPECT_GE(diamonds.count, 1);
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info, "Spent diamond successfully"));
 
     diamonds.count = 0;
-    EXPECT_FALSE(test::RunToEnd(world, save().SpendDiamondAsync(500))) << "more than the balance";
+    EXPECT_FALSE(world.RunToEnd(save().SpendDiamondAsync(500))) << "more than the balance";
     EXPECT_EQ(save().Diamond(), 45);
     EXPECT_EQ(diamonds.count, 1) << "posted on failure too";
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Spent diamond error:"));

@@ -101,6 +101,7 @@ TEST_F(SaveGameManagerTest, TheSecondSaveMovesTheFirstToTheBackup) {
 }
 
 TEST_F(SaveGameManagerTest, AFailedWriteGivesFalseButStillReachesTheServerAndClearsTheFlag) {
+    world.ExpectError("Cannot write");
     Recorder a("{}");
     manager().RegisterMandatoryData("A", a);
     a.changed = true;
@@ -168,6 +169,8 @@ TEST_F(SaveGameManagerTest, ScrambleIsItsOwnInverseAndUsesTheKeyCyclically) {
 }
 
 TEST_F(SaveGameManagerTest, PreferenceTwinsAndBase64HelpersRoundTrip) {
+    world.ExpectError("Preference bad: Base64: length 11 is not a multiple of 4");
+    world.ExpectError("Base64: length 3 is not a multiple of 4");
     ASSERT_TRUE(manager().SaveToPreferences("slot", "some bytes", true));
     EXPECT_EQ(qb::Preferences::GetString("slot"), qb::Base64::Encode(Xor("some bytes", kDevice)));
     EXPECT_EQ(manager().LoadFromPreferences("slot", true), std::optional<std::string>("some bytes"));

@@ -40,10 +40,8 @@ protected:
         MatchTest::TearDown();
     }
 
-    template <typename F>
-    bool WaitFor(F&& done, float seconds) {
-        for (float t = 0; t < seconds && !done(); t += 1.0f / 60.0f) world.Step();
-        return done();
+    bool WaitFor(const std::function<bool()>& done, float seconds) {
+        return world.StepUntil(done, qb::test::TestWorld::FramesIn(seconds));
     }
     template <typename T>
     T* WaitOpen(const char* identifier) {

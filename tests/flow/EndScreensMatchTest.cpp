@@ -67,11 +67,11 @@ TEST_F(EndScreensMatchTest, ADeclinedReviveAndACollectedRewardTakeTheMatchHome) 
     Eliminate(*npcs[3]);  // a fall after the end takes the next place up, live
     EXPECT_EQ(result->RankItems()[4]->nameText->GetText(), npcs[3]->Name());
 
-    for (int i = 0; i < 600 && !result->buttonsContainer->ActiveSelf(); ++i) world.Step();
+    world.StepUntil([&] { return result->buttonsContainer->ActiveSelf(); }, 600);
     ASSERT_TRUE(result->buttonsContainer->ActiveSelf());
     world.StepSeconds(1);  // the buttons' pop-in
     ASSERT_TRUE(ui.Click("FreeCoinButton")) << ui.CanClick("FreeCoinButton");
-    for (int i = 0; i < 600 && homes.empty(); ++i) world.Step();
+    world.StepUntil([&] { return !homes.empty(); }, 600);
     EXPECT_EQ(homes, std::vector<bool>{false});
     EXPECT_FALSE(CanvasManager::IsSpecificUIShown("ResultDialog"));
     EXPECT_EQ(result->coinText->GetText(), std::to_string(save->Coin())) << "the reward counted in";

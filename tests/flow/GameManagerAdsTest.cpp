@@ -129,6 +129,8 @@ protected:
 };
 
 TEST_F(GameManagerAdsTest, RewardedAdvertPathsCloseTheOverlayAndAnswerOnce) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
+    world.ExpectError("GameManager: the rewarded advert failed: advert network down");
     struct Case {
         const char* name;
         bool available;
@@ -165,6 +167,7 @@ TEST_F(GameManagerAdsTest, RewardedAdvertPathsCloseTheOverlayAndAnswerOnce) {
 }
 
 TEST_F(GameManagerAdsTest, NoRewardedAdvertOpensTheNoticeWithoutTheOverlay) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
     ads.available = false;
     qb::Task<bool> shown = game->ShowAdsReward(RewardAdsPosition::Shop, "Shop Free Diamond");
     EXPECT_FALSE(Await(shown));
@@ -177,6 +180,7 @@ TEST_F(GameManagerAdsTest, NoRewardedAdvertOpensTheNoticeWithoutTheOverlay) {
 }
 
 TEST_F(GameManagerAdsTest, AConfirmedShopRewardRefreshesTheUserBeforeTheOverlayCloses) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
     backend.Script(kInfo, {.hold = true});
     qb::Task<bool> shown = game->ShowAdsReward(RewardAdsPosition::Shop, "Shop Free Diamond");
     ASSERT_TRUE(StepUntil([this] { return backend.HeldCount() == 1; }));
@@ -190,6 +194,7 @@ TEST_F(GameManagerAdsTest, AConfirmedShopRewardRefreshesTheUserBeforeTheOverlayC
 }
 
 TEST_F(GameManagerAdsTest, RemoveAdsSkipsNormalRewardsAndInterstitialsButNotTheShop) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
     GameSave::I()->SetIsRemoveAds(true);
     qb::Task<bool> normal = game->ShowAdsReward(RewardAdsPosition::Normal, "Revive Ads");
     EXPECT_TRUE(normal.IsCompleted() && normal.Result()) << "true at once";
@@ -207,6 +212,8 @@ TEST_F(GameManagerAdsTest, RemoveAdsSkipsNormalRewardsAndInterstitialsButNotTheS
 }
 
 TEST_F(GameManagerAdsTest, InterstitialPathsCloseTheOverlay) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
+    world.ExpectError("GameManager: the interstitial advert failed: advert network down");
     struct Case {
         Outcome outcome;
         LogLevel level;
@@ -232,6 +239,8 @@ TEST_F(GameManagerAdsTest, InterstitialPathsCloseTheOverlay) {
 }
 
 TEST_F(GameManagerAdsTest, OfferWallsRefreshTheUserOnlyWhenShown) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
+    world.ExpectError("GameManager: the Fyber offer wall failed: offer wall down");
     struct Case {
         bool fyberWall;
         Outcome outcome;
@@ -263,6 +272,7 @@ TEST_F(GameManagerAdsTest, OfferWallsRefreshTheUserOnlyWhenShown) {
 }
 
 TEST_F(GameManagerAdsTest, WithoutAnAdvertNetworkTheFailureBranchRuns) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
     korvex::KorvexSupport::SetKorvexAds(nullptr);
     qb::Task<bool> shown = game->ShowAdsReward(RewardAdsPosition::Normal, "Double Reward");
     EXPECT_FALSE(Await(shown));
@@ -275,6 +285,7 @@ TEST_F(GameManagerAdsTest, WithoutAnAdvertNetworkTheFailureBranchRuns) {
 }
 
 TEST_F(GameManagerAdsTest, TheGamesOwnOverlayAndNoticeOpenAndClose) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
     game->uiTheme = std::make_shared<const UITheme>(UITheme::Load());
     ads.rewarded = Outcome::Fail;
     qb::Task<bool> failed = game->ShowAdsReward(RewardAdsPosition::Normal, "Double Reward");

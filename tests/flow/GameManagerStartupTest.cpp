@@ -97,6 +97,19 @@ TEST_F(GameManagerTest, StartupRunsItsStepsInOrderWithTheOfflineBackend) {
 }
 
 TEST_F(GameManagerTest, AStepThatFailsIsLoggedAndTheStartupGoesOn) {
+    world.ExpectError("AddressablesManager: the catalogue could not be read: catalogue");
+    world.ExpectError("Start-up: the content catalogue could not be read; going on without downloaded content");
+    world.ExpectError("Data table 'MapListConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'SkinConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'RankConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'SkillLibraryConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'UpgradeCharacterConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'MatchNPCConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'DailyLoginConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Start-up: tables missing or empty: MapListConfig, SkinConfig, RankConfig");
+    world.ExpectError("LevelManager: the interstitial schedule 'AdsConfig' did not load; no interstitials are");
+    world.ExpectError("EmotionManager: no emotion table ('EmotionConfig'); characters show no emotions");
+    world.ExpectError("Main menu: no skin record for id 1; the preview keeps its model");
     // A content folder without a catalogue: no content, no tables, no arenas.
     qb::test::TempFolder empty;
     Boot({.contentFolder = empty.Path(), .splashScreen = false});
@@ -169,6 +182,7 @@ protected:
 };
 
 TEST_F(GameManagerBackendTest, OnlineLoginTakesTheBackendUser) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
     backend.SetUserMember("coin", 40);
     Boot({.services = Online(backend.BaseUrl()), .splashScreen = false});
     ASSERT_TRUE(StepUntil([this] { return Running(); }));
@@ -180,6 +194,7 @@ TEST_F(GameManagerBackendTest, OnlineLoginTakesTheBackendUser) {
 }
 
 TEST_F(GameManagerBackendTest, AnUnreachableBackendLogsInOfflineWithoutANotice) {
+    world.ExpectError("Error: Failed to connect to 127.0.0.1");
     Boot({.services = Online("http://127.0.0.1:" + std::to_string(qb::test::TestBackend::ClosedPort())),
           .splashScreen = false});
     ASSERT_TRUE(StepUntil([this] { return Running(); }));
@@ -189,6 +204,7 @@ TEST_F(GameManagerBackendTest, AnUnreachableBackendLogsInOfflineWithoutANotice) 
 }
 
 TEST_F(GameManagerBackendTest, ALoginAnswerThatIsNotAWellFormedEnvelopePlaysOffline) {
+    world.ExpectError("Login: the answer is not the backend's envelope: \"isSuccess\" is a string, expected a");
     backend.Script("/api/v1/user/login", {.body = R"({"isSuccess": "yes", "statusCode": 200, "data": {}})"});
     Boot({.services = Online(backend.BaseUrl()), .splashScreen = false});
     ASSERT_TRUE(StepUntil([this] { return Running(); }));
@@ -199,6 +215,8 @@ TEST_F(GameManagerBackendTest, ALoginAnswerThatIsNotAWellFormedEnvelopePlaysOffl
 }
 
 TEST_F(GameManagerBackendTest, ARefusedLoginWaitsForTheNoticeThenTriesAgain) {
+    world.ExpectError("Login Failed");
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
     backend.Script("/api/v1/user/login", {.refuse = true});
     Boot({.services = Online(backend.BaseUrl()), .splashScreen = false});
     ASSERT_TRUE(StepUntil([this] { return game->IsForceNotifyShowing(); }));

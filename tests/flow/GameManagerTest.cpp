@@ -63,6 +63,10 @@ TEST_F(ClaimRewardTest, ASkinRewardOwnsEquipsAndShowsTheSkin) {
 }
 
 TEST_F(ClaimRewardTest, BadValuesAreLoggedAndGrantNothing) {
+    world.ExpectError("ClaimReward: unknown skin id 999; skipped");
+    world.ExpectError("ClaimReward: '12abc' is not a decimal integer; nothing granted");
+    world.ExpectError("ClaimReward: '' is not a decimal integer; nothing granted");
+    world.ExpectError("ClaimReward: '99999999999999' is not a decimal integer; nothing granted");
     struct Case {
         eRewardType type;
         const char* value;
@@ -106,7 +110,7 @@ protected:
     }
     void Open(const std::string& id) {
         qb::Task<qb::Ref<BaseUIComp>> push = CanvasManager::Push(id);
-        for (int i = 0; i < 10 && !push.IsCompleted(); ++i) world.Step();
+        world.StepUntil([&] { return push.IsCompleted(); }, 10);
         ASSERT_TRUE(push.IsCompleted() && push.Result()) << id;
     }
     static std::string Top(eUILayer layer) {
@@ -141,6 +145,7 @@ TEST_F(GoShopTest, AnOpenSkinShopStaysAsItIs) {
 }
 
 TEST_F(GoShopTest, AScreenThatDoesNotCloseStopsTheRoadAfterABoundedWait) {
+    world.ExpectError("GoShop: 'TestSkillShop' did not close; the skin shop is not opened");
     RecordingScreen::stuck = {"TestSkillShop"};
     Open("TestSkillShop");
     game->GoShop();

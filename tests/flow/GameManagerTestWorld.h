@@ -136,7 +136,7 @@ protected:
     }
     // Runs frames until the start-up has ended; false when it has not within `maxFrames`.
     bool RunStartup(int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames && !Running(); ++i) world.Step();
+        world.StepUntil([&] { return Running(); }, maxFrames);
         return Running();
     }
     bool Running() const { return game && game->Stage() == GameManager::StartupStage::Running; }

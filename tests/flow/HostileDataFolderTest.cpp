@@ -291,6 +291,10 @@ protected:
 };
 
 TEST_P(HostileDataFolderTest, TheGameRunsOnTheNewestIntactProgressAndKeepsTheBadInputAside) {
+    world.ExpectError("Preferences: ");
+    world.ExpectError("DataSave: the store cannot be read");
+    world.ExpectError("Device: ");
+    world.ExpectError("The progress record from the services user's game data cannot be read (JSON nests deeper");
     const Cell cell = GetParam();
     Install(cell.target);
     switch (cell.target) {

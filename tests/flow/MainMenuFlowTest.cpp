@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(MenuScreenTemplates::RegisterTemplates());
         GameManager::I();
         qb::Task<qb::Ref<BaseUIComp>> open = CanvasManager::Init("", "MainMenuUI", true);
-        ASSERT_TRUE(RunTask(world, open));
+        ASSERT_TRUE(world.StepUntil([&] { return open.IsCompleted(); }, 3000));
         menu = qb::Ref<MainMenuUI>(dynamic_cast<MainMenuUI*>(open.Result().Get()));
         ASSERT_TRUE(menu);
         world.StepSeconds(0.5f);
@@ -68,7 +68,7 @@ protected:
         // As the result screen does: it closes itself, then takes the game home.
         if (BaseUIComp* result = CanvasManager::IsSpecificUIShown("ResultDialog")) result->Pop();
         close(false);
-        for (int i = 0; i < 600 && manager->IsReturningHome(); ++i) world.Step();
+        world.StepUntil([&] { return !manager->IsReturningHome(); }, 600);
         ASSERT_FALSE(manager->IsReturningHome());
         world.StepSeconds(0.5f);
     }
@@ -117,6 +117,8 @@ TEST_F(MainMenuFlowTest, ADoubleTapOnPlayBuildsOneMatchAndTheMenuComesBackHome) 
 }
 
 TEST_F(MainMenuFlowTest, WithoutTheLoadingOverlayNoMatchStartsAndPlayWorksOnceItIsBack) {
+    world.ExpectError("Failed load LoadingDialog addressable in device");
+    world.ExpectError("Task failed: Main menu: the 'LoadingDialog' overlay did not open; no match starts");
     ScreenTemplates::Unregister("LoadingDialog");
     ASSERT_TRUE(ui.Click(kPlay));
     world.StepSeconds(2);

@@ -265,6 +265,7 @@ protected:
 };
 
 TEST_F(MatchWithoutReviveScreenTest, AnOfferThatCannotOpenCountsAsDeclined) {
+    world.ExpectError("Failed load ReviveDialog addressable in device");
     StartMatch();
     Eliminate(*Npcs()[0]);
     ASSERT_TRUE(DropInWater(*manager->Player()));
@@ -294,6 +295,7 @@ TEST_F(MatchTest, ASpareLifeRespawnsOnASpawnPointWithoutAPlace) {
 }
 
 TEST_F(MatchTest, ASpareLifeWithNowhereToRespawnIsAnEliminationSoTheMatchStillEnds) {
+    world.ExpectError("MapManager: every part of 'Arena_Ring' is breaking; its spawn points are used as they are");
     StartMatch();
     BaseCharacter* npc = Npcs()[0];
     npc->GetStatSystem()->characterStats.bonusLife = 1;

@@ -22,23 +22,23 @@ constexpr float kLaunched = 4.0f;  // m/s: a knock-up this fast is a real blow; 
                                    // started against its target), after which only a push sends one off
 
 // One match in a fresh world of its own, from `seed`; `content` empty: the shipped content.
-MatchSummary Play(std::uint64_t seed, const MatchRunOptions& options, const std::filesystem::path& content = {}) {
+MatchRun Play(std::uint64_t seed, const MatchRunOptions& options, const std::filesystem::path& content = {}) {
     qb::test::TestWorld world(seed);
     qb::Preferences::SetString(Utilities::DeviceIdPreferenceKey, "device-under-test");
     PrepareMatchWorld(world, true, content);
     return PlayMatch(world, options);
 }
 
-std::string Describe(const MatchSummary& s) {
+std::string Describe(const MatchRun& s) {
     std::string text = qb::Format("{0}: last one left at {1:0.0} s, player's place {2}\n", s.arena, s.lastOneSeconds,
                                   s.playerPlace);
-    for (const Fall& f : s.falls)
+    for (const MatchFall& f : s.falls)
         text += qb::Format("  {0:0.00} s {1} ({2}{3}{4}{5}, flew at {6:0.0} m/s)\n", f.seconds, f.name, f.cause,
                            f.killer.empty() ? "" : ", by ", f.killer, f.eliminated ? ", out" : "", f.knockSpeed);
     return text;
 }
 
-bool SameMatch(const MatchSummary& a, const MatchSummary& b) {
+bool SameMatch(const MatchRun& a, const MatchRun& b) {
     if (a.arena != b.arena || a.board != b.board || a.falls.size() != b.falls.size()) return false;
     for (std::size_t i = 0; i < a.falls.size(); ++i)
         if (a.falls[i].name != b.falls[i].name || a.falls[i].seconds != b.falls[i].seconds ||
@@ -49,18 +49,18 @@ bool SameMatch(const MatchSummary& a, const MatchSummary& b) {
 
 // The falls that put a character out of the match. The winner, last on the board, is never out (a fall of its
 // own was a spare life).
-std::vector<Fall> Eliminations(const MatchSummary& s) {
-    std::vector<Fall> out;
+std::vector<MatchFall> Eliminations(const MatchRun& s) {
+    std::vector<MatchFall> out;
     const std::string winner = s.board.empty() ? std::string() : s.board.back();
-    for (const Fall& f : s.falls)
+    for (const MatchFall& f : s.falls)
         if (f.eliminated && f.name != winner) out.push_back(f);
     return out;
 }
 
 // How an elimination came: launched by a ball or a blast, or sent off by a push (a bump, or a tap of a ball
 // followed by one) with a knocker to credit.
-bool ByBall(const Fall& f) { return !f.killer.empty() && f.cause == "ball" && f.knockSpeed >= kLaunched; }
-bool ByBump(const Fall& f) {
+bool ByBall(const MatchFall& f) { return !f.killer.empty() && f.cause == "ball" && f.knockSpeed >= kLaunched; }
+bool ByBump(const MatchFall& f) {
     return !f.killer.empty() && (f.cause == "bump" || (f.cause == "ball" && f.knockSpeed < kLaunched));
 }
 
@@ -89,7 +89,7 @@ std::vector<std::string> ShippedArenas() {
 
 TEST(MatchPlayTest, ASeededMatchEndsWithOneLeftCreditsEveryKillAndRepeatsForTheSameSeed) {
     MatchRunOptions options;  // breaking on, the revive offer declined
-    const MatchSummary first = Play(21, options);
+    const MatchRun first = Play(21, options);
     ASSERT_TRUE(first.started);
     EXPECT_GE(first.lastOneSeconds, 0.0f) << "ends within " << options.maxSeconds << " s\n" << Describe(first);
     EXPECT_GE(first.endSeconds, 0.0f) << "the match manager ended the match";
@@ -98,7 +98,7 @@ TEST(MatchPlayTest, ASeededMatchEndsWithOneLeftCreditsEveryKillAndRepeatsForTheS
     EXPECT_EQ(Eliminations(first).size(), 8u) << Describe(first);
     EXPECT_GT(first.falls.size(), 8u) << "NPCs carry a spare life: some falls send one back\n" << Describe(first);
 
-    const MatchSummary again = Play(21, options);
+    const MatchRun again = Play(21, options);
     EXPECT_TRUE(SameMatch(first, again)) << "first:\n" << Describe(first) << "again:\n" << Describe(again);
 }
 
@@ -113,12 +113,12 @@ TEST(MatchPlayTest, WithoutBreakingAMatchIsWonByBallsAndBumpsEachCreditedToItsKi
     std::string tried;
     bool found = false;
     for (std::uint64_t seed = 1; seed <= 8 && !found; ++seed) {
-        const MatchSummary s = Play(seed, options, content);
+        const MatchRun s = Play(seed, options, content);
         ASSERT_TRUE(s.started);
         tried += Describe(s);
         if (s.lastOneSeconds < 0) continue;  // a whole arena can keep the last two apart for long
         EXPECT_TRUE(s.killsCredited) << Describe(s);
-        const std::vector<Fall> out = Eliminations(s);
+        const std::vector<MatchFall> out = Eliminations(s);
         found = std::any_of(out.begin(), out.end(), ByBall) && std::any_of(out.begin(), out.end(), ByBump);
     }
     EXPECT_TRUE(found) << tried;
@@ -132,7 +132,7 @@ TEST(MatchBalanceSweep, TwoSeedsOnEachArenaEndWithAWinnerWithinFiveMinutes) {
     for (const std::string& arena : ShippedArenas()) {
         const std::filesystem::path content = ContentWithOnly(folder.Path(), arena);
         for (std::uint64_t seed : {1, 2}) {
-            const MatchSummary s = Play(seed, MatchRunOptions{}, content);
+            const MatchRun s = Play(seed, MatchRunOptions{}, content);
             EXPECT_GE(s.lastOneSeconds, 0.0f) << arena << " seed " << seed << " did not end\n" << Describe(s);
             EXPECT_EQ(s.board.size(), 9u) << arena << " seed " << seed << "\n" << Describe(s);
         }
@@ -150,12 +150,12 @@ TEST(MatchBalanceSweep, DISABLED_TwentySeedsOnEachArena) {
         std::vector<int> places;
         std::map<std::string, int> causes;
         for (std::uint64_t seed = 1; seed <= 20; ++seed) {
-            const MatchSummary s = Play(seed, MatchRunOptions{}, content);
+            const MatchRun s = Play(seed, MatchRunOptions{}, content);
             lengths.push_back(s.lastOneSeconds < 0 ? 1e9f : s.lastOneSeconds);
             unfinished += s.lastOneSeconds < 0;
             wins += s.playerWon;
             places.push_back(s.playerPlace);
-            for (const Fall& f : s.falls) ++causes[f.cause];
+            for (const MatchFall& f : s.falls) ++causes[f.cause];
         }
         std::sort(lengths.begin(), lengths.end());
         std::sort(places.begin(), places.end());

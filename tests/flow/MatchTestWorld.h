@@ -43,6 +43,7 @@
 #include "services/KorvexLoginSupport.h"
 #include "services/KorvexSupport.h"
 #include "support/TestWorld.h"
+#include "support/game/TestContent.h"
 #include "ui/CanvasManager.h"
 #include "ui/MatchScreenTemplates.h"
 #include "ui/ScreenTemplates.h"
@@ -98,13 +99,6 @@ public:
     }
 };
 
-// Runs frames until the task has finished (at most `maxFrames`); false when it did not.
-template <typename T>
-bool RunTask(qb::test::TestWorld& world, qb::Task<T>& task, int maxFrames = 3000) {
-    for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) world.Step();
-    return task.IsCompleted();
-}
-
 // Registers the test screens: the result screen always, the revive offer when asked.
 inline void RegisterTestScreens(bool revive) {
     if (revive)
@@ -152,21 +146,13 @@ inline void PrepareMatchWorld(qb::test::TestWorld& world, bool reviveScreen,
                                      found};
     });
 
-    AddressablesManager* assets = AddressablesManager::I();
-    if (!contentFolder.empty()) assets->storeDef.contentFolder = contentFolder;
-    assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
-    qb::Task<void> download = assets->DoInialize();
-    ASSERT_TRUE(RunTask(world, download));
-    ArenaBuilder::RegisterTemplates(assets->Store());
-    qb::Task<void> tables = DataTableManager::I()->DoInitialize();
-    ASSERT_TRUE(RunTask(world, tables));
+    StartContent(world, contentFolder);
+    ArenaBuilder::RegisterTemplates(AddressablesManager::I()->Store());
     ArenaBuilder::BuildMapManager(world.engine.scene(), nullptr);
     GameSave::I();
     // Start-up step 6: the match manager's effects warm up and the emotion effects load.
-    qb::Task<void> effects = LevelManager::I()->DoInitialize();
-    ASSERT_TRUE(RunTask(world, effects));
-    qb::Task<void> emotions = EmotionManager::I()->DoInitialize();
-    ASSERT_TRUE(RunTask(world, emotions));
+    world.RunToEnd(LevelManager::I()->DoInitialize());
+    world.RunToEnd(EmotionManager::I()->DoInitialize());
 }
 
 class MatchTest : public qb::test::EngineTest {
@@ -209,17 +195,6 @@ protected:
     }
     static int BackendWins() { return korvex::DataSave::GetInt("__win", 0); }
     static int BackendLosses() { return korvex::DataSave::GetInt("__lose", 0); }
-
-    template <typename T>
-    T RunToEnd(qb::Task<T> task, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) world.Step();
-        EXPECT_TRUE(task.IsCompleted()) << "the task did not finish within " << maxFrames << " frames";
-        if (!task.IsCompleted()) {
-            if constexpr (!std::is_void_v<T>) return T{};
-            else return;
-        }
-        return task.Result();
-    }
 
     // Builds the battlefield and runs the line-up and the countdown: the match is running afterwards.
     void StartMatch() {

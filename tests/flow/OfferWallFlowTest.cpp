@@ -54,7 +54,7 @@ public:
         qb::Device::OverrideUniqueIdentifier("");
     }
     bool RunStartup() {
-        for (int i = 0; i < 3000 && game->Stage() != GameManager::StartupStage::Running; ++i) world.Step();
+        world.StepUntil([&] { return game->Stage() == GameManager::StartupStage::Running; }, 3000);
         return game->Stage() == GameManager::StartupStage::Running;
     }
 

@@ -117,6 +117,7 @@ TEST_F(RatingManagerTest, FirstPromptAtTheFifthMatchThenAfterFiveMatchesOnALater
 }
 
 TEST_F(RatingManagerTest, RatedAppsAreNeverPromptedAndBadStampsAreLoggedAsZero) {
+    world.ExpectError("Error: LastShowRateTime is not a number");
     Played(5, 5);
     save->SetIsRateApp(true);
     EXPECT_FALSE(Prompted());
@@ -207,6 +208,8 @@ TEST_F(RatingManagerTest, APopupThatCannotOpenUsesUpNoDay) {
 }
 
 TEST_F(RatingManagerTest, TheRateActionRunsTheReviewFlowAndACompletedFlowCountsAsRated) {
+    world.ExpectError("Error: NetworkError");
+    world.ExpectError("Error: StoreUnavailable");
     Played(5, 5);
     rating->CheckRate();
     world.StepFrames(2);
@@ -237,6 +240,7 @@ TEST_F(RatingManagerTest, TheRateActionRunsTheReviewFlowAndACompletedFlowCountsA
 }
 
 TEST_F(RatingManagerTest, GameManagerGivesTheThemeIdentifierOrTheScreenName) {
+    world.ExpectError("GameManager has no UI theme; 'NotifyDialog' opens by its own name");
     GameManager* game = GameManager::I();
     ASSERT_NE(game->uiTheme, nullptr) << "read from content when created without one";
     EXPECT_EQ(game->GetUIString(eUIID::SkinDialog), "SkinDialog");

@@ -32,8 +32,7 @@ protected:
     void TearDown() override { qb::InAppReview::Reset(); }
 
     bool StepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) world.Step();
-        return done();
+        return world.StepUntil(done, qb::test::TestWorld::FramesIn(seconds));
     }
 
     static void Teleport(BaseCharacter& c, const qb::Vector3& p) {

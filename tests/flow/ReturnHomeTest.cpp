@@ -132,7 +132,7 @@ protected:
         auto close = TestResultDialog::close;
         ASSERT_TRUE(CanvasManager::Pop("ResultDialog"));
         close(doubled);
-        for (int i = 0; i < 600 && manager->IsReturningHome(); ++i) world.Step();
+        world.StepUntil([&] { return !manager->IsReturningHome(); }, 600);
         ASSERT_FALSE(manager->IsReturningHome()) << "the return home finished";
     }
 

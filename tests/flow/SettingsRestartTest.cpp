@@ -27,7 +27,7 @@ bool StartGame(qb::test::TestWorld& world, const std::filesystem::path& folder) 
     qb::Device::OverrideUniqueIdentifier("restart-device");
     GameManager* game = GameBootstrap::Build({.dataFolder = folder, .splashScreen = false});
     OpenScreensFromTemplates();
-    for (int i = 0; i < 3000 && game->Stage() != GameManager::StartupStage::Running; ++i) world.Step();
+    world.StepUntil([&] { return game->Stage() == GameManager::StartupStage::Running; }, 3000);
     world.StepSeconds(0.5f);
     return game->Stage() == GameManager::StartupStage::Running;
 }

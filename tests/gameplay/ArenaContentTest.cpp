@@ -208,11 +208,8 @@ TEST_F(ArenaContentTest, APartThatSinksTakesWhatStandsOnItIntoTheWater) {
 }
 
 TEST_F(ArenaContentTest, TheMatchWorldBuildsEveryShippedArenaFromItsFile) {
+    test::StartContent(world, kContent);
     AddressablesManager* assets = AddressablesManager::I();
-    assets->storeDef.contentFolder = kContent;
-    assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
-    test::Finish(world, assets->DoInialize());
-    test::Finish(world, DataTableManager::I()->DoInitialize());
     ASSERT_GE(ArenaBuilder::RegisterTemplates(assets->Store()), 3);
     CameraRig::RegisterTemplate(assets->Store());
 
@@ -229,7 +226,7 @@ TEST_F(ArenaContentTest, TheMatchWorldBuildsEveryShippedArenaFromItsFile) {
     std::set<std::string> built;
     qb::Random::InitState(5);
     for (int match = 0; match < 12 && built.size() < byKey.size(); ++match) {
-        test::Finish(world, maps.InitBattlefield());
+        world.RunToEnd(maps.InitBattlefield());
         BattlePlatform* arena = maps.CurrentBattlefield();
         ASSERT_NE(arena, nullptr);
         const std::string key = maps.CurrentMapData().prefabName;

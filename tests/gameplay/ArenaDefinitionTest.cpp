@@ -171,9 +171,10 @@ TEST_F(ArenaFileTest, BadFieldsAreLoggedAndLeftOutOrDefaulted) {
 }
 
 TEST_F(ArenaFileTest, AnArenaFileThatCannotBeReadBuildsAnEmptyObject) {
-    test::WriteText(content.Path() / "catalogue.json",
+    world.ExpectError("Arena 'Arena_Broken' cannot be built: arena 'Arena_Broken'");
+    test::WriteContentFile(content.Path() / "catalogue.json",
                     R"({"entries": [{"key": "Arena_Broken", "kind": "template", "file": "arenas/Arena_Broken.json"}]})");
-    test::WriteText(content.Path() / "arenas" / "Arena_Broken.json", R"({"parts": [)");
+    test::WriteContentFile(content.Path() / "arenas" / "Arena_Broken.json", R"({"parts": [)");
     auto store = std::make_shared<qb::AssetStore>(qb::AssetStoreDef{.contentFolder = content.Path(),
                                                                     .cacheFolder = world.dataFolder.Path() / "cache"});
     ASSERT_TRUE(store->Initialize().Ok());

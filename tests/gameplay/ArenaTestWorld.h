@@ -4,10 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/AddressablesManager.h"
 #include "data/DataTableManager.h"
@@ -21,22 +20,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/Templates.h"
 #include "support/TestWorld.h"
+#include "support/game/TestContent.h"
 
 namespace quorble::test {
-
-// Runs frames until the task has finished (at most `maxFrames`); the task's error, if any, is rethrown.
-template <typename T>
-T Finish(qb::test::TestWorld& world, qb::Task<T> task, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) world.Step();
-    if (!task.IsCompleted()) throw std::runtime_error("the task did not finish");
-    return task.Result();
-}
-
-inline void WriteText(const std::filesystem::path& path, std::string_view text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // A box part of the walking surface y = 0 (4 × 4 unless told), neighbours given.
 inline PartDefinition Box(float x, float z, std::vector<int> neighbours, float size = 4, float top = 0,
@@ -103,39 +89,15 @@ protected:
     BattlePlatform& BuildArena(const ArenaDefinition& definition) {
         qb::GameObject& root = ArenaBuilder::Build(definition, world.engine.scene());
         BattlePlatform& platform = *root.GetComponent<BattlePlatform>();
-        Finish(world, platform.DoInitialize());
+        RunToEnd(platform.DoInitialize());
         return platform;
     }
 
-    // A content folder holding the shipped tables, a map table of `records` (JSON objects joined by commas)
-    // and a catalogue naming every table and each of `templates` as a template.
-    void WriteMatchContent(const std::vector<std::string>& templates, const std::string& records) {
-        const std::filesystem::path shipped = std::filesystem::path(QUORBLE_SOURCE_DIR) / "content";
-        std::string entries;
-        for (std::string_view key : DataTableManager::TableKeys) {
-            std::string file = "tables/" + std::string(key) + ".json";
-            if (key != "MapListConfig") {
-                std::filesystem::create_directories((content.Path() / file).parent_path());
-                std::filesystem::copy_file(shipped / file, content.Path() / file,
-                                           std::filesystem::copy_options::overwrite_existing);
-            }
-            entries += R"({"key": ")" + std::string(key) + R"(", "kind": "json", "file": ")" + file + R"("})";
-            entries += ",";
-        }
-        for (const std::string& key : templates) entries += R"({"key": ")" + key + R"(", "kind": "template"},)";
-        entries.pop_back();
-        WriteText(content.Path() / "catalogue.json", R"({"remote": "", "entries": [)" + entries + "]}");
-        WriteText(content.Path() / "tables" / "MapListConfig.json",
-                  R"({"primaryKeyName": "id", "records": [)" + records + "]}");
-    }
-
-    // The asset front and the tables from the content folder (WriteMatchContent first).
-    void StartContent() {
-        AddressablesManager* assets = AddressablesManager::I();
-        assets->storeDef.contentFolder = content.Path();
-        assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
-        Finish(world, assets->DoInialize());
-        Finish(world, DataTableManager::I()->DoInitialize());
+    // A content folder of the shipped tables, a map table of `records` (JSON objects joined by commas) and
+    // `templates` in the catalogue, started through the asset front.
+    void StartMatchContent(const std::vector<std::string>& templates, const std::string& records) {
+        WriteTestContent(content.Path(), {.templates = templates, .mapRecords = records});
+        StartContent(world, content.Path());
     }
 
     void RegisterArena(std::string_view key, ArenaDefinition definition) {
@@ -146,11 +108,10 @@ protected:
     // The match world's root, then the arena of its only map loaded through InitBattlefield.
     MapManager& LoadMatchArena(const ArenaDefinition& definition, float breakTime = 10) {
         RegisterArena("TestArena", definition);
-        WriteMatchContent({"TestArena"}, qb::Format(R"({"id": 7, "prefabName": "TestArena", "breakTime": {0}})", breakTime));
-        StartContent();
+        StartMatchContent({"TestArena"}, qb::Format(R"({"id": 7, "prefabName": "TestArena", "breakTime": {0}})", breakTime));
         ArenaBuilder::BuildMapManager(world.engine.scene(), nullptr);
         MapManager& maps = *MapManager::I();
-        Finish(world, maps.InitBattlefield());
+        RunToEnd(maps.InitBattlefield());
         world.Step();  // the physics world holds the new colliders
         return maps;
     }

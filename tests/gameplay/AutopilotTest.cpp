@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "NpcTestWorld.h"
-#include "gameplay/GraphTasks.h"
 #include "gameplay/InputReader.h"
 #include "gameplay/Mine.h"
-#include "platform/graph/BehaviourGraph.h"
 #include "platform/input/InputDevices.h"
 
 namespace quorble {
@@ -18,10 +16,6 @@ namespace {
 using test::NpcStats;
 using test::NpcTest;
 using test::QuietEnemy;
-
-constexpr const char* kStandGraph = R"({"blackboard": [{"name": "EnemyCtr", "type": "object"}, {"name": "Animator", "type": "object"}],
-    "states": [{"name": "Stand", "actions": [{"task": "StayTask", "parameters": {"characterCtr": {"variable": "EnemyCtr"},
-                                                                               "animator": {"variable": "Animator"}}}]}]})";
 
 class AutopilotTest : public NpcTest {
 protected:
@@ -46,11 +40,7 @@ protected:
 
     QuietEnemy& StandingTarget(const qb::Vector3& feet) {
         QuietEnemy& npc = SpawnNpc("Target", feet);
-        GraphTasks::RegisterAll();
-        auto graph = qb::BehaviourGraph::Parse(kStandGraph, "stand");
-        EXPECT_TRUE(graph) << graph.ErrorMessage();
-        if (graph) npc.fsm->SetGraph(graph.Value());
-        npc.Ready();
+        StandStill(npc);
         return npc;
     }
 
@@ -91,14 +81,36 @@ TEST_F(AutopilotTest, InASmallMatchThePlayerNeverFallsOffOnItsOwn) {
     CharacterStats stats = NpcStats();
     stats.dodgeRate = 49;
     stats.chooseTarget = {{eTeam::Human, 1}, {eTeam::Npc, 1}};
-    SpawnNpc("NPC (0)", {6, 0, 0}, {0, 1}, stats, true);
-    SpawnNpc("NPC (1)", {12, 0, 0}, {0, 1}, stats, true);
-    for (int i = 0; i < 60 * 40 && removed.empty(); ++i) world.Step();
-    for (const auto& fallen : removed) {
-        if (fallen.Get() == &player) {
-            EXPECT_NE(player.Killer(), nullptr) << "it walked off by itself";
+    std::vector<BaseCharacter*> npcs = {&SpawnNpc("NPC (0)", {6, 0, 0}, {0, 1}, stats, true),
+                                        &SpawnNpc("NPC (1)", {12, 0, 0}, {0, 1}, stats, true)};
+    // Whoever falls comes back on a spawn point, as a spare life does, so the match lasts the whole run.
+    float lastKnock = -100, lastTouch = -100;
+    int falls = 0;
+    std::vector<std::string> onItsOwn;
+    BattlefieldHooks::Current().removeCharacter = [&](BaseCharacter& c) {
+        const float now = qb::Time::TimeSinceStart();
+        // Knocked off is a knock-up or a body against it in the last seconds.
+        if (&c == &player && now - lastKnock >= 3 && now - lastTouch >= 3)
+            onItsOwn.push_back(qb::Format("at {0:0.0} s", now));
+        Place(c, {6.0f * static_cast<float>(++falls % 3), 0.02f, 0}, {0, 1});
+        c.Revive();
+    };
+    const float end = qb::Time::TimeSinceStart() + 40;
+    float inMatch = 0;
+    while (qb::Time::TimeSinceStart() < end) {
+        world.Step();
+        const float now = qb::Time::TimeSinceStart();
+        if (player.IsStatus(CharacterStatus::ThrowingUp)) lastKnock = now;
+        for (BaseCharacter* npc : npcs) {
+            const qb::Vector3 offset = npc->transform().Position() - player.transform().Position();
+            if (glm::length(qb::Vector2(offset.x, offset.z)) < 1.5f) lastTouch = now;  // bodies meet at 1 m
         }
+        if (!player.IsStatus(CharacterStatus::Dead)) inMatch += qb::Time::DeltaTime();
     }
+    EXPECT_TRUE(onItsOwn.empty()) << "it walked off by itself " << ::testing::PrintToString(onItsOwn);
+    EXPECT_GT(inMatch, 39.0f);
+    EXPECT_GT(player.TotalMoveDistance(), 40.0f) << "it played";
+    EXPECT_GT(lastTouch, end - 40) << "it met the others";
 }
 
 TEST_F(AutopilotTest, ItKeepsOutOfALyingMinesBlastEvenWhereItWantsToGo) {
@@ -153,6 +165,55 @@ class AutopilotRingTest : public AutopilotTest {
 protected:
     std::string MapPrefab() const override { return "Arena_Ring"; }
 };
+
+// The last part left of a shipped arena (every other part broken and gone), the player on the autopilot and
+// an NPC of the brawler's numbers: the two get one another off. They used to stand still there for as long as
+// they were let: the NPC pressed the player with every ball it started, the player was held in the part's
+// middle by its look for the edge, and every ball either started was spent on the other at once.
+struct LastPartCase {
+    const char* name;
+    const char* arena;
+    int part;  // the part that stays
+    std::uint64_t seed;
+};
+
+void PrintTo(const LastPartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AutopilotLastPartTest : public AutopilotTest, public ::testing::WithParamInterface<LastPartCase> {
+protected:
+    std::string MapPrefab() const override { return GetParam().arena; }
+};
+
+TEST_P(AutopilotLastPartTest, TheLastTwoGetOneAnotherOff) {
+    const LastPartCase& c = GetParam();
+    const auto& parts = maps->CurrentBattlefield()->BattlefieldParts();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (static_cast<int>(i) == c.part) continue;
+        parts[i]->Break();
+        parts[i]->gameObject().SetActive(false);
+    }
+    world.Step();
+    CharacterStats brawler = NpcStats();
+    brawler.speed = 4.2f;
+    brawler.mass = 220;
+    brawler.detectRadius = 10;
+    brawler.checkFallDistance = 0.3f;
+    brawler.dodgeRate = 60;
+    brawler.thinkInterval = {0.8f, 1.6f};
+    brawler.chooseTarget = {{eTeam::Human, 1}, {eTeam::Npc, 3}};
+    qb::Random::InitState(c.seed);
+    const qb::Vector3 centre = Part(c.part)->GetCenter() * qb::Vector3(1, 0, 1);
+    Pilot(centre + qb::Vector3(-1, 0, 0), {1, 0});
+    SpawnNpc("NPC", centre + qb::Vector3(1, 0, 0), {0, 1}, brawler, true);
+    EXPECT_TRUE(StepUntil([&] { return !removed.empty(); }, 60 * 150)) << "nobody fell in 150 s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AutopilotLastPartTest,
+                         ::testing::Values(LastPartCase{"TwoOnTheRingsHub", "Arena_Ring", 0, 4},
+                                           LastPartCase{"TwoOnACrossIsland", "Arena_Cross", 13, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutopilotRingTest, ItWalksTheRingAndItsBridgesWithoutFallingIntoAHole) {
     const auto spawns = maps->GetSpawnPoints(false);

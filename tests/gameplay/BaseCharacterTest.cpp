@@ -338,6 +338,7 @@ TEST_F(BaseCharacterTest, UnloadReturnsAnNpcToItsPoolAndLeavesThePlayerInTheScen
 }
 
 TEST_F(BaseCharacterTest, FinishingAStateWithoutAGraphLogsTheObjectAndStateNames) {
+    world.ExpectError("IState null: Lonely/Chase");
     TestCharacter& c = Spawn("Lonely", {0, 0, 0});
     c.FinishCurrentState("Chase");
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "IState null: Lonely/Chase"));

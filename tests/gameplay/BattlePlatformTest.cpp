@@ -144,6 +144,8 @@ TEST_F(BattlePlatformTest, ASecondBeginBreakReplacesTheRunningOneAndWaitsTheFull
 }
 
 TEST_F(BattlePlatformTest, PatternIndicesOutsideThePartsAreReportedByArenaAndSkipped) {
+    world.ExpectError("Arena 'Badlands': break pattern '1-99-2' names part 99, outside its 8 parts; that index");
+    world.ExpectError("Arena 'Badlands': break pattern '3-3-4' names part 3 more than once; that index is left");
     ArenaDefinition definition = test::RowArena(8, "Badlands");
     definition.breakPatterns = {"1-99-2", "3-3-4"};
     BattlePlatform& arena = BuildArena(definition);

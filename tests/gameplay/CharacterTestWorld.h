@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "TestGround.h"
-#include "core/AddressablesManager.h"
 #include "core/ObjectPool.h"
 #include "data/DataTableManager.h"
 #include "gameplay/Ball.h"
@@ -23,6 +22,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "support/TestWorld.h"
+#include "support/game/TestContent.h"
 
 namespace quorble::test {
 
@@ -87,10 +87,7 @@ protected:
         GameLayers::EnsureNamed();
         CharacterTemplates::RegisterTemplates();
         SkinModels::RegisterTemplates();
-        AddressablesManager* assets = AddressablesManager::I();
-        assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
-        RunToEnd(assets->DoInialize());
-        RunToEnd(DataTableManager::I()->DoInitialize());
+        StartContent(world);
 
         const TestGround ground = MakeTestGround(kFloorHalf);
         floor = ground.floor;
@@ -117,17 +114,6 @@ protected:
 
     // The hooks point into this fixture: the engine outlives it and may still call them while it shuts down.
     void TearDown() override { BattlefieldHooks::Current() = BattlefieldHooks{}; }
-
-    template <typename T>
-    T RunToEnd(qb::Task<T> task, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) world.Step();
-        EXPECT_TRUE(task.IsCompleted()) << "the task did not finish within " << maxFrames << " frames";
-        if (!task.IsCompleted()) {
-            if constexpr (!std::is_void_v<T>) return T{};
-            else return;
-        }
-        return task.Result();
-    }
 
     // A fighter of type T set up with `stats` and standing with its feet at `feet`; made ready unless asked.
     template <typename T = TestCharacter>
@@ -157,15 +143,6 @@ protected:
         float start = qb::Time::FixedTime();
         float target = start + steps * qb::Time::FixedDeltaTime() - 0.001f;
         while (qb::Time::FixedTime() < target) world.Step();
-    }
-
-    template <typename Pred>
-    bool StepUntil(Pred pred, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            world.Step();
-        }
-        return pred();
     }
 
     static Ball* IdleBall() { return ObjectPool::GetPool(Ball::TemplateName)->GetObject<Ball>(); }

@@ -58,7 +58,7 @@ protected:
 
     void Initialize() {
         qb::Task<void> init = emotions->DoInitialize();
-        for (int i = 0; i < 120 && !init.IsCompleted(); ++i) world.Step();
+        world.StepUntil([&] { return init.IsCompleted(); }, 120);
         ASSERT_TRUE(init.IsCompleted());
         init.Result();
     }
@@ -159,6 +159,7 @@ TEST_F(EmotionManagerTest, ACaseWithoutEffectsShowsNothingAndFreesTheCharacterAt
 }
 
 TEST_F(EmotionManagerTest, AFailedShowDoesNotStopTheCharacterFromShowingEmotionsLater) {
+    world.ExpectError("Task failed: the flaky template broke");
     Initialize();
     // Empty the pool, so the next show must build a copy, and make the build fail.
     ObjectPool* flaky = emotions->FindPool("NormalAngryFlaky");

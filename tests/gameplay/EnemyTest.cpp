@@ -9,6 +9,7 @@
 #include "NpcTestWorld.h"
 #include "core/GraphTaskDefine.h"
 #include "data/GameSave.h"
+#include "gameplay/BattlefieldHooks.h"
 
 namespace quorble {
 namespace {
@@ -311,13 +312,34 @@ TEST_F(EnemyTest, ATargetAheadIsShotAtThenChasedAcrossPartsAndDroppedWhenItHides
 }
 
 TEST_F(EnemyTest, ATargetOffTheArenaMakesTheChaseWander) {
-    QuietEnemy& npc = SpawnNpc("Npc", {6, 0, 0});
+    // At C's east edge, facing out: the wander's edge avoidance turns it back to C's centre, where a chase
+    // that kept aiming at the target (east, beyond the edge) would run on into the water.
+    QuietEnemy& npc = SpawnNpc("Npc", {14.5f, 0, 0}, {1, 0});
     QuietEnemy& prey = SpawnNpc("Prey", {6, 0, 0});
     Place(prey, {40, 0, 0}, {0, 1});
     world.StepFrames(2);
     npc.currentTarget = &prey;
+    npc.currentDirection = {1, 0};
     qb::Vector2 d = npc.ChaseTarget();
     EXPECT_NEAR(glm::length(d), 1.0f, kTolerance);
+    ExpectDirection(d, {-1, 0});
+    EXPECT_EQ(npc.lookingSafeZone.Get(), Part(2));
+}
+
+TEST_F(EnemyTest, ATargetStandingOnItIsNotWalkedAtSoItSlidesOff) {
+    QuietEnemy& npc = SpawnNpc("Npc", {6, 0, 0}, {0, 1});
+    QuietEnemy& rider = SpawnNpc("Rider", {6.4f, 2.0f, 0});  // feet on the NPC's head (2 tall), a little east
+    ASSERT_TRUE(rider.StandsOn(npc));
+    ASSERT_FALSE(npc.StandsOn(rider));
+    npc.currentTarget = &rider;
+    npc.lookingSafeZone = Part(1);
+    npc.currentDirection = {0, 1};
+    // Walking at the rider (east) would keep it up there: it walks on.
+    ExpectDirection(npc.ChaseTarget(), {0, 1});
+
+    Place(rider, {8, 0, 0}, {0, 1});  // beside it, the same target is walked at
+    ASSERT_FALSE(rider.StandsOn(npc));
+    ExpectDirection(npc.ChaseTarget(), {1, 0});
 }
 
 TEST_F(EnemyTest, ChasingThePlayerLastsUntilTheDrawnTeamChangesOrThePlayerHides) {
@@ -356,6 +378,85 @@ TEST_F(EnemyTest, ChasingThePlayerLastsUntilTheDrawnTeamChangesOrThePlayerHides)
     for (int i = 0; i < 40 && !shot; ++i) shot = npc.ThinkShoot();
     ASSERT_TRUE(shot);
     EXPECT_EQ(npc.currentTarget.Get(), &player);
+}
+
+// --- Stand-offs: nobody falls and nothing breaks for long ---
+
+TEST_F(EnemyTest, InAStandOffThePlayerIsShotAtOnlyAheadAndNoLongerChased) {
+    CharacterStats stats = NpcStats();
+    stats.chooseTarget = {{eTeam::Human, 1}};
+    QuietEnemy& npc = SpawnNpc("Npc", {0.5f, 0, 0}, {1, 0}, stats);
+    PlayerControl& player = SpawnPlayer({-2, 0, 0});  // behind it
+    StandStill(npc);
+    npc.EnableMovement(true);
+    npc.CreateBall(1.0f, 0);
+    ASSERT_TRUE(StepUntil([&] { return npc.RollingBall() != nullptr; }));
+    auto shootsWithin = [&](int tries) {
+        for (int i = 0; i < tries; ++i) {
+            npc.thinkShootColdown = 0;
+            if (npc.ThinkShoot()) return true;
+        }
+        return false;
+    };
+
+    EXPECT_FALSE(npc.InStandOff());
+    ASSERT_TRUE(shootsWithin(40)) << "the player is taken wherever it is";
+    EXPECT_EQ(npc.currentTarget.Get(), &player);
+    EXPECT_TRUE(npc.ThinkChasePlayer());
+    EXPECT_TRUE(npc.CanChaseCurrent());
+
+    RunFor(Enemy::StandOffSeconds + 2 * Enemy::StandOffCheckSeconds);
+    ASSERT_TRUE(npc.InStandOff());
+    EXPECT_FALSE(npc.CanChaseCurrent()) << "the player is chased no more";
+    EXPECT_FALSE(shootsWithin(40)) << "behind it, the player is no target now";
+    EXPECT_EQ(npc.currentTarget.Get(), nullptr);
+    npc.thinkChaseColdown = 0;
+    EXPECT_FALSE(npc.ThinkChasePlayer());
+    EXPECT_FALSE(npc.IsChasingPlayer());
+
+    Place(npc, {0.5f, 0, 0}, {-1, 0});  // now facing it (its mover would turn it back within frames)
+    EXPECT_TRUE(shootsWithin(40));
+    EXPECT_EQ(npc.currentTarget.Get(), &player);
+    EXPECT_FALSE(npc.CanChaseCurrent()) << "shot at, not chased";
+
+    // A fall anywhere ends the stand-off.
+    QuietEnemy& faller = SpawnNpc("Faller", {12, 0, 0});
+    BattlefieldHooks::RemoveCharacter(faller);
+    world.StepSeconds(Enemy::StandOffCheckSeconds);
+    EXPECT_FALSE(npc.InStandOff());
+}
+
+TEST_F(EnemyTest, InAStandOffItGoesNearerTheEdge) {
+    QuietEnemy& npc = SpawnNpc("Npc", {0, 0, 2.2f}, {0, 1});  // the north edge 0.8 ahead, fall check 1.5
+    QuietEnemy& other = SpawnNpc("Other", {-2, 0, -1});
+    StandStill(npc);
+    StandStill(other);
+    npc.currentDirection = {0, 1};
+    ExpectDirection(npc.AvoidFalling(), {0, -1});  // back to A's centre
+    RunFor(Enemy::StandOffSeconds + 2 * Enemy::StandOffCheckSeconds);
+    ASSERT_TRUE(npc.InStandOff());
+    Place(npc, {0, 0, 2.2f}, {0, 1});
+    npc.currentDirection = {0, 1};
+    ExpectDirection(npc.AvoidFalling(), {0, 1});  // half the check (0.75) still lands on A
+}
+
+TEST_F(EnemyTest, AfterALongStandOffAloneWithThePlayerItHoldsItsGround) {
+    QuietEnemy& npc = SpawnNpc("Npc", {0, 0, 0});
+    QuietEnemy& other = SpawnNpc("Other", {12, 0, 0});
+    SpawnPlayer({6, 0, 0});
+    StandStill(npc);
+    RunFor(Enemy::HoldGroundSeconds + 2 * Enemy::StandOffCheckSeconds);
+    ASSERT_TRUE(npc.InStandOff());
+    EXPECT_FALSE(npc.HoldsGround()) << "another NPC is left";
+
+    other.SetStatus(CharacterStatus::Dead);
+    world.StepSeconds(Enemy::StandOffCheckSeconds);
+    ASSERT_TRUE(npc.HoldsGround());
+    for (auto direction :
+         {&Enemy::GetRandomDirection, &Enemy::AvoidFalling, &Enemy::ChaseTarget, &Enemy::Dodge}) {
+        npc.currentDirection = {1, 0};
+        ExpectDirection((npc.*direction)(), {0, 0});
+    }
 }
 
 // --- The running graph: target lost, knock-ups ---

@@ -318,6 +318,7 @@ TEST_F(GraphTasksTest, TheShippedGraphsLoadWithEveryTaskRegistered) {
 }
 
 TEST_F(GraphTasksTest, AMissingGraphIsLoggedOnceAndGivesNoGraph) {
+    world.ExpectError("Behaviour graph 'graphs/Nope.json' cannot be read: built-in resource 'graphs/Nope.json'");
     EXPECT_EQ(CharacterGraphs::Load("graphs/Nope.json"), nullptr);
     EXPECT_EQ(CharacterGraphs::Load("graphs/Nope.json"), nullptr);
     EXPECT_EQ(world.log.Count(qb::LogLevel::Error), 1);

@@ -64,7 +64,7 @@ TEST_F(MapManagerTest, TheArenaOfTheDrawnMapStandsUnderThePivotWithItsGraph) {
 
     // A new match's arena replaces the old one.
     qb::Ref<BattlePlatform> old = arena;
-    test::Finish(world, maps->InitBattlefield());
+    world.RunToEnd(maps->InitBattlefield());
     world.Step();
     EXPECT_FALSE(old.IsValid());
     ASSERT_NE(maps->CurrentBattlefield(), nullptr);
@@ -75,10 +75,10 @@ TEST_F(MapManagerTest, TheHomeSetUpSwitchesTheHomeSceneryOnAndTheBattlefieldSwit
     maps->EnableBattlefield(false);
     EXPECT_FALSE(maps->battlefield->ActiveSelf());
     maps->EnableHome(false);
-    test::Finish(world, maps->InitHome());
+    world.RunToEnd(maps->InitHome());
     EXPECT_TRUE(maps->home->ActiveSelf()) << "the way home brings the home scenery back";
     maps->EnableHome(false);  // as the match flow does before it builds a battlefield
-    test::Finish(world, maps->InitBattlefield());
+    world.RunToEnd(maps->InitBattlefield());
     EXPECT_TRUE(maps->battlefield->ActiveSelf());
     EXPECT_FALSE(maps->home->ActiveSelf());
 }
@@ -195,6 +195,7 @@ TEST_F(MapManagerTest, PartsOfAnotherArenaTouchNothing) {
 }
 
 TEST_F(MapManagerTest, SpawnPointsOnBreakingOrFarGroundAreLeftOutAndPartCentresStandInForNone) {
+    world.ExpectError("MapManager: every part of 'Grid' is breaking; its spawn points are used as they are");
     EXPECT_EQ(maps->GetSpawnPoints(false).size(), 8u);
     EXPECT_EQ(Names(maps->GetSpawnPoints(true)),
               (std::vector<std::string>{"Spawn 0", "Spawn 1", "Spawn 2", "Spawn 3", "Spawn 4", "Spawn 5", "Spawn 6"}))
@@ -253,11 +254,10 @@ protected:
     }
     // What InitBattlefield fails with for this map table ("" when it does not fail).
     std::string FailureWith(const std::string& records) {
-        WriteMatchContent({"TestArena", "NotAnArena"}, records);
-        StartContent();
+        StartMatchContent({"TestArena", "NotAnArena"}, records);
         ArenaBuilder::BuildMapManager(world.engine.scene(), nullptr);
         try {
-            test::Finish(world, MapManager::I()->InitBattlefield());
+            world.RunToEnd(MapManager::I()->InitBattlefield());
         } catch (const std::runtime_error& e) {
             world.Step();
             return e.what();
@@ -267,6 +267,7 @@ protected:
 };
 
 TEST_F(MapManagerLoadTest, AnEmptyMapTableFailsTheBuild) {
+    world.ExpectError("Data table 'MapListConfig' is empty; its lookups answer nothing");
     EXPECT_EQ(FailureWith(""), "MapManager: the map list has no maps; no arena can be built");
     EXPECT_EQ(MapManager::I()->CurrentBattlefield(), nullptr);
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Data table 'MapListConfig' is empty"));
@@ -297,8 +298,8 @@ TEST_F(MapManagerLoadTest, QueriesWithoutAnArenaAnswerNothing) {
     EXPECT_EQ(maps.GetStandingZone({0, 0, 0}), nullptr);
     maps.BeginBreakMap();
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning, "no arena to break"));
-    test::Finish(world, maps.LoadSkin());
-    test::Finish(world, maps.DoInitialize());
+    world.RunToEnd(maps.LoadSkin());
+    world.RunToEnd(maps.DoInitialize());
 }
 
 }  // namespace

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,14 +27,17 @@
 #include "gameplay/Enemy.h"
 #include "gameplay/EnemyHooks.h"
 #include "gameplay/GameLayers.h"
+#include "gameplay/GraphTasks.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/PlayerControl.h"
 #include "gameplay/SkinModels.h"
 #include "gameplay/StatSystem.h"
+#include "platform/graph/BehaviourGraph.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
 #include "support/TestWorld.h"
+#include "support/game/TestContent.h"
 
 namespace quorble::test {
 
@@ -80,11 +81,8 @@ protected:
         });
         ArenaBuilder::RegisterTemplate("NpcArena", Arena());
         WriteContent();
+        StartContent(world, content.Path());
         AddressablesManager* assets = AddressablesManager::I();
-        assets->storeDef.contentFolder = content.Path();
-        assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
-        RunToEnd(assets->DoInialize());
-        RunToEnd(DataTableManager::I()->DoInitialize());
         // A shipped arena's template reads this engine's store (one made by an earlier engine would not).
         if (MapPrefab() != "NpcArena") ArenaBuilder::RegisterTemplates(assets->Store());
         ArenaBuilder::BuildMapManager(world.engine.scene(), nullptr);
@@ -123,51 +121,17 @@ protected:
         return arena;
     }
 
+    // The shipped tables, the skins' templates and the one map's arena (a shipped arena's file copied with it).
     void WriteContent() {
-        const std::filesystem::path shipped = std::filesystem::path(QUORBLE_SOURCE_DIR) / "content";
-        std::string entries;
-        for (std::string_view key : DataTableManager::TableKeys) {
-            std::string file = "tables/" + std::string(key) + ".json";
-            if (key != "MapListConfig") {
-                std::filesystem::create_directories((content.Path() / file).parent_path());
-                std::filesystem::copy_file(shipped / file, content.Path() / file,
-                                           std::filesystem::copy_options::overwrite_existing);
-            }
-            entries += R"({"key": ")" + std::string(key) + R"(", "kind": "json", "file": ")" + file + R"("},)";
-        }
-        for (const SkinLook& look : SkinModels::Looks())
-            entries += R"({"key": ")" + std::string(look.prefabName) + R"(", "kind": "template"},)";
+        TestContentDef def;
+        for (const SkinLook& look : SkinModels::Looks()) def.templates.emplace_back(look.prefabName);
         const std::string map = MapPrefab();
-        if (map == "NpcArena") {
-            entries += R"({"key": "NpcArena", "kind": "template"})";
-        } else {
-            const std::string file = "arenas/" + map + ".json";
-            std::filesystem::create_directories(content.Path() / "arenas");
-            std::filesystem::copy_file(shipped / file, content.Path() / file,
-                                       std::filesystem::copy_options::overwrite_existing);
-            entries += R"({"key": ")" + map + R"(", "kind": "template", "template": ")" + map + R"(", "file": ")" +
-                       file + R"("})";
-        }
-        Write(content.Path() / "catalogue.json", R"({"remote": "", "entries": [)" + entries + "]}");
-        Write(content.Path() / "tables" / "MapListConfig.json",
-              R"({"primaryKeyName": "id", "records": [{"id": 1, "prefabName": ")" + map + R"(", "breakTime": 30}]})");
-    }
-
-    static void Write(const std::filesystem::path& path, std::string_view text) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary);
-        out << text;
-    }
-
-    template <typename T>
-    T RunToEnd(qb::Task<T> task, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) world.Step();
-        EXPECT_TRUE(task.IsCompleted()) << "the task did not finish within " << maxFrames << " frames";
-        if (!task.IsCompleted()) {
-            if constexpr (!std::is_void_v<T>) return T{};
-            else return;
-        }
-        return task.Result();
+        if (map == "NpcArena")
+            def.templates.push_back(map);
+        else
+            def.shippedArenas.push_back(map);
+        def.mapRecords = R"({"id": 1, "prefabName": ")" + map + R"(", "breakTime": 30})";
+        WriteTestContent(content.Path(), def);
     }
 
     BattlePlatformPart* Part(int i) const {
@@ -191,6 +155,19 @@ protected:
         Place(npc, feet, facing);
         if (ready) npc.Ready();
         return npc;
+    }
+
+    // Gives the NPC a graph that only stands (it decides nothing by itself) and makes it ready.
+    void StandStill(QuietEnemy& npc) {
+        static constexpr const char* kStandGraph = R"({"blackboard": [{"name": "EnemyCtr", "type": "object"},
+            {"name": "Animator", "type": "object"}],
+            "states": [{"name": "Stand", "actions": [{"task": "StayTask", "parameters": {
+                "characterCtr": {"variable": "EnemyCtr"}, "animator": {"variable": "Animator"}}}]}]})";
+        GraphTasks::RegisterAll();
+        auto graph = qb::BehaviourGraph::Parse(kStandGraph, "stand");
+        ASSERT_TRUE(graph) << graph.ErrorMessage();
+        npc.fsm->SetGraph(graph.Value());
+        npc.Ready();
     }
 
     PlayerControl& SpawnPlayer(const qb::Vector3& feet, const qb::Vector2& facing = {0, 1}, bool ready = false) {
@@ -217,15 +194,6 @@ protected:
                 body->SetRotation(rotation);
                 body->SetVelocity(qb::Vector3(0));
             }
-    }
-
-    template <typename Pred>
-    bool StepUntil(Pred pred, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            world.Step();
-        }
-        return pred();
     }
 
     void RunFor(float seconds) {

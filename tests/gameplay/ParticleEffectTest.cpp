@@ -265,6 +265,7 @@ TEST_F(EffectTemplatesTest, EveryEffectTheMatchAndTheEmotionTableNameIsAShippedO
 }
 
 TEST_F(EffectTemplatesTest, ContentThatIsMissingOrLacksAnEffectOfTheMatchIsLoggedAndDefaultsStandIn) {
+    world.ExpectError("Effects");
     struct Case {
         const char* file;  // null: no file
         qb::LogLevel level;

@@ -425,6 +425,24 @@ TEST_F(MineSkillTest, AMineIsLaidBehindAtTheStartAndBlastsEveryoneInRangeAlike) 
     EXPECT_EQ(mine.Pool(), ObjectPool::GetPool(Mine::kTemplateName));
 }
 
+TEST_F(MineSkillTest, ABlastKnocksBackAStandingAndARunningCharacterAsToday) {
+    // Pinned within 5 % of what the game plays with (the knock-back table of bumps and balls has the rest).
+    Spawn("Owner", {0, 0, 0}, Mines(5));
+    ASSERT_EQ(lent.size(), 1u);
+    Mine& mine = *lent[0];
+    SkillFighter& runner = Spawn("Runner", {4, 0, 1.2f}, nullptr);
+    SkillFighter& bystander = Spawn("Bystander", {-1.8f, 0, 1.2f}, nullptr);
+    RunSteps(5);
+    runner.Body().SetRotation(qb::math::LookRotation({-1, 0, 0}));
+    runner.EnableMovement(true);
+    runner.MoveController()->SetMovementInput({-1, 0});
+    ASSERT_TRUE(StepUntil([&] { return mine.IsHit(); }, 120));
+    RunSteps(1);
+    // The blast is an impulse of 6000 up and 6000 away on a body of mass 2: some 4.2 km/s one step after.
+    EXPECT_NEAR(glm::length(runner.Body().Velocity()), 4242.0f, 0.05f * 4242.0f) << "running into it";
+    EXPECT_NEAR(glm::length(bystander.Body().Velocity()), 4242.0f, 0.05f * 4242.0f) << "standing by";
+}
+
 TEST_F(MineSkillTest, ARefusedBlastMakesTheOwnerAngryUnlessItIsInvisible) {
     for (bool invisible : {false, true}) {
         SCOPED_TRACE(invisible ? "invisible owner" : "visible owner");

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "TestGround.h"
-#include "core/AddressablesManager.h"
 #include "data/DataTableManager.h"
 #include "gameplay/BaseCharacter.h"
 #include "gameplay/BattlefieldHooks.h"
@@ -25,6 +24,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "support/TestWorld.h"
+#include "support/game/TestContent.h"
 
 namespace quorble::test {
 
@@ -82,10 +82,7 @@ protected:
         SkinModels::RegisterTemplates();
         SkillTemplates::RegisterTemplates();
         SkillServices::Reset();
-        AddressablesManager* assets = AddressablesManager::I();
-        assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
-        RunToEnd(assets->DoInialize());
-        RunToEnd(DataTableManager::I()->DoInitialize());
+        StartContent(world);
 
         const TestGround ground = MakeTestGround(kFloorHalf);
         floor = ground.floor;
@@ -99,12 +96,6 @@ protected:
     }
 
     void TearDown() override { SkillServices::Reset(); }
-
-    void RunToEnd(qb::Task<void> task, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) world.Step();
-        ASSERT_TRUE(task.IsCompleted()) << "the task did not finish within " << maxFrames << " frames";
-        task.Result();
-    }
 
     // A fighter with `config` standing at `feet` (facing -z, as set-up turns it), made ready unless asked.
     SkillFighter& Spawn(std::string_view name, const qb::Vector3& feet, std::shared_ptr<SkillConfig> config,
@@ -136,15 +127,6 @@ protected:
     void RunSeconds(float seconds) {
         float target = qb::Time::TimeSinceStart() + seconds - 0.0001f;
         while (qb::Time::TimeSinceStart() < target) world.Step(kFrame);
-    }
-
-    template <typename Pred>
-    bool StepUntil(Pred pred, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (pred()) return true;
-            world.Step();
-        }
-        return pred();
     }
 
     int EmotionsOf(const BaseCharacter& c, EmotionCase emotionCase) const {

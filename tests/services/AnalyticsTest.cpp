@@ -43,6 +43,7 @@ TEST_F(AnalyticsTest, StartGameIsSentOnceTheClientIsReady) {
 }
 
 TEST_F(AnalyticsTest, AMissingDependencyIsLoggedAndStartGameNeverSent) {
+    world.ExpectError("Firebase initialization failed: UnavailableMissing");
     qb::Analytics::SetScript({.dependencyStatus = qb::AnalyticsDependencyStatus::UnavailableMissing});
     KorvexCore::RunStartupHooks();
     world.StepFrames(60);
@@ -74,6 +75,7 @@ TEST_F(AnalyticsTest, EveryEventShapeKeepsItsParameterType) {
 }
 
 TEST_F(AnalyticsTest, AFailingClientNeverReachesTheCaller) {
+    world.ExpectError("Analytics event failed (scripted failure)");
     KorvexCore::InitializeOnLoad();
     qb::Analytics::SetScript({.failEvents = true});
     KorvexResultRequest result = Await(KorvexSupport::LoginAsync());

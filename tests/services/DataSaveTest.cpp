@@ -113,6 +113,11 @@ TEST_F(DataSaveTest, AnyOwnersKeyMakesTheStoreExist) {
 }
 
 TEST_F(DataSaveTest, UnreadableEntriesAreKeptAsideAndTheStoreStartsEmpty) {
+    world.ExpectError("DataSave: the store cannot be read (not Base64: Base64: length 18 is not a multiple of");
+    world.ExpectError("DataSave: the store cannot be read (shorter than its IV); kept aside as _____DataSave");
+    world.ExpectError("DataSave: the store cannot be read (AES input too short: 16 bytes, need at least 32)");
+    world.ExpectError("DataSave: the store cannot be read (AES: bad padding (wrong key or corrupt data)); kept");
+    world.ExpectError("DataSave: the store cannot be read (JSON text is an array, expected an object); kept");
     std::string validButOtherKey;
     {
         auto encrypted = qb::Crypto::AesEncrypt("another-16-b-key", R"({"Coin":"9"})");
@@ -150,6 +155,7 @@ TEST_F(DataSaveTest, UnreadableEntriesAreKeptAsideAndTheStoreStartsEmpty) {
 }
 
 TEST_F(DataSaveTest, NonTextMembersAreSkippedAndTheOthersKept) {
+    world.ExpectError("DataSave: the stored member \"Exp\" is not a text (1 such); skipped, the store kept aside");
     std::string entry =
         qb::Base64::Encode(qb::Crypto::AesEncrypt(kTestStoreKey, R"({"Coin":"4","Exp":12,"GameData":"x"})").Value());
     qb::Preferences::SetString(DataSave::kPreferenceKey, entry);
@@ -163,6 +169,8 @@ TEST_F(DataSaveTest, NonTextMembersAreSkippedAndTheOthersKept) {
 
 // A damaged store kept inside the preferences was rewritten with every preference change, for good.
 TEST_F(DataSaveTest, ADamagedStoreIsKeptOnceInAFileOfItsOwnBoundedInSize) {
+    world.ExpectError("DataSave: the store cannot be read (not Base64: Base64: invalid character at 0); kept");
+    world.ExpectError("DataSave: the store cannot be read (JSON nests deeper than 128 levels); kept aside as");
     const std::string huge(2u << 20, '%');
     qb::Preferences::SetString(DataSave::kPreferenceKey, huge);
     EXPECT_EQ(DataSave::GetInt("Coin", 0), 0);
@@ -198,6 +206,7 @@ TEST_F(DataSaveTest, ACopyEarlierVersionsKeptInThePreferencesMovesOutAtFirstUse)
 }
 
 TEST_F(DataSaveTest, NonIntegerTextReadsAsTheDefault) {
+    world.ExpectError("DataSave: the stored value of \"Coin\" is not an integer; 3 is used");
     DataSave::SetString("Coin", "12abc");
     EXPECT_EQ(DataSave::GetInt("Coin", 3), 3);
     EXPECT_EQ(world.log.Count(LogLevel::Error, "\"Coin\" is not an integer"), 1);
@@ -216,6 +225,7 @@ TEST_F(DataSaveTest, DeleteAllEmptiesTheStore) {
 }
 
 TEST_F(DataSaveTest, AKeySettingThatIsNot16AsciiCharactersNeverTouchesTheEntry) {
+    world.ExpectError("DataSave: the store key setting is not 16 ASCII characters; the store is kept in memory");
     DataSave::SetInt("Coin", 42);
     std::string entry = qb::Preferences::GetString(DataSave::kPreferenceKey, "");
     for (const char* badKey : {"", "short", "0123456789abcdefX", "0123456789abcd\xc3\xa9"}) {

@@ -71,6 +71,7 @@ TEST_F(FakeServerTest, FreshInstallLoginAnswer) {
 }
 
 TEST_F(FakeServerTest, EmptyOrBrokenGameConfigSettingGivesAnEmptyObject) {
+    world.ExpectError("FakeServer: the gameConfig setting is not a JSON object; {} is sent");
     for (const char* setting : {"", "not json", "[1]"}) {
         SCOPED_TRACE(setting);
         config.gameConfig = setting;
@@ -136,6 +137,8 @@ TEST_F(FakeServerTest, RewardPathsAndUnservedPaths) {
 }
 
 TEST_F(FakeServerTest, ABodyThatIsNotAnObjectReadsAsEmpty) {
+    world.ExpectError("FakeServer: the request body is not a JSON object");
+    world.ExpectError("JSON member \"coin\" is a string, expected an integer; skipped");
     EXPECT_EQ(Call("/api/v1/user/coin", "garbage")["data"], Json({{"coin", 0}}));
     EXPECT_EQ(Call("/api/v1/user/coin", R"({"coin": "5"})")["data"], Json({{"coin", 0}}));
     EXPECT_EQ(world.log.Count(LogLevel::Error, "FakeServer: the request body is not a JSON object"), 1);

@@ -54,6 +54,7 @@ TEST_F(JwtUtilityTest, TheExpirySecondItselfIsStillValid) {
 }
 
 TEST_F(JwtUtilityTest, MalformedTokensCountAsExpired) {
+    world.ExpectError("Invalid JWT token");
     const char* payloads[] = {R"({"iat":1})", R"({"exp":"soon"})", R"([1])", "not json"};
     for (const char* payload : payloads) {
         SCOPED_TRACE(payload);
@@ -70,6 +71,7 @@ TEST_F(JwtUtilityTest, MalformedTokensCountAsExpired) {
 }
 
 TEST_F(JwtUtilityTest, DecodeJwtOfTwoPartsLogsAndReturnsNothing) {
+    world.ExpectError("Invalid JWT token");
     EXPECT_FALSE(JwtUtility::DecodeJwt("header.payload").has_value());
     EXPECT_EQ(world.log.Count(LogLevel::Error, "Invalid JWT token"), 1);
 }

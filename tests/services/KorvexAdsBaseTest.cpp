@@ -96,6 +96,8 @@ protected:
 };
 
 TEST_F(KorvexAdsBaseTest, RewardedFlowFromPlacementToConfirmedReward) {
+    world.ExpectError("Error: HTTP/1.1 500 Internal Server Error");
+    world.ExpectError("Reward check: the answer is not the backend's envelope (41 bytes)");
     enum class Report { Answered, Http500, Refused };
     struct Case {
         const char* name;

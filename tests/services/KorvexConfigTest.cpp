@@ -11,6 +11,8 @@ using qb::LogLevel;
 using KorvexConfigTest = ServicesTest;
 
 TEST_F(KorvexConfigTest, ReadsEveryMemberAndKeepsDefaultsForTheWrongKind) {
+    world.ExpectError("KorvexConfig: \"isFakeServer\" has the wrong kind; its default is kept");
+    world.ExpectError("KorvexConfig: \"gamePackageId\" has the wrong kind; its default is kept");
     auto parsed = KorvexConfig::Parse(R"({"isDebugMode": true, "isFakeServer": "no", "gameConfig": {"a": 1},
         "domain": "https://api.example/", "storeKey": "0123456789abcdef", "fakeServerToken": "t.t.t",
         "gamePackageId": 5, "unknown": 1})");
@@ -33,6 +35,9 @@ TEST_F(KorvexConfigTest, ReadsEveryMemberAndKeepsDefaultsForTheWrongKind) {
 }
 
 TEST_F(KorvexConfigTest, ARequestTimeOutMustBeAPositiveNumberOfSeconds) {
+    world.ExpectError("KorvexConfig: \"requestTimeoutSeconds\" must be a positive number of seconds; 20 is kept");
+    world.ExpectError("KorvexConfig: \"requestTimeoutSeconds\" is out of range; its default is kept");
+    world.ExpectError("KorvexConfig: \"requestTimeoutSeconds\" has the wrong kind; its default is kept");
     struct Case {
         const char* value;
         float expected;

@@ -61,6 +61,8 @@ TEST_F(KorvexHttpSupportTest, HeadersCarryTheTokenHeldWhenTheRequestIsBuilt) {
 }
 
 TEST_F(KorvexHttpSupportTest, EachTransportOutcome) {
+    world.ExpectError("Error: HTTP/1.1 500 Internal Server Error");
+    world.ExpectError("Error: HTTP/1.1 404 Not Found");
     LoginOnline();
     qb::Analytics::ClearEvents();
     struct Case {
@@ -99,6 +101,7 @@ TEST_F(KorvexHttpSupportTest, EachTransportOutcome) {
 }
 
 TEST_F(KorvexHttpSupportTest, RefusedConnection) {
+    world.ExpectError("Error: Failed to connect to 127.0.0.1");
     config.domain = "http://127.0.0.1:" + std::to_string(qb::test::TestBackend::ClosedPort());
     KorvexConfig::SetInstance(config);
     WebRequest answer = Send("/api/v1/user/money");
@@ -109,6 +112,7 @@ TEST_F(KorvexHttpSupportTest, RefusedConnection) {
 }
 
 TEST_F(KorvexHttpSupportTest, NoAnswerTimesOutAfterTheSettingsTime) {
+    world.ExpectError("Error: Request timeout");
     // The time-out counts real time; this test moves it with the manual clock.
     qb::Http::SetSettings({.clock = &world.clock});
     struct Case {
@@ -155,6 +159,7 @@ TEST_F(KorvexHttpSupportTest, A401LeadsToOneLoginAndOneResend) {
 }
 
 TEST_F(KorvexHttpSupportTest, A401ToTheResendIsAnOrdinaryError) {
+    world.ExpectError("Error: HTTP/1.1 401 Unauthorized");
     LoginOnline();
     backend.ClearRequests();
     backend.Script("/api/v1/user/money", {.unauthorizedTimes = -1});
@@ -167,6 +172,7 @@ TEST_F(KorvexHttpSupportTest, A401ToTheResendIsAnOrdinaryError) {
 }
 
 TEST_F(KorvexHttpSupportTest, A401ToTheLoginIsAnOfflineLogin) {
+    world.ExpectError("Error: HTTP/1.1 401 Unauthorized");
     backend.Script("/api/v1/user/login", {.unauthorizedTimes = -1});
     KorvexResultRequest result = Await(KorvexSupport::LoginAsync());
     EXPECT_TRUE(result.isSuccess);
@@ -176,6 +182,9 @@ TEST_F(KorvexHttpSupportTest, A401ToTheLoginIsAnOfflineLogin) {
 }
 
 TEST_F(KorvexHttpSupportTest, AnExpiredTokenIsDroppedAndALoginRunsFirst) {
+    world.ExpectError("Invalid JWT token");
+    world.ExpectError("Error: HTTP/1.1 503 Service Unavailable");
+    world.ExpectError("Error: HTTP/1.1 401 Unauthorized");
     // One second past its expiry: dropped, logged in again, and the request carries the new token.
     std::string expiring = backend.MintToken(100);
     auto exp = qb::json::ParseObject(*JwtUtility::DecodeJwt(expiring)).Value()["exp"].get<std::int64_t>();
@@ -205,6 +214,7 @@ TEST_F(KorvexHttpSupportTest, AnExpiredTokenIsDroppedAndALoginRunsFirst) {
 }
 
 TEST_F(KorvexHttpSupportTest, AMalformedTokenIsReplacedOnceThenSentAsItIs) {
+    world.ExpectError("Invalid JWT token");
     // A backend whose tokens are not JWTs: the login's token is dropped at the first request (the record's
     // first push) and replaced once; the replacement, malformed too, goes with every later request.
     backend.SetOpaqueTokens(true);
@@ -258,6 +268,7 @@ TEST_F(KorvexHttpSupportTest, DebugDumpsRedactTheToken) {
 }
 
 TEST_F(KorvexHttpSupportTest, AFailureInsideTheSendCompletesTheCaller) {
+    world.ExpectError("Error: Unknown method DELETE");
     WebRequest answer = Send("/api/v1/user/money", "DELETE");
     EXPECT_EQ(answer.result, WebResult::DataProcessingError);
     EXPECT_FALSE(answer.error.empty());
@@ -266,6 +277,7 @@ TEST_F(KorvexHttpSupportTest, AFailureInsideTheSendCompletesTheCaller) {
 }
 
 TEST_F(KorvexHttpSupportTest, TheRoutineOverloadEndsInExactlyOneCallback) {
+    world.ExpectError("Error: HTTP/1.1 500 Internal Server Error");
     int ok = 0;
     int failed = 0;
     backend.Script("/api/v1/user/money", {.status = 500});

@@ -87,6 +87,7 @@ TEST_F(KorvexLoginSupportTest, OnlineLoginSendsTheDeviceAndTakesTheUser) {
 }
 
 TEST_F(KorvexLoginSupportTest, AnUnreadableAdvertisingIdIsSentAsNull) {
+    world.ExpectError("Login: the advertising identifier cannot be read (advertising id service missing); it is");
     for (bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "the platform call fails" : "no identifier");
         advertisingId.id = "";
@@ -103,6 +104,14 @@ TEST_F(KorvexLoginSupportTest, AnUnreadableAdvertisingIdIsSentAsNull) {
 }
 
 TEST_F(KorvexLoginSupportTest, WithoutAnAnswerTheLoginGoesOfflineFromTheStore) {
+    world.ExpectError("Error: Failed to connect to 127.0.0.1");
+    world.ExpectError("Error: HTTP/1.1 502 Bad Gateway");
+    world.ExpectError("Login: the answer is not the backend's envelope (41 bytes)");
+    world.ExpectError("Login: the answer is not the backend's envelope: \"isSuccess\" is a string, expected a");
+    world.ExpectError("Login: the answer is not the backend's envelope: \"isSuccess\" is missing");
+    world.ExpectError("Login: the answer is not the backend's envelope: \"success\" is a string, expected an object");
+    world.ExpectError("Login: the answer is not the backend's envelope: \"success.code\" is an integer, expected a");
+    world.ExpectError("Login: the answer is not the backend's envelope: \"success.message\" is an array, expected");
     struct Case {
         const char* name;
         std::function<void()> setUp;
@@ -174,6 +183,7 @@ TEST_F(KorvexLoginSupportTest, ARefusedLoginChangesNothing) {
 }
 
 TEST_F(KorvexLoginSupportTest, ALaterLoginReloadsTheSameRecordAndKeepsItsListeners) {
+    world.ExpectError("Error: Failed to connect to 127.0.0.1");
     // An offline login first, then one that reaches the backend.
     GoOffline();
     Await(KorvexSupport::LoginAsync());
@@ -212,6 +222,9 @@ TEST_F(KorvexLoginSupportTest, RefreshWithoutAValidTokenSendsNothing) {
 }
 
 TEST_F(KorvexLoginSupportTest, RefreshFailuresCarryTheTransportText) {
+    world.ExpectError("Error: HTTP/1.1 500 Internal Server Error");
+    world.ExpectError("User refresh: the answer is not the backend's envelope (41 bytes)");
+    world.ExpectError("User refresh: the answer is not the backend's envelope: \"isSuccess\" is a string, expected");
     LoginOnline();
     backend.Script("/api/v1/user/info", {.status = 500});
     KorvexResultRequest failed = Await(KorvexSupport::RefreshUserAsync());

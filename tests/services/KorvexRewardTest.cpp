@@ -36,6 +36,10 @@ TEST_F(KorvexRewardTest, TextForms) {
 }
 
 TEST_F(KorvexRewardTest, ReadFromAJsonObject) {
+    world.ExpectError("JSON member \"id\" is an integer, expected a string; skipped");
+    world.ExpectError("JSON member \"amount\" is a string, expected an integer; skipped");
+    world.ExpectError("JSON member \"isReceived\" is an integer, expected a boolean; skipped");
+    world.ExpectError("JSON member \"isSuccess\" is a string, expected a boolean; skipped");
     KorvexReward full = KorvexReward::FromJson(
         Json::parse(R"({"amount": 4, "isSuccess": true, "user": "u1", "id": "r1", "isReceived": true})"));
     EXPECT_EQ(full.id, "r1");
@@ -59,6 +63,9 @@ TEST_F(KorvexRewardTest, ReadFromAJsonObject) {
 }
 
 TEST_F(KorvexRewardTest, ReceiptAnswers) {
+    world.ExpectError("JSON member \"coin\" is a string, expected an integer; skipped");
+    world.ExpectError("Error: HTTP/1.1 500 Internal Server Error");
+    world.ExpectError("Reward receipt: the answer is not the backend's envelope (41 bytes)");
     LoginOnline();
     struct Case {
         const char* name;

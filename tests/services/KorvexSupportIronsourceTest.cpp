@@ -121,6 +121,8 @@ void PrintTo(const InitCase& c, std::ostream* os) { *os << c.name; }
 class IronsourceInitTest : public IronsourceTest, public ::testing::WithParamInterface<InitCase> {};
 
 TEST_P(IronsourceInitTest, TheLoginInitialisesTheNetworkWithTheRecordsKeys) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
+    world.ExpectError("IronSource: khởi tạo thất bại: the advert network needs an app key");
     const InitCase& c = GetParam();
     const qb::Json keys = Keys(c.appId, c.reward, c.interstitial, c.banner);
     LoginWith(c.hasKeys ? &keys : nullptr);
@@ -157,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<InitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IronsourceTest, OnlyTheFirstSuccessfulInitialisationCountsAndAFailedOneIsTriedAgain) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
     LoginWith(nullptr);
     EXPECT_FALSE(Ads().isInit);
     const qb::Json keys = Keys("app", "r", "i", "b");
@@ -189,6 +192,7 @@ TEST_F(IronsourceTest, TheReloadCheckCountsRealTimeAndRunsTheFrameAfterItReaches
 }
 
 TEST_F(IronsourceTest, TheBannerIsRequestedShownAgainOrMovedAsThePartsSequencesSay) {
+    world.ExpectError("IronSource banner: error 509: No fill");
     const qb::Json keys = Keys("app", "r", "i", "b");
     LoginWith(&keys);
     KorvexSupportIronsource& ads = Ads();
@@ -357,6 +361,7 @@ TEST_F(IronsourceTest, TheInitialisationHookAndThePauseReachTheirEnds) {
 // ---- ShowHideAds
 
 TEST_F(IronsourceTest, ShowHideAdsWaitsForAUserRecordAndKeepsTheButtonOnlyWithAdvertKeys) {
+    world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
     qb::GameObject& withKeys = qb::GameObject::Create("AdsButton");
     withKeys.AddComponent<ShowHideAds>();
     world.StepFrames(5);

@@ -86,6 +86,7 @@ TEST_F(KorvexUserTest, AReinstallTakesTheBackendsProgressUntilTheFirstSync) {
 }
 
 TEST_F(KorvexUserTest, ProgressMadeOfflineBeforeTheFirstSyncGivesWayToBackendData) {
+    world.ExpectError("Error: Failed to connect to 127.0.0.1");
     GoOffline();
     Await(KorvexSupport::LoginAsync());
     User().SetGameData(R"({"level":2})");
@@ -104,6 +105,7 @@ TEST_F(KorvexUserTest, ProgressMadeOfflineBeforeTheFirstSyncGivesWayToBackendDat
 }
 
 TEST_F(KorvexUserTest, ANeverSyncedStoreKeepsItsProgressAgainstEmptyBackendData) {
+    world.ExpectError("Error: Failed to connect to 127.0.0.1");
     GoOffline();
     Await(KorvexSupport::LoginAsync());
     User().SetGameData(R"({"level":2})");
@@ -177,6 +179,8 @@ TEST_F(KorvexUserTest, EachProgressSetterHasItsKeyAndEvent) {
 }
 
 TEST_F(KorvexUserTest, SpendingMoney) {
+    world.ExpectError("Không đủ money");
+    world.ExpectError("money không thể truyền số âm");
     backend.SetUserMember("money", 3);
     LoginOnline();
     KorvexUser& user = User();
@@ -209,6 +213,11 @@ TEST_F(KorvexUserTest, SpendingMoney) {
 }
 
 TEST_F(KorvexUserTest, ReadingTheBalanceKeepsTheOldOneUnlessAnIntegerArrives) {
+    world.ExpectError("KorvexUser: the balance read was refused; the balance stays 120");
+    world.ExpectError("GetMoney: the answer is not the backend's envelope (41 bytes)");
+    world.ExpectError("Error: HTTP/1.1 500 Internal Server Error");
+    world.ExpectError("JSON member \"data\" is a string, expected an integer; skipped");
+    world.ExpectError("KorvexUser: the balance read holds no integer; the balance stays 120");
     backend.SetUserMember("money", 3);
     LoginOnline();
     KorvexUser& user = User();
@@ -243,6 +252,7 @@ TEST_F(KorvexUserTest, ReadingTheBalanceKeepsTheOldOneUnlessAnIntegerArrives) {
 }
 
 TEST_F(KorvexUserTest, AMatchResultWithoutAnAnswerStillCountsAsReported) {
+    world.ExpectError("Error: Failed to connect to 127.0.0.1");
     LoginOnline();
     EXPECT_TRUE(Await(User().SetWinLoseAsync(true)).isSuccess);
     EXPECT_EQ(qb::json::ParseObject(backend.Requests("/api/v1/user/win-lose")[0].body).Value()["result"], true);
@@ -253,6 +263,9 @@ TEST_F(KorvexUserTest, AMatchResultWithoutAnAnswerStillCountsAsReported) {
 }
 
 TEST_F(KorvexUserTest, LoadsSkipMembersOfTheWrongKind) {
+    world.ExpectError("JSON member \"coin\" is a string, expected an integer; skipped");
+    world.ExpectError("KorvexUser: a \"productIds\" entry is not a text; skipped");
+    world.ExpectError("KorvexUser: \"gameData\" is not valid Base64; it loads as empty");
     backend.SetUserMember("coin", "many");
     backend.SetUserMember("exp", 12);
     backend.SetUserMember("tapJoy", Json{{"key", "tj-key"}});
@@ -273,6 +286,7 @@ TEST_F(KorvexUserTest, LoadsSkipMembersOfTheWrongKind) {
 }
 
 TEST_F(KorvexUserTest, AfterAFailedLoadNothingIsPushed) {
+    world.ExpectError("KorvexUser: the user data is not a JSON object; nothing is loaded");
     LoginOnline();
     KorvexUser& user = User();
     int reloads = 0;
@@ -289,6 +303,8 @@ TEST_F(KorvexUserTest, AfterAFailedLoadNothingIsPushed) {
 }
 
 TEST_F(KorvexUserTest, TheOfflineRecordHasNoIdentityAndOneLogLine) {
+    world.ExpectError("Error: Failed to connect to 127.0.0.1");
+    world.ExpectError("GetConfig reviveCost: gameConfig is absent");
     GoOffline();
     DataSave::SetInt("Coin", 3);
     Await(KorvexSupport::LoginAsync());
@@ -301,6 +317,7 @@ TEST_F(KorvexUserTest, TheOfflineRecordHasNoIdentityAndOneLogLine) {
 }
 
 TEST_F(KorvexUserTest, ConfigLookups) {
+    world.ExpectError("GetConfig name");
     backend.SetUserMember("gameConfig", Json{{"reviveCost", 5}, {"name", "abc"}, {"ratio", 0.5}, {"ads", true}});
     LoginOnline();
     KorvexUser& user = User();

@@ -186,6 +186,10 @@ TEST_F(LocalNotificationTest, AnEmptyOrAbsentStoreTextStartsAnEmptyList) {
 }
 
 TEST_F(LocalNotificationTest, AnUnreadableSavedListCancelsThePendingOnesAndSchedulesOnce) {
+    world.ExpectError("LocalNotificationManager: the saved notification list cannot be read (not JSON); the");
+    world.ExpectError("LocalNotificationManager: the saved notification list cannot be read (not a JSON array)");
+    world.ExpectError("LocalNotificationManager: the saved notification list cannot be read (entry 0: \"id\" is");
+    world.ExpectError("LocalNotificationManager: the saved notification list cannot be read (entry 0: \"fireTime\"");
     Template({{1, 20, 0, 0}, {2, 8, 0, 0}});
     StartGame();
     ASSERT_EQ(Notifications::Pending().size(), 2u);
@@ -243,6 +247,9 @@ TEST_F(LocalNotificationTest, TheSelfChecksNotificationFiresFiveSecondsOnItsChan
 }
 
 TEST_F(LocalNotificationTest, AMissingTemplateOrAFailingServiceStopsTheSchedulingWithALine) {
+    world.ExpectError("Local notifications: built-in resource 'LocalNotificationInfo.json': Cannot read");
+    world.ExpectError("Local notifications: the permission could not be asked for: the notification service");
+    world.ExpectError("Local notifications: scheduling stopped: the notification service failed (simulated)");
     StartGame();  // no template file in the content folder
     EXPECT_TRUE(world.log.Contains(LogLevel::Error, "Local notifications:"));
     EXPECT_TRUE(Notifications::Recorded().sends.empty());

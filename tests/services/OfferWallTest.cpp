@@ -79,6 +79,7 @@ protected:
 };
 
 TEST_F(OfferWallTest, TapjoyOpeningsOverTheServicesScripts) {
+    world.ExpectError("Tapjoy: the connection failed (simulated)");
     struct Case {
         const char* name;
         Script::Connect connect;
@@ -143,6 +144,7 @@ TEST_F(OfferWallTest, TapjoyOpeningsOverTheServicesScripts) {
 }
 
 TEST_F(OfferWallTest, FyberOpeningsOverTheServicesScripts) {
+    world.ExpectError("OfferWall Failed to Show");
     struct Case {
         const char* name;
         Script::Connect start;

@@ -93,7 +93,7 @@ protected:
     // Pushes and runs frames until the push completes.
     qb::Ref<BaseUIComp> Open(const std::string& id, std::optional<UIParameters> parameters = std::nullopt) {
         auto task = CanvasManager::Push(id, std::move(parameters));
-        for (int i = 0; i < 20 && !task.IsCompleted(); ++i) world.Step();
+        world.StepUntil([&] { return task.IsCompleted(); }, 20);
         EXPECT_TRUE(task.IsCompleted()) << id;
         return task.IsCompleted() ? task.Result() : qb::Ref<BaseUIComp>{};
     }
@@ -284,6 +284,8 @@ TEST_F(CanvasManagerTest, AScreenClosedAndPushedAgainDuringItsInitIsShownOnceByT
 }
 
 TEST_F(CanvasManagerTest, TemplateLoadFailuresAreLoggedAndNullTemplatesCached) {
+    world.ExpectError("Failed load Missing addressable in device");
+    world.ExpectError("Failed load Absent in resources");
     failKeys = {"Missing"};
     EXPECT_FALSE(Open("Missing"));
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Failed load Missing addressable in device"));
@@ -314,7 +316,7 @@ TEST_F(CanvasManagerTest, AScreenTheAssetFrontCannotLoadGivesOneLineWithItsReaso
     AddressablesManager* assets = AddressablesManager::I();
     assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
     qb::Task<void> startUp = assets->DoInialize();
-    for (int i = 0; i < 600 && !startUp.IsCompleted(); ++i) world.Step();
+    world.StepUntil([&] { return startUp.IsCompleted(); }, 600);
     ASSERT_TRUE(startUp.IsCompleted());
     for (int push = 1; push <= 2; ++push) {
         SCOPED_TRACE(push);

@@ -78,6 +78,16 @@ TEST_F(DialogScreenTemplatesTest, TheShippedCatalogueOpensTheDialogs) {
 }
 
 TEST_F(DialogScreenTemplatesTest, UnreadableContentIsRefusedWithLogLines) {
+    world.ExpectError("UITheme: built-in resource 'UITheme.json': Cannot read");
+    world.ExpectError("Layout 'ui/DailyLoginNode.json' cannot be read: built-in resource");
+    world.ExpectError("Popups: animation 'ui/DailyLoginNode.anim.json' cannot be read: built-in resource");
+    world.ExpectError("Screen layout 'DailyLoginDialog' not registered: built-in resource");
+    world.ExpectError("Layout 'ui/StatItem.json' cannot be read: built-in resource 'ui/StatItem.json': Cannot");
+    world.ExpectError("Template 'StatItem' not registered");
+    world.ExpectError("Screen layout 'PlayerStatsDialog' not registered: built-in resource");
+    world.ExpectError("Screen layout 'SettingDialog' not registered: built-in resource 'ui/SettingDialog.json'");
+    world.ExpectError("Popups: animation 'ui/RatingPopup.anim.json' cannot be read: built-in resource");
+    world.ExpectError("Screen layout 'RatingPopup' not registered: built-in resource 'ui/RatingPopup.json'");
     qb::test::TempFolder empty;
     qb::ContentFolder::SetPath(empty.Path());
     EXPECT_FALSE(DialogScreenTemplates::RegisterTemplates());

@@ -141,6 +141,13 @@ TEST_F(EndScreenTemplatesTest, TheShippedCatalogueOpensBothScreens) {
 }
 
 TEST_F(EndScreenTemplatesTest, UnreadableContentIsRefusedWithALogLine) {
+    world.ExpectError("UITheme: built-in resource 'UITheme.json': Cannot read");
+    world.ExpectError("Template 'LeaderboardItem' not registered: 'ui/LeaderboardItem.json' cannot be read or");
+    world.ExpectError("End screens: animation 'ui/ReviveDialog.anim.json' cannot be read: built-in resource");
+    world.ExpectError("End screens: animation 'ui/ReviveCountdown.anim.json' cannot be read: built-in resource");
+    world.ExpectError("Screen layout 'ReviveDialog' not registered: built-in resource 'ui/ReviveDialog.json'");
+    world.ExpectError("End screens: animation 'ui/ResultDialog.anim.json' cannot be read: built-in resource");
+    world.ExpectError("Screen layout 'ResultDialog' not registered: built-in resource 'ui/ResultDialog.json'");
     qb::test::TempFolder empty;
     qb::ContentFolder::SetPath(empty.Path());
     EXPECT_FALSE(EndScreenTemplates::RegisterTemplates());

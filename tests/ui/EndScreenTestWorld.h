@@ -7,12 +7,12 @@
 
 #include <any>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MatchScreenTestWorld.h"
-#include "core/AddressablesManager.h"
 #include "core/SpriteManager.h"
 #include "data/DataTableManager.h"
 #include "data/GameSave.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/RectTransform.h"
 #include "services/IKorvexAds.h"
 #include "services/KorvexSupport.h"
+#include "support/game/TestContent.h"
 #include "support/ui/UIDriver.h"
 #include "ui/EndScreenTemplates.h"
 #include "ui/ResultDialog.h"
@@ -82,12 +83,7 @@ class EndScreenTest : public MatchScreenTest {
 protected:
     void SetUp() override {
         MatchScreenTest::SetUp();
-        AddressablesManager* assets = AddressablesManager::I();
-        assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
-        qb::Task<void> download = assets->DoInialize();
-        RunToEnd(download);
-        qb::Task<void> tables = DataTableManager::I()->DoInitialize();
-        RunToEnd(tables);
+        StartContent(world);
         ASSERT_TRUE(DataTableManager::I()->HasTable("RankConfig"));
         // Every rank icon the table names, so rows and the bar find theirs.
         auto atlas = std::make_shared<qb::SpriteAtlas>("RankIcons", "rank_icons");
@@ -123,11 +119,9 @@ protected:
     template <typename T>
     T* OpenScreen(const std::string& identifier, UIParameters parameters) {
         push = CanvasManager::Push(identifier, std::move(parameters));
-        for (int i = 0; i < 10; ++i) {
-            if (BaseUIComp* open = CanvasManager::IsSpecificUIShown(identifier); open && open->IsActiveAndEnabled())
-                return dynamic_cast<T*>(open);
-            world.Step();
-        }
+        BaseUIComp* open = nullptr;
+        const auto shown = [&] { return (open = CanvasManager::IsSpecificUIShown(identifier)) && open->IsActiveAndEnabled(); };
+        if (world.StepUntil(shown, 10)) return dynamic_cast<T*>(open);
         ADD_FAILURE() << identifier << " did not open";
         return nullptr;
     }
@@ -145,11 +139,8 @@ protected:
     // Steps until `done` holds (at most `seconds` of game time); false when it did not.
     bool StepUntil(const std::function<bool()>& done, float seconds = 10) {
         const float end = qb::Time::TimeSinceStart() + seconds;
-        while (!done()) {
-            if (qb::Time::TimeSinceStart() > end) return false;
-            world.Step();
-        }
-        return true;
+        world.StepUntil([&] { return done() || qb::Time::TimeSinceStart() > end; }, std::numeric_limits<int>::max());
+        return done();
     }
 
     ScriptedAds ads;

@@ -55,6 +55,7 @@ TEST_F(GameplayUITest, KillCounterFollowsPlayerKillWhileActive) {
 }
 
 TEST_F(GameplayUITest, KillCountOfAnotherTypeIsAnInvalidCastAndDropsTheListener) {
+    world.ExpectError("Error when PostEvent : PlayerKill, message : bad any_cast");
     PostKill(std::string("3"));
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Error when PostEvent : PlayerKill"));
     EXPECT_EQ(KillText(), "0 Kill");
@@ -107,7 +108,7 @@ protected:
     std::string Distance() const { return blow->distanceText->GetText(); }
     // Frames until the panel has slid in and taken its first entry.
     void UntilShowing() {
-        for (int i = 0; i < 120 && !blow->Showing(); ++i) world.Step();
+        world.StepUntil([&] { return blow->Showing(); }, 120);
         ASSERT_TRUE(blow->Showing());
         world.Step();
         ASSERT_NE(blow->CurrentBlowItem(), nullptr);

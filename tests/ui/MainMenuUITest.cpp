@@ -107,6 +107,7 @@ TEST_F(MenuTest, ACoinFlightCountsTheCounterUpAndEndsOnTheSavedBalance) {
 }
 
 TEST_F(MenuTest, ACoinCounterThatIsNoNumberStopsTheFlightBeforeItStarts) {
+    world.ExpectError("Main menu: the coin counter 'lots' is not a number; no coins fly");
     MainMenuUI* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     menu->coinText->SetText("lots");
@@ -135,6 +136,7 @@ TEST_F(MenuTest, TheNameFieldStoresWhatThePlayerTypes) {
 }
 
 TEST_F(MenuTest, ThePreviewShowsTheEquippedSkinAndKeepsItForAnUnknownId) {
+    world.ExpectError("Main menu: no skin record for id 999; the preview keeps its model");
     save->SetSkinId(3);
     MainMenuUI* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
@@ -165,6 +167,12 @@ TEST_F(MenuTest, TheUpgradeEffectPlaysAtThePreviewAndGoesBackToItsPool) {
 }
 
 TEST_F(MenuTest, ButtonsWhoseScreensAreMissingFailCleanlyAndTheMenuStaysUsable) {
+    world.ExpectError("Failed load UpgradePlayerDialog addressable in device");
+    world.ExpectError("Failed load PlayerStatsDialog addressable in device");
+    world.ExpectError("Failed load SkillDialog addressable in device");
+    world.ExpectError("Failed load SkinDialog addressable in device");
+    world.ExpectError("Failed load SettingDialog addressable in device");
+    world.ExpectError("Failed load DailyLoginDialog addressable in device");
     MainMenuUI* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
     struct Case {

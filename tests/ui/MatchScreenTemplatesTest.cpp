@@ -90,6 +90,13 @@ TEST_F(MatchScreenTemplatesTest, TheShippedCatalogueOpensTheMatchScreens) {
 }
 
 TEST_F(MatchScreenTemplatesTest, UnreadableContentIsRefusedWithALogLine) {
+    world.ExpectError("Match screens: animation 'ui/GetReady.anim.json' cannot be read: built-in resource");
+    world.ExpectError("Match screens: animation 'ui/SwipeHint.anim.json' cannot be read: built-in resource");
+    world.ExpectError("Screen layout 'GameplayUI' not registered: built-in resource 'ui/GameplayUI.json': Cannot");
+    world.ExpectError("Screen layout 'InputCanvas' not registered: built-in resource 'ui/InputCanvas.json'");
+    world.ExpectError("Screen layout 'IndicatorCanvas' not registered: built-in resource");
+    world.ExpectError("Template 'Indicator' not registered: 'ui/Indicator.json' cannot be read or has no \"root\"");
+    world.ExpectError("Template 'HeadIndicator' not registered: 'ui/HeadIndicator.json' cannot be read");
     qb::test::TempFolder empty;
     qb::ContentFolder::SetPath(empty.Path());
     EXPECT_FALSE(MatchScreenTemplates::RegisterTemplates());

@@ -33,7 +33,7 @@ protected:
     template <typename T>
     T* Open(const std::string& identifier) {
         auto task = CanvasManager::Push(identifier);
-        for (int i = 0; i < 10 && !task.IsCompleted(); ++i) world.Step();
+        world.StepUntil([&] { return task.IsCompleted(); }, 10);
         EXPECT_TRUE(task.IsCompleted()) << identifier;
         if (!task.IsCompleted() || !task.Result()) return nullptr;
         return dynamic_cast<T*>(task.Result().Get());
@@ -47,11 +47,6 @@ protected:
         character.SetName(name);
         character.InitStatSystem(eTeam::Npc);
         return character;
-    }
-
-    void RunToEnd(qb::Task<void>& task, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames && !task.IsCompleted(); ++i) world.Step();
-        ASSERT_TRUE(task.IsCompleted());
     }
 };
 

@@ -121,6 +121,16 @@ TEST_F(PopupTest, WidgetsBuildInEveryLook) {
 }
 
 TEST_F(PopupTest, UnreadableContentIsRefusedWithLogLines) {
+    world.ExpectError("UITheme: built-in resource 'UITheme.json': Cannot read");
+    world.ExpectError("Screen layout 'LoadingDialog' not registered: built-in resource 'ui/LoadingDialog.json'");
+    world.ExpectError("Screen layout 'NewSkinDialog' not registered: built-in resource 'ui/NewSkinDialog.json'");
+    world.ExpectError("Popups: animation 'ui/RankUpDialog.anim.json' cannot be read: built-in resource");
+    world.ExpectError("Screen layout 'RankUpDialog' not registered: built-in resource 'ui/RankUpDialog.json'");
+    world.ExpectError("Popups: animation 'ui/NotifyDialog.anim.json' cannot be read: built-in resource");
+    world.ExpectError("Screen layout 'NotifyDialog' not registered: built-in resource 'ui/NotifyDialog.json'");
+    world.ExpectError("Layout 'ui/RankHUD.json' cannot be read: built-in resource 'ui/RankHUD.json': Cannot read");
+    world.ExpectError("Layout 'ui/ForceNotifyDialog.json' cannot be read: built-in resource");
+    world.ExpectError("Popups: animation 'ui/ForceNotifyDialog.anim.json' cannot be read: built-in resource");
     qb::test::TempFolder empty;
     qb::ContentFolder::SetPath(empty.Path());
     EXPECT_FALSE(PopupScreenTemplates::RegisterTemplates());

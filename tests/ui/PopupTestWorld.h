@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "MatchScreenTestWorld.h"
-#include "core/AddressablesManager.h"
 #include "core/SpriteManager.h"
 #include "data/DataTableManager.h"
+#include "support/game/TestContent.h"
 #include "ui/PopupScreenTemplates.h"
 
 namespace quorble::test {
@@ -30,13 +30,7 @@ protected:
 
     // The tables through the asset front, from `contentFolder` (empty: the shipped content).
     void LoadTables(const std::filesystem::path& contentFolder = {}) {
-        AddressablesManager* assets = AddressablesManager::I();
-        if (!contentFolder.empty()) assets->storeDef.contentFolder = contentFolder;
-        assets->storeDef.cacheFolder = world.dataFolder.Path() / "content-cache";
-        qb::Task<void> startUp = assets->DoInialize();
-        RunToEnd(startUp);
-        qb::Task<void> tables = DataTableManager::I()->DoInitialize();
-        RunToEnd(tables);
+        StartContent(world, contentFolder);
         // The rank icons the table names (the icon painter's atlas is a build product, not shipped content).
         auto atlas = std::make_shared<qb::SpriteAtlas>("RankIcons", "atlases/rank_icons.png");
         for (const RankData& row : DataTableManager::I()->RankConfig().records)
@@ -58,16 +52,15 @@ protected:
     template <typename T>
     T* Push(std::string_view identifier, std::optional<UIParameters> parameters = std::nullopt, float maxSeconds = 10) {
         qb::Task<qb::Ref<BaseUIComp>> task = Start(identifier, std::move(parameters));
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !task.IsCompleted(); ++i) world.Step();
+        world.StepUntil([&] { return task.IsCompleted(); }, qb::test::TestWorld::FramesIn(maxSeconds));
         EXPECT_TRUE(task.IsCompleted()) << identifier;
         if (!task.IsCompleted() || !task.IsCompletedSuccessfully()) return nullptr;
         return dynamic_cast<T*>(task.Result().Get());
     }
 
-    // Runs frames until `done` holds (at most `maxSeconds` of real time); whether it did.
+    // Runs frames until `done` holds (at most `maxSeconds` of the manual clock); whether it did.
     bool StepUntil(const std::function<bool()>& done, float maxSeconds = 10) {
-        for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i) world.Step();
-        return done();
+        return world.StepUntil(done, qb::test::TestWorld::FramesIn(maxSeconds));
     }
 };
 

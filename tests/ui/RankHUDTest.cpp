@@ -141,6 +141,15 @@ const BadTableCase kBadTables[] = {
 class RankHUDBadTableTest : public PopupTest, public ::testing::WithParamInterface<BadTableCase> {};
 
 TEST_P(RankHUDBadTableTest, NeverDividesByZeroNorStalls) {
+    world.ExpectError("Data table 'MapListConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'SkinConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'SkillLibraryConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'UpgradeCharacterConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'MatchNPCConfig' is missing; its lookups answer nothing");
+    world.ExpectError("Data table 'DailyLoginConfig' is missing; its lookups answer nothing");
+    world.ExpectError("RankConfig: rank 1 has no row; the rank bar skips it");
+    world.ExpectError("RankConfig: rank 1 starts at 0, not above rank 0 at 0; its bar has no length");
+    world.ExpectError("RankConfig: rank 2 starts at 100, not above rank 1 at 100; its bar has no length");
     const BadTableCase& c = GetParam();
     qb::test::TempFolder content;
     std::string rows;

@@ -114,7 +114,7 @@ TEST_F(SplashScreenTest, TheBarFollowsTheAssetPassAndThePlayerCannotDragIt) {
     EXPECT_FLOAT_EQ(splash.Progress(), 0);
 
     qb::Task<void> pass = assets->DoInialize();
-    for (int i = 0; i < 100 && !pass.IsCompleted(); ++i) world.Step();
+    world.StepUntil([&] { return pass.IsCompleted(); }, 100);
     ASSERT_TRUE(pass.IsCompletedSuccessfully());
     EXPECT_EQ(AddressablesManager::CurrentLoadedAssets(), 2);
     world.StepSeconds(10);

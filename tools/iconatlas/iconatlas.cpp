@@ -374,6 +374,38 @@ Icon DrawCoin() {
     return icon;
 }
 
+// A cut gem seen from the front: a flat crown over a pointed pavilion, its facets in three blues.
+Icon DrawDiamond() {
+    Icon icon(kCoin, kCoin);
+    const std::vector<Point> gem = {{18, 34}, {32, 16}, {64, 16}, {78, 34}, {48, 84}};
+    icon.Fill(Polygon(gem), {0.10f, 0.36f, 0.70f});
+    icon.Fill(Polygon(Scaled(gem, {48, 44}, 0.86)), {0.32f, 0.74f, 1.00f});
+    icon.Fill(Polygon({{24, 34}, {72, 34}, {48, 78}}), {0.20f, 0.56f, 0.92f});
+    icon.Fill(Polygon({{34, 20}, {48, 20}, {40, 32}}), {0.85f, 0.96f, 1.00f});
+    return icon;
+}
+
+// The free-advert mark: a rounded screen with a play triangle.
+Icon DrawVideo() {
+    Icon icon(kCoin, kCoin);
+    icon.Fill(Union({Circle(20, 24, 12), Circle(76, 24, 12), Circle(20, 72, 12), Circle(76, 72, 12),
+                     Polygon({{8, 24}, {88, 24}, {88, 72}, {8, 72}}), Polygon({{20, 12}, {76, 12}, {76, 84}, {20, 84}})}),
+              {0.55f, 0.20f, 0.62f});
+    icon.Fill(Polygon({{14, 22}, {82, 22}, {82, 74}, {14, 74}}), {0.84f, 0.40f, 0.90f});
+    icon.Fill(Polygon({{38, 30}, {66, 48}, {38, 66}}), kWhite);
+    return icon;
+}
+
+// The offer-wall mark: a gift box with a ribbon.
+Icon DrawGift() {
+    Icon icon(kCoin, kCoin);
+    icon.Fill(Polygon({{14, 40}, {82, 40}, {82, 88}, {14, 88}}), {0.18f, 0.62f, 0.36f});
+    icon.Fill(Polygon({{8, 28}, {88, 28}, {88, 44}, {8, 44}}), {0.24f, 0.78f, 0.46f});
+    icon.Fill(Polygon({{42, 28}, {54, 28}, {54, 88}, {42, 88}}), {1.00f, 0.80f, 0.20f});
+    icon.Fill(Union({Ring(36, 20, 4, 10), Ring(60, 20, 4, 10)}), {1.00f, 0.80f, 0.20f});
+    return icon;
+}
+
 Rgb ColourOf(const nlohmann::ordered_json& entry, Rgb fallback) {
     if (!entry.is_object() || !entry.contains("color") || !entry["color"].is_object()) return fallback;
     const auto& c = entry["color"];
@@ -484,7 +516,8 @@ void PrintHelp() {
         "            --out <folder>\n\n"
         "Writes rank_icons.png/.json (one icon per rank row, named by its iconName) and\n"
         "skill_icons.png/.json (one icon per skill id) into <folder>, 64 pixels per icon; and\n"
-        "ui_icons.png/.json: star_on, star_off, switch_on, switch_off, tick, coin and one picture per skin,\n"
+        "ui_icons.png/.json: star_on, star_off, switch_on, switch_off, tick, coin, diamond, video, gift and one\n"
+        "picture per skin, "
         "named by the skin's prefabName.\n");
 }
 
@@ -542,6 +575,9 @@ int main(int argc, char** argv) {
     uiIcons.push_back({"switch_on", DrawSwitch(true)});
     uiIcons.push_back({"switch_off", DrawSwitch(false)});
     uiIcons.push_back({"coin", DrawCoin()});
+    uiIcons.push_back({"diamond", DrawDiamond()});
+    uiIcons.push_back({"video", DrawVideo()});
+    uiIcons.push_back({"gift", DrawGift()});
     std::size_t skinCount = 0;
     for (const auto& row : skins.value("records", nlohmann::ordered_json::array())) {
         if (!row.is_object() || !row.contains("prefabName") || !row["prefabName"].is_string()) continue;

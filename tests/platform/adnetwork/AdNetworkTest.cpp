@@ -114,6 +114,8 @@ TEST_F(AdNetworkTest, EventsComeFromTheFrameLoopNeverFromInsideTheCallThatCaused
 }
 
 TEST_F(AdNetworkTest, HandlersAreKeyedAndRunInTheOrderTheirKeysWereFirstAdded) {
+    world.ExpectError("Ad network: an empty RewardedShowFailed handler 'empty' is refused");
+    world.ExpectError("Ad network: the RewardedShowFailed handler 'b' failed: handler broke");
     std::vector<std::string> calls;
     const AdEvent e = AdEvent::RewardedShowFailed;
     AdNetwork::AddHandler(e, "b", [&](const AdEventInfo&) { calls.push_back("b1"); });
@@ -445,6 +447,15 @@ struct SettingsCase {
 };
 
 TEST_F(AdNetworkTest, TheSettingsKeepTheirDefaultsForWhatIsMissingOrWrong) {
+    world.ExpectError("Ad network settings (test): not a JSON object; using the defaults");
+    world.ExpectError("Ad network settings (test): \"fillRate\" must be a number from 0 to 1; its default is kept");
+    world.ExpectError("Ad network settings (test): \"initSeconds\" must be a number from 0 to 3600; its default is");
+    world.ExpectError("Ad network settings (test): \"loadSeconds\" must be [min, max] with 0 <= min <= max <=");
+    world.ExpectError("Ad network settings (test): \"rewardAmount\" must be a whole number; its default is kept");
+    world.ExpectError("Ad network settings (test): \"rewardName\" must be a text; its default is kept");
+    world.ExpectError("Ad network settings (test): \"rewardedOutcomes\" gives every outcome the weight 0; its");
+    world.ExpectError("Ad network settings (test): \"closedBeforeReward\" must be a number from 0 to 1e+06; its");
+    world.ExpectError("Ad network settings (test): \"interstitialOutcomes\" must be an object of outcome weights");
     const std::vector<SettingsCase> cases = {
         {"not json", "not a JSON object; using the defaults", [](const AdNetworkSettings& s) { return s.fillRate == 1.0f; }},
         {"[1, 2]", "not a JSON object", [](const AdNetworkSettings& s) { return s.rewardedSeconds == 10.0f; }},
@@ -484,6 +495,7 @@ TEST_F(AdNetworkTest, TheSettingsKeepTheirDefaultsForWhatIsMissingOrWrong) {
 }
 
 TEST_F(AdNetworkTest, TheShippedSettingsReadCleanlyAndAnAbsentFileGivesTheDefaults) {
+    world.ExpectError("Ad network settings: built-in resource 'AdNetwork.json': Cannot read");
     const AdNetworkSettings shipped = AdNetworkSettings::Load();
     EXPECT_EQ(world.log.Count(LogLevel::Error), 0);
     EXPECT_EQ(world.log.Count(LogLevel::Warning), 0);

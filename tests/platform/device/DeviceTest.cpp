@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "../storage/TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/log/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "../storage/TempFolder.h"
+#include "support/TempFolder.h"
 
 namespace qb {
 namespace {

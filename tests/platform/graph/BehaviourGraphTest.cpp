@@ -159,6 +159,7 @@ TEST_F(BehaviourGraphTest, LoadsFilesAndReportsMissingOnes) {
 using BlackboardTest = test::EngineTest;
 
 TEST_F(BlackboardTest, VariablesKeepTheirType) {
+    world.ExpectError("Blackboard on 'Npc': variable 'speed' is float, cannot set a bool");
     Blackboard& bb = GameObject::Create("Npc").AddComponent<Blackboard>();
     EXPECT_TRUE(bb.SetVariable("speed", 2.5));
     EXPECT_EQ(bb.TypeOf("speed"), VariableType::Float) << "a double is kept as a float";

@@ -279,6 +279,8 @@ TEST_F(GraphOwnerTest, AnObjectParameterFollowsItsVariableFromObjectToObject) {
 }
 
 TEST_F(GraphOwnerTest, RefusesToStartOverABlackboardOfOtherTypes) {
+    world.ExpectError("GraphOwner on 'Npc': blackboard variable 'minimum' is int, test.graph.json needs float");
+    world.ExpectError("GraphOwner on 'Empty': no graph to start");
     GraphOwner& owner = Make(R"({"blackboard": [{"name": "minimum", "type": "float"}], "states": [{"name": "S"}]})");
     owner.GetBlackboard().SetVariable("minimum", 3);
     EXPECT_FALSE(owner.StartBehaviour());
@@ -293,6 +295,7 @@ TEST_F(GraphOwnerTest, RefusesToStartOverABlackboardOfOtherTypes) {
 }
 
 TEST_F(GraphOwnerTest, AThrowingTaskIsLoggedAndFails) {
+    world.ExpectError("Faulty on 'Npc' failed in OnExecute: broken execute");
     GraphOwner& owner = Make(R"({"states": [
         {"name": "S", "actions": [{"task": "Faulty"}], "transitions": [{"to": "B", "onFinish": "failure"}]},
         {"name": "B"}]})");

@@ -82,6 +82,14 @@ TEST_F(JsonTest, DumpsKeepMemberOrder) {
 }
 
 TEST_F(JsonTest, TypedReadsTakeTheirKindAndSkipOthersWithOneLine) {
+    world.ExpectError("JSON member \"text\" is a string, expected an integer; skipped");
+    world.ExpectError("JSON member \"half\" is a number, expected an integer; skipped");
+    world.ExpectError("JSON member \"big\" is an integer out of range, expected an integer; skipped");
+    world.ExpectError("JSON member \"int\" is an integer, expected a boolean; skipped");
+    world.ExpectError("JSON member \"flag\" is a boolean, expected a string; skipped");
+    world.ExpectError("JSON member \"text\" is a string, expected a number; skipped");
+    world.ExpectError("JSON member \"list\" is an array, expected an object; skipped");
+    world.ExpectError("JSON member \"object\" is an object, expected an array; skipped");
     auto parsed = json::ParseObject(R"({
         "int": 7, "negative": -5, "whole": 3.0, "half": 2.5, "big": 3000000000, "text": "abc",
         "flag": true, "nothing": null, "list": [1], "object": {"a": 1}

@@ -119,6 +119,7 @@ TEST_F(NotificationsTest, AnUnreadableScheduleIsSetAsideAndThePhoneStartsFresh) 
                              R"({"channels": [{"name": "no id"}]})"}) {
         ASSERT_TRUE(files::WriteAllAtomic(file, text));
         Start();
+        world->ExpectError("notifications.json cannot be read");
         EXPECT_TRUE(Notifications::Pending().empty()) << text;
         EXPECT_EQ(world->log.Count(LogLevel::Error, "cannot be read"), 1) << text;
         EXPECT_TRUE(files::Exists(phone.Path() / "notifications.json.unreadable")) << text;
@@ -159,6 +160,7 @@ TEST(NotificationsSettingsFileTest, AnAbsentOrCorruptFileIsOneLineAndTheDefaults
         ContentFolder::SetPath(content.Path());
         {
             test::TestWorld world;
+            world.ExpectError("Notifications settings:");
             EXPECT_FALSE(Notifications::HasPermission("android.permission.POST_NOTIFICATIONS"));
             EXPECT_EQ(world.log.Count(LogLevel::Error, "Notifications settings:"), 1);
             EXPECT_TRUE(Notifications::Script().grantOnRequest);

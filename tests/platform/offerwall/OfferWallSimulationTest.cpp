@@ -207,6 +207,7 @@ TEST(OfferWallSettingsFileTest, AnAbsentOrCorruptFileIsOneLineAndTheDefaults) {
         ContentFolder::SetPath(content.Path());
         {
             test::TestWorld world;
+            world.ExpectError("Offer walls settings:");
             const OfferWallSettings& settings = OfferWallSimulation::Settings();
             EXPECT_EQ(world.log.Count(LogLevel::Error, "Offer walls settings:"), 1);
             EXPECT_EQ(settings.offers, OfferWallSettings{}.offers);

@@ -42,6 +42,15 @@ protected:
 };
 
 TEST_F(PhysicsRefusalTest, ABodyKeepsItsMassAndDragsAndStillMovesByThem) {
+    world.ExpectError("Rigidbody.SetMass on 'Ball': 0 is not a mass; it stays 2");
+    world.ExpectError("Rigidbody.SetMass on 'Ball': -3 is not a mass; it stays 2");
+    world.ExpectError("Rigidbody.SetMass on 'Ball': NaN is not a mass; it stays 2");
+    world.ExpectError("Rigidbody.SetMass on 'Ball': Infinity is not a mass; it stays 2");
+    world.ExpectError("Rigidbody.SetDrag on 'Ball': -1 is not a drag");
+    world.ExpectError("Rigidbody.SetDrag on 'Ball': NaN is not a drag");
+    world.ExpectError("Rigidbody.SetDrag on 'Ball': Infinity is not a drag");
+    world.ExpectError("Rigidbody.SetAngularDrag on 'Ball': -1 is not a drag");
+    world.ExpectError("Rigidbody.SetAngularDrag on 'Ball': NaN is not a drag");
     Rigidbody& body = Body(*ball);
     body.SetMass(2);
     body.SetDrag(0.5f);
@@ -72,6 +81,11 @@ TEST_F(PhysicsRefusalTest, ABodyKeepsItsMassAndDragsAndStillMovesByThem) {
 }
 
 TEST_F(PhysicsRefusalTest, NonFiniteVelocitiesForcesAndPosesLeaveTheBodyWhereItWas) {
+    world.ExpectError("Rigidbody.SetVelocity on 'Ball': the velocity must be finite");
+    world.ExpectError("Rigidbody.SetAngularVelocity on 'Ball': the angular velocity must be finite");
+    world.ExpectError("Rigidbody.SetPosition on 'Ball': the position must be finite");
+    world.ExpectError("Rigidbody.MovePosition on 'Ball': the position must be finite");
+    world.ExpectError("Rigidbody.AddForce on 'Ball': the force must be finite");
     Rigidbody& body = Body(*ball);  // no gravity: at rest it stays at (0, 3, 4)
     const Vector3 start = ball->transform().Position();
     const Vector3 bad(kNaN, 0, 0), huge(0, kInf, 0);
@@ -98,6 +112,16 @@ TEST_F(PhysicsRefusalTest, NonFiniteVelocitiesForcesAndPosesLeaveTheBodyWhereItW
 }
 
 TEST_F(PhysicsRefusalTest, CollidersKeepTheirSizesAndStayInTheWorld) {
+    world.ExpectError("BoxCollider.SetSize on 'Shapes': the size must be finite");
+    world.ExpectError("BoxCollider.SetCenter on 'Shapes': the centre must be finite");
+    world.ExpectError("SphereCollider.SetRadius on 'Round': -1 is not a radius");
+    world.ExpectError("SphereCollider.SetRadius on 'Round': NaN is not a radius");
+    world.ExpectError("SphereCollider.SetRadius on 'Round': Infinity is not a radius");
+    world.ExpectError("CapsuleCollider.SetRadius on 'Tall': -1 is not a radius");
+    world.ExpectError("CapsuleCollider.SetRadius on 'Tall': Infinity is not a radius");
+    world.ExpectError("CapsuleCollider.SetHeight on 'Tall': NaN is not a height");
+    world.ExpectError("CapsuleCollider.SetHeight on 'Tall': -2 is not a height");
+    world.ExpectError("CapsuleCollider.SetDirection on 'Tall': 3 is not an axis");
     GameObject& holder = GameObject::Create("Shapes");
     holder.transform().SetPosition({20, 0, 20});
     auto& box = holder.AddComponent<BoxCollider>(BoxColliderDef{.size = {1, 2, 3}});
@@ -180,6 +204,13 @@ TEST_F(PhysicsRefusalTest, AMeshColliderDropsPointsThatAreNotFiniteAndBuildsFrom
 }
 
 TEST_F(PhysicsRefusalTest, WorldSettingsOutOfRangeAreRefusedAndKept) {
+    world.ExpectError("Physics.SetGravity: the gravity must be finite");
+    world.ExpectError("Physics.SetFixedDeltaTime: 0 is not a step length; it stays 0.02");
+    world.ExpectError("Physics.SetFixedDeltaTime: -0.02 is not a step length; it stays 0.02");
+    world.ExpectError("Physics.SetFixedDeltaTime: NaN is not a step length; it stays 0.02");
+    world.ExpectError("Physics.SetFixedDeltaTime: Infinity is not a step length; it stays 0.02");
+    world.ExpectError("Physics.IgnoreLayerCollision: layers -1 and 9 must be in 0..31");
+    world.ExpectError("Physics.IgnoreLayerCollision: layers 9 and 32 must be in 0..31");
     const Vector3 gravity = Physics::Gravity();
     const float step = Physics::FixedDeltaTime();
     ExpectRefused(

@@ -21,6 +21,8 @@ protected:
 };
 
 TEST_F(ConstraintTest, PositionFollowsTheWeightedMeanPlusOffset) {
+    world.ExpectError("RemoveSource on Tag: source 0 out of range (it has 0)");
+    world.ExpectError("GetSource on Tag: source 3 out of range (it has 0)");
     GameObject& a = GameObject::Create("A");
     GameObject& b = GameObject::Create("B");
     a.transform().SetPosition({0, 0, 0});

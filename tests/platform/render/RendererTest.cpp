@@ -123,6 +123,7 @@ TEST_F(RendererTest, RecordCarriesModeQueueMatrixAndShadowsInDrawOrder) {
 }
 
 TEST_F(RendererTest, OnlyVisibleRenderersWithValidMeshesAreRecorded) {
+    world.ExpectError("Mesh renderer on Bad not drawn: mesh Broken: index 1 names vertex 1 of 1");
     MeshRenderer& off = Make("Off", nullptr);
     off.SetEnabled(false);
     MeshRenderer& hidden = Make("Hidden", nullptr);
@@ -245,6 +246,8 @@ TEST_F(RendererTest, EveryRecordedFrameIsTheWholeFrameOfItsStep) {
 }
 
 TEST_F(RendererTest, ScreenSizeIsRecordedAndBadSizesAreRefused) {
+    world.ExpectError("Screen size 0 x 500 refused: both sides must be at least 1 pixel");
+    world.ExpectError("Screen size 500 x -1 refused: both sides must be at least 1 pixel");
     EXPECT_EQ(RenderSystem::GetScreenSize().width, 1080);
     RenderSystem::SetScreenSize(1920, 1080);
     RenderSystem::SetScreenSize(0, 500);

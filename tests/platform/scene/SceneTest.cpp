@@ -250,6 +250,7 @@ TEST_F(SceneTest, FixedStepsFollowGameTime) {
 }
 
 TEST_F(SceneTest, ThrowingHookIsLoggedAndTheFrameGoesOn) {
+    world.ExpectError("Recorder.Update on 'Bad' failed: boom");
     auto& r = GameObject::Create("Bad").AddComponent<Recorder>("bad");
     r.onUpdate = [](Recorder&) { throw std::runtime_error("boom"); };
     auto& c = GameObject::Create("Good").AddComponent<Counter>();
@@ -294,6 +295,7 @@ TEST_F(SceneTest, ApplicationEventsReachLiveComponents) {
 }
 
 TEST_F(SceneTest, TemplatesBuildFreshTrees) {
+    world.ExpectError("Templates.Instantiate: no template named 'Missing'");
     Templates::Register("Pair", [](Scene& scene) -> GameObject& {
         GameObject& root = scene.CreateObject();
         GameObject& child = scene.CreateObject("Child");
@@ -320,6 +322,9 @@ TEST_F(SceneTest, QuietComponentsLeaveTheFrameLists) {
 }
 
 TEST_F(SceneTest, InvalidLayerIsRefused) {
+    world.ExpectError("GameObject.SetLayer: layer -1 of 'A' is outside 0..31");
+    world.ExpectError("GameObject.SetLayer: layer 32 of 'A' is outside 0..31");
+    world.ExpectError("GameObject.SetLayer: layer 1000 of 'A' is outside 0..31");
     GameObject& go = GameObject::Create("A");
     go.SetLayer(8);
     for (int bad : {-1, 32, 1000}) go.SetLayer(bad);

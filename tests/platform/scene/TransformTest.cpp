@@ -43,6 +43,8 @@ TEST_F(TransformTest, SetParentKeepsTheWorldPoseByDefault) {
 }
 
 TEST_F(TransformTest, ParentingIntoOwnSubtreeIsRefused) {
+    world.ExpectError("Transform.SetParent: 'A' cannot become a child of itself or of its descendant 'B'");
+    world.ExpectError("Transform.SetParent: 'A' cannot become a child of itself or of its descendant 'A'");
     Transform& a = GameObject::Create("A").transform();
     Transform& b = GameObject::Create("B").transform();
     b.SetParent(&a);

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/log/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"

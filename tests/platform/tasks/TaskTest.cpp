@@ -126,6 +126,8 @@ TEST_F(TaskTest, AwaitingPassesValuesAndErrorsUpTheChain) {
 }
 
 TEST_F(TaskTest, ForgottenTaskErrorReachesTheLog) {
+    world.ExpectError("Task failed: flow broke");
+    world.ExpectError("Task failed: at once");
     auto failing = []() -> Task<void> {
         co_await Tasks::NextFrame();
         throw std::runtime_error("flow broke");
@@ -241,6 +243,7 @@ TEST_F(TaskTest, RoutineStopsWhenItsObjectIsDisabled) {
 }
 
 TEST_F(TaskTest, RoutineOnAnInactiveObjectIsRefused) {
+    world.ExpectError("Routine could not be started because 'Sleeper' (Host) is inactive");
     GameObject& go = GameObject::Create("Sleeper");
     Host& host = go.AddComponent<Host>();
     go.SetActive(false);

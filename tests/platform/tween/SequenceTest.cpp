@@ -155,6 +155,12 @@ TEST_F(SequenceTest, KillingASequenceKillsWhatItHoldsAndCompletingRunsItsCallbac
 }
 
 TEST_F(SequenceTest, RefusedItemsAreLoggedAndChangeNothing) {
+    world.ExpectError("Sequence refused an item: the tween is dead");
+    world.ExpectError("Sequence refused an item: the tween already started");
+    world.ExpectError("Sequence refused an item: a sequence cannot hold itself");
+    world.ExpectError("Sequence refused an item: the tween is already in a sequence");
+    world.ExpectError("Sequence refused an item: the sequence is inside another sequence");
+    world.ExpectError("Sequence refused an item: the sequence already started");
     Tween started = Drive(a, 1);
     world.Step();
     Tween dead = Drive(b, 1);

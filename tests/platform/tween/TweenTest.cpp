@@ -211,6 +211,7 @@ TEST_F(TweenTest, KillByTargetAndByKey) {
 }
 
 TEST_F(TweenTest, SpeedBasedDurationComesFromTheDistance) {
+    world.ExpectError("Tween speed must be above 0 (got 0): it completes at once");
     GameObject& box = GameObject::Create("Box");
     Tween t = Tweens::Move(box.transform(), {10, 0, 0}, 5).SetSpeedBased().SetEase(Ease::Linear);
     world.Step();
@@ -411,6 +412,7 @@ TEST_F(TweenTest, StartUpSettingsAreKept) {
 }
 
 TEST_F(TweenTest, SafeModeCatchesAThrowingSetterAndKillsOnlyThatTween) {
+    world.ExpectError("Tween callback failed: boom");
     float other = 0;
     Tween bad = Tweens::Float(0, 1, 1, [](float) { throw std::runtime_error("boom"); });
     Tween good = Tweens::Float(0, 1, 1, [&](float v) { other = v; });

@@ -71,6 +71,7 @@ TEST_F(LayoutTest, ChildrenFollowAParentResizeAndTransformMovesKeepTheAnchoredPo
 }
 
 TEST_F(LayoutTest, ScalerMaths) {
+    world.ExpectError("UISystem: screen size 0 x 100 refused");
     struct Case {
         Vector2 screen, reference;
         float match;

@@ -97,6 +97,7 @@ TEST_F(UILayoutReaderTest, BadDataIsLoggedAndTheRestIsBuilt) {
 }
 
 TEST_F(UILayoutReaderTest, Object3DKeepsItsModelInAPrivatePreviewSpace) {
+    world.ExpectError("Templates.Instantiate: no template named 'NoSuchSkin'");
     Templates::Register("TestSkin", [](Scene& scene) -> GameObject& { return scene.CreateObject("Skin"); });
     GameObject* root = UILayoutReader::Build(nlohmann::ordered_json::parse(R"({"name": "Menu", "canvas": {},
         "children": [{"name": "Preview", "object3D": {}}]})"));

@@ -119,6 +119,7 @@ TEST_F(AnalyticsTest, TheFileTakesOneJsonLinePerEventOnlyWhenTurnedOn) {
 }
 
 TEST_F(AnalyticsTest, AFileThatCannotBeWrittenIsLoggedOnceAndRecordingGoesOn) {
+    world.ExpectError("Analytics: cannot append to");
     std::filesystem::create_directories(Analytics::FilePath());  // a folder where the file should be
     Analytics::SetFileLogging(true);
     for (int i = 0; i < 3; ++i) {

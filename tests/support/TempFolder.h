@@ -1,4 +1,9 @@
-// A fresh temporary folder per test, removed with everything in it when the test ends.
+// A fresh folder under the system's temporary directory, removed with everything in it when it goes. Its name
+// holds the process and, inside a test, the test's name, so a folder left by a crashed run says whose it was.
+//
+//   TempFolder folder;
+//   WriteAll(folder / "save.json", ...);
+//   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"save.json"}));
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +28,7 @@ public:
         for (char& c : name)
             if (c == '/') c = '_';
         path_ = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path_);
+        std::filesystem::remove_all(path_);  // one a crashed run of the same process id left
         std::filesystem::create_directories(path_);
     }
     ~TempFolder() {

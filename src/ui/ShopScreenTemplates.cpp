@@ -1,0 +1,260 @@
+// ShopScreenTemplates: the purchase confirmation and the shops over their content layouts.
+#include "ui/ShopScreenTemplates.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/BuiltInResources.h"
+#include "platform/log/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Templates.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UILayoutReader.h"
+#include "platform/ui/UIObject3D.h"
+#include "ui/PaginationDot.h"
+#include "ui/PopupLayouts.h"
+#include "ui/ScreenTemplates.h"
+#include "ui/SkillDialog.h"
+#include "ui/SkillItem.h"
+#include "ui/SkinDialog.h"
+#include "ui/SkinItem.h"
+#include "ui/SpendCurrencyDialog.h"
+#include "ui/UITheme.h"
+#include "ui/UpgradePlayerDialog.h"
+
+namespace quorble {
+namespace {
+
+constexpr std::string_view SpendCurrencyLayout = "ui/SpendCurrencyDialog.json";
+constexpr std::string_view UpgradePlayerLayout = "ui/UpgradePlayerDialog.json";
+constexpr std::string_view SkillLayout = "ui/SkillDialog.json";
+constexpr std::string_view SkillItemLayout = "ui/SkillItem.json";
+constexpr std::string_view SkinLayout = "ui/SkinDialog.json";
+constexpr std::string_view SkinItemLayout = "ui/SkinItem.json";
+constexpr std::string_view PaginationDotLayout = "ui/PaginationDot.json";
+
+// The page buttons drive the pager themselves; the code only enables them.
+void BindPager(qb::GameObject& root, std::string_view layout, std::string_view pagerPath, std::string_view next,
+               std::string_view previous) {
+    qb::Ref<qb::ScrollSnap> pager = PopupLayouts::Find<qb::ScrollSnap>(root, pagerPath, layout);
+    if (qb::Ref<qb::Button> button = PopupLayouts::Find<qb::Button>(root, next, layout))
+        button->onClick.AddListener([pager] {
+            if (qb::ScrollSnap* p = pager.Get()) p->GoToNextPanel();
+        });
+    if (qb::Ref<qb::Button> button = PopupLayouts::Find<qb::Button>(root, previous, layout))
+        button->onClick.AddListener([pager] {
+            if (qb::ScrollSnap* p = pager.Get()) p->GoToPreviousPanel();
+        });
+}
+
+// Binds a template button to a method of a component (through a handle: the component may go first).
+template <typename C>
+void Bind(qb::GameObject& root, std::string_view path, std::string_view layout, C& target, void (C::*method)()) {
+    qb::Ref<qb::Button> button = PopupLayouts::Find<qb::Button>(root, path, layout);
+    if (!button) return;
+    qb::Ref<C> self = target;
+    button->onClick.AddListener([self, method] {
+        if (C* c = self.Get()) (c->*method)();
+    });
+}
+
+bool RegisterSpendCurrencyDialog(const std::string& key) {
+    static constexpr std::string_view L = SpendCurrencyLayout;
+    return ScreenTemplates::RegisterLayout(key, L, [](qb::GameObject& root) -> BaseUIComp& {
+        SpendCurrencyDialog& dialog = root.AddComponent<SpendCurrencyDialog>();
+        dialog.buttonSpendCoin = PopupLayouts::FindObject(root, "Panel/ButtonCoin", L);
+        dialog.buttonSpendDiamond = PopupLayouts::FindObject(root, "Panel/ButtonDiamond", L);
+        dialog.coinText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonCoin/Price", L);
+        dialog.diamondText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonDiamond/Price", L);
+        Bind(root, "Panel/ButtonCoin", L, dialog, &SpendCurrencyDialog::OnClickButtonCoin);
+        Bind(root, "Panel/ButtonDiamond", L, dialog, &SpendCurrencyDialog::OnClickButtonDiamond);
+        Bind(root, "Panel/ButtonClose", L, dialog, &SpendCurrencyDialog::OnClickButtonClose);
+        return dialog;
+    });
+}
+
+bool RegisterUpgradePlayerDialog(const std::string& key) {
+    static constexpr std::string_view L = UpgradePlayerLayout;
+    return ScreenTemplates::RegisterLayout(key, L, [](qb::GameObject& root) -> BaseUIComp& {
+        UpgradePlayerDialog& dialog = root.AddComponent<UpgradePlayerDialog>();
+        dialog.upgradeButton = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonUpgrade", L);
+        dialog.upgradeText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonUpgrade/Label", L);
+        dialog.currentSpeedText = PopupLayouts::Find<qb::Text>(root, "Panel/Speed/Current", L);
+        dialog.nextSpeedText = PopupLayouts::Find<qb::Text>(root, "Panel/Speed/Next", L);
+        dialog.currentMassText = PopupLayouts::Find<qb::Text>(root, "Panel/Mass/Current", L);
+        dialog.nextMassText = PopupLayouts::Find<qb::Text>(root, "Panel/Mass/Next", L);
+        Bind(root, "Panel/ButtonUpgrade", L, dialog, &UpgradePlayerDialog::OnClickButtonUpgrade);
+        Bind(root, "Panel/ButtonClose", L, dialog, &UpgradePlayerDialog::OnClickButtonClose);
+        return dialog;
+    });
+}
+
+// A page or dot template from its layout file; false (logged) when the file cannot be read.
+template <typename Attach>
+bool RegisterPart(std::string_view name, std::string_view layout, Attach attach) {
+    auto json = qb::BuiltInResources::LoadJson(layout);
+    if (!json || !json.Value().is_object() || !json.Value().contains("root")) {
+        qb::Log::Error("Layout '{0}' cannot be read; template '{1}' not registered", layout, name);
+        return false;
+    }
+    auto node = std::make_shared<const PopupLayouts::Json>(json.Value()["root"]);
+    const std::string key(name);
+    qb::Templates::Register(key, [node, key, attach](qb::Scene& scene) -> qb::GameObject& {
+        qb::GameObject* built = qb::UILayoutReader::Build(*node, nullptr);
+        if (!built) {
+            built = &scene.CreateObject(key);
+            built->AddComponent<qb::RectTransform>();
+        }
+        attach(*built);
+        return *built;
+    });
+    return true;
+}
+
+bool RegisterPaginationDot() {
+    return RegisterPart(ShopScreenTemplates::PaginationDotTemplate, PaginationDotLayout, [](qb::GameObject& root) {
+        PaginationDot& dot = root.AddComponent<PaginationDot>();
+        dot.image = root.GetComponent<qb::Image>();
+        dot._toggle = root.GetComponent<qb::Toggle>();
+    });
+}
+
+bool RegisterSkillItem() {
+    static constexpr std::string_view L = SkillItemLayout;
+    return RegisterPart(ShopScreenTemplates::SkillItemTemplate, L, [](qb::GameObject& root) {
+        SkillItem& item = root.AddComponent<SkillItem>();
+        item.nameText = PopupLayouts::Find<qb::Text>(root, "NameText", L);
+        item.levelText = PopupLayouts::Find<qb::Text>(root, "LevelText", L);
+        item.descriptionText = PopupLayouts::Find<qb::Text>(root, "DescriptionText", L);
+        item.skillIcon = PopupLayouts::Find<qb::Image>(root, "Icon", L);
+    });
+}
+
+// The effect template a shop layout's section names, or "" (logged).
+std::string EffectOf(std::string_view layout, const char* section) {
+    PopupLayouts::Json part = PopupLayouts::Section(layout, section);
+    if (part.contains("upgradeEffect") && part["upgradeEffect"].is_string()) return part["upgradeEffect"].get<std::string>();
+    qb::Log::Warning("Screen layout '{0}': no \"upgradeEffect\" template name; the shop shows no upgrade effect", layout);
+    return {};
+}
+
+bool RegisterSkillDialog(const std::string& key) {
+    static constexpr std::string_view L = SkillLayout;
+    bool ok = RegisterSkillItem();
+    ok = RegisterPaginationDot() && ok;
+    const std::string effect = EffectOf(L, "skill");
+    return ScreenTemplates::RegisterLayout(key, L, [effect](qb::GameObject& root) -> BaseUIComp& {
+               SkillDialog& dialog = root.AddComponent<SkillDialog>();
+               dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonNext", L);
+               dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonPrevious", L);
+               dialog.buttonUpgrade = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonUpgrade", L);
+               dialog.upgradeText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonUpgrade/Label", L);
+               dialog.buttonSelect = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonSelect", L);
+               dialog.selectText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonSelect/Label", L);
+               dialog.skillScrollSnap = PopupLayouts::Find<qb::ScrollSnap>(root, "Panel/Pager", L);
+               dialog.paginationToggleGroup = PopupLayouts::Find<qb::ToggleGroup>(root, "Panel/Dots/Content", L);
+               dialog.pagination = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Dots/Content", L);
+               dialog.skillItemPrefab = std::string(ShopScreenTemplates::SkillItemTemplate);
+               dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
+               if (!effect.empty())
+                   if (qb::GameObject* fx = qb::Templates::Instantiate(effect, &root.transform()))
+                       dialog.upgradeEffect = fx->GetComponent<ParticleEffect>();
+               BindPager(root, L, "Panel/Pager", "Panel/ButtonNext", "Panel/ButtonPrevious");
+               Bind(root, "Panel/ButtonUpgrade", L, dialog, &SkillDialog::OnClickButtonUpgrade);
+               Bind(root, "Panel/ButtonSelect", L, dialog, &SkillDialog::OnClickButtonSelect);
+               Bind(root, "Panel/ButtonClose", L, dialog, &SkillDialog::OnClickButtonClose);
+               return dialog;
+           }) && ok;
+}
+
+qb::Vector3 Triple(const PopupLayouts::Json& o, const char* key, qb::Vector3 fallback) {
+    if (!o.contains(key)) return fallback;
+    const PopupLayouts::Json& v = o[key];
+    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    qb::Log::Warning("Screen layout '{0}': \"{1}\" is not three numbers; the default is used", SkinLayout, key);
+    return fallback;
+}
+
+// The skin pages' 3D view: the layout's "skin" section's "preview".
+qb::UIObject3D::Settings ReadPreview() {
+    PopupLayouts::Json section = PopupLayouts::Section(SkinLayout, "skin");
+    qb::UIObject3D::Settings settings;
+    if (!section.contains("preview") || !section["preview"].is_object()) return settings;
+    const PopupLayouts::Json& preview = section["preview"];
+    settings.objectOffset = Triple(preview, "objectOffset", settings.objectOffset);
+    settings.objectEuler = Triple(preview, "objectEuler", settings.objectEuler);
+    if (preview.contains("cameraDistance") && preview["cameraDistance"].is_number())
+        settings.cameraDistance = preview["cameraDistance"].get<float>();
+    if (preview.contains("fieldOfView") && preview["fieldOfView"].is_number())
+        settings.fieldOfView = preview["fieldOfView"].get<float>();
+    return settings;
+}
+
+bool RegisterSkinItem() {
+    static constexpr std::string_view L = SkinItemLayout;
+    const qb::UIObject3D::Settings preview = ReadPreview();
+    return RegisterPart(ShopScreenTemplates::SkinItemTemplate, L, [preview](qb::GameObject& root) {
+        SkinItem& item = root.AddComponent<SkinItem>();
+        item.nameText = PopupLayouts::Find<qb::Text>(root, "NameText", L);
+        item.requireText = PopupLayouts::Find<qb::Text>(root, "RequireText", L);
+        item.object3D = PopupLayouts::Find<qb::UIObject3D>(root, "Preview", L);
+        if (qb::UIObject3D* view = item.object3D.Get()) view->SetSettings(preview);
+        item.checkIcon = PopupLayouts::FindObject(root, "Check", L);
+    });
+}
+
+bool RegisterSkinDialog(const std::string& key) {
+    static constexpr std::string_view L = SkinLayout;
+    bool ok = RegisterSkinItem();
+    ok = RegisterPaginationDot() && ok;
+    return ScreenTemplates::RegisterLayout(key, L, [](qb::GameObject& root) -> BaseUIComp& {
+               SkinDialog& dialog = root.AddComponent<SkinDialog>();
+               dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonNext", L);
+               dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonPrevious", L);
+               dialog.buttonSelect = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonSelect", L);
+               dialog.selectText = PopupLayouts::Find<qb::Text>(root, "Panel/Skins/ButtonSelect/Label", L);
+               dialog.buttonBuy = PopupLayouts::FindObject(root, "Panel/Skins/ButtonBuy", L);
+               dialog.buttonFreeCoin = PopupLayouts::Find<qb::RectTransform>(root, "Panel/FreeRewards/ButtonFreeCoin", L);
+               dialog.freeCoinText = PopupLayouts::Find<qb::Text>(root, "Panel/FreeRewards/ButtonFreeCoin/Amount", L);
+               dialog.buttonDiamondAds = PopupLayouts::Find<qb::RectTransform>(root, "Panel/FreeRewards/ButtonDiamondAds", L);
+               dialog.buttonTabJoy = PopupLayouts::FindObject(root, "Panel/FreeRewards/ButtonTapjoy", L);
+               dialog.buttonFyber = PopupLayouts::FindObject(root, "Panel/FreeRewards/ButtonFyber", L);
+               dialog.skinObject = PopupLayouts::FindObject(root, "Panel/Skins", L);
+               dialog.skinTab = PopupLayouts::FindObject(root, "Panel/Tabs/ButtonSkin/Marker", L);
+               dialog.freeRewardObject = PopupLayouts::FindObject(root, "Panel/FreeRewards", L);
+               dialog.freeRewardTab = PopupLayouts::FindObject(root, "Panel/Tabs/ButtonFreeReward/Marker", L);
+               dialog.skillScrollSnap = PopupLayouts::Find<qb::ScrollSnap>(root, "Panel/Skins/Pager", L);
+               dialog.paginationToggleGroup = PopupLayouts::Find<qb::ToggleGroup>(root, "Panel/Skins/Dots/Content", L);
+               dialog.pagination = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Skins/Dots/Content", L);
+               dialog.skinItemPrefab = std::string(ShopScreenTemplates::SkinItemTemplate);
+               dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
+               BindPager(root, L, "Panel/Skins/Pager", "Panel/Skins/ButtonNext", "Panel/Skins/ButtonPrevious");
+               Bind(root, "Panel/Tabs/ButtonSkin", L, dialog, &SkinDialog::OnClickButtonSkin);
+               Bind(root, "Panel/Tabs/ButtonFreeReward", L, dialog, &SkinDialog::OnClickButtonFreeReward);
+               Bind(root, "Panel/Skins/ButtonBuy", L, dialog, &SkinDialog::OnClickButtonBuy);
+               Bind(root, "Panel/Skins/ButtonSelect", L, dialog, &SkinDialog::OnClickButtonSelect);
+               Bind(root, "Panel/FreeRewards/ButtonFreeCoin", L, dialog, &SkinDialog::OnClickButtonFreeCoin);
+               Bind(root, "Panel/FreeRewards/ButtonDiamondAds", L, dialog, &SkinDialog::OnClickButtonDiamondAds);
+               Bind(root, "Panel/FreeRewards/ButtonTapjoy", L, dialog, &SkinDialog::OnClickButtonTapjoy);
+               Bind(root, "Panel/FreeRewards/ButtonFyber", L, dialog, &SkinDialog::OnClickButtonFyber);
+               Bind(root, "Panel/ButtonClose", L, dialog, &SkinDialog::OnClickButtonClose);
+               return dialog;
+           }) && ok;
+}
+
+}  // namespace
+
+bool ShopScreenTemplates::RegisterTemplates() {
+    const UITheme theme = UITheme::Load();
+    bool ok = RegisterSpendCurrencyDialog(theme.GetUIPrefab(eUIID::SpendCurrencyDialog));
+    ok = RegisterUpgradePlayerDialog(theme.GetUIPrefab(eUIID::UpgradePlayerDialog)) && ok;
+    ok = RegisterSkillDialog(theme.GetUIPrefab(eUIID::SkillDialog)) && ok;
+    ok = RegisterSkinDialog(theme.GetUIPrefab(eUIID::SkinDialog)) && ok;
+    return ok;
+}
+
+}  // namespace quorble
