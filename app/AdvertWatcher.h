@@ -27,7 +27,7 @@ class GameObject;
 namespace quorble {
 class ReviveDialog;
 class ResultDialog;
-}
+}  // namespace quorble
 
 namespace quorble::app {
 

@@ -1,12 +1,12 @@
 // The headless runner: start-up, matches played from the main menu on the autopilot, and their report.
 #include "HeadlessRunner.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <system_error>
-#include <unistd.h>
 
 #include "AdvertWatcher.h"
 #include "core/EventDispatcher.h"
@@ -68,9 +68,7 @@ public:
     }};
 
 protected:
-    void OnEnable() override {
-        EventDispatcher::I()->RegisterListener(EventID::RankChanged, Callback());
-    }
+    void OnEnable() override { EventDispatcher::I()->RegisterListener(EventID::RankChanged, Callback()); }
     void OnDisable() override {
         // Not made anew while the engine goes down.
         if (EventDispatcher::instantiated()) EventDispatcher::I()->RemoveListener(EventID::RankChanged, Callback());
@@ -234,7 +232,8 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         s.CloseStrayPopup(nullptr);
         return qb::UILayoutReader::FindPath(menu->gameObject(), MainMenuUI::PlayButtonPath);
     };
-    if (!s.driver.TapWhenReady(playButton, StepLimitSeconds)) return fail("the main menu's play button could not be pressed");
+    if (!s.driver.TapWhenReady(playButton, StepLimitSeconds))
+        return fail("the main menu's play button could not be pressed");
 
     LevelManager* manager = LevelManager::I();
     auto running = [&] {
@@ -253,7 +252,8 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
     play.revive.offer = [] { return OpenScreen(eUIID::ReviveDialog); };
     play.revive.choice = [&](BaseUIComp& offer) {
         auto* dialog = dynamic_cast<ReviveDialog*>(&offer);
-        return dialog ? s.adverts.ReviveChoice(*dialog) : qb::UILayoutReader::FindPath(offer.gameObject(), "CloseButton");
+        return dialog ? s.adverts.ReviveChoice(*dialog)
+                      : qb::UILayoutReader::FindPath(offer.gameObject(), "CloseButton");
     };
     play.revive.tapped = [&](const qb::GameObject& button) { s.adverts.Tapped(button); };
     const MatchRun run = s.driver.PlayRunning(play);
@@ -263,8 +263,8 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         std::string still;
         for (const qb::Ref<BaseCharacter>& ref : manager->EnemyList())
             if (BaseCharacter* character = ref.Get())
-                still += (still.empty() ? "" : ", ") + character->Name() +
-                         (character == manager->Player() ? " (you)" : "");
+                still +=
+                    (still.empty() ? "" : ", ") + character->Name() + (character == manager->Player() ? " (you)" : "");
         return fail(
             qb::Format("stopped after {0:0.00} s of game time, past the limit of {1:0} s, without an end "
                        "(still in: {2})",
@@ -310,14 +310,16 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         if (button) snapshot();
         return button;
     };
-    if (!s.driver.TapWhenReady(collectAfterSnapshot, StepLimitSeconds)) return fail("the result screen could not be closed");
+    if (!s.driver.TapWhenReady(collectAfterSnapshot, StepLimitSeconds))
+        return fail("the result screen could not be closed");
     s.adverts.Tapped(*chosen);
     // A double reward's advert: rewarded, the screen goes home by itself; otherwise the player collects.
     while (s.adverts.Enabled() && (s.adverts.AwaitingDouble() || AdvertWatcher::ResultUsable())) {
         if (!s.driver.RunUntil([&] { return !s.adverts.AwaitingDouble(); }, AdvertLimitSeconds))
             return fail("the double reward's advert did not end");
         if (!AdvertWatcher::ResultUsable()) break;
-        if (!s.driver.TapWhenReady(collectAfterSnapshot, StepLimitSeconds)) return fail("the result screen could not be closed");
+        if (!s.driver.TapWhenReady(collectAfterSnapshot, StepLimitSeconds))
+            return fail("the result screen could not be closed");
         s.adverts.Tapped(*chosen);
     }
 
@@ -334,13 +336,14 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
     std::ostream& out = *s.out;
     out << "match " << index << " of " << s.def.matches << "\n";
     for (const BoardEntry& entry : report.board)
-        out << qb::Format("  {0}. {1}{2}  kills {3}\n", entry.place, entry.name, entry.player ? " (you)" : "", entry.kills);
+        out << qb::Format("  {0}. {1}{2}  kills {3}\n", entry.place, entry.name, entry.player ? " (you)" : "",
+                          entry.kills);
     if (!report.winner.empty())
         out << "winner: " << report.winner << "\n";
     else
         out << "winner: none (" << report.stillIn << " still in the match)\n";
-    out << qb::Format("game_time_s={0:0.00} coins={1}{2} exp={3}{4}\n", report.gameSeconds, report.coins >= 0 ? "+" : "",
-                      report.coins, report.exp >= 0 ? "+" : "", report.exp);
+    out << qb::Format("game_time_s={0:0.00} coins={1}{2} exp={3}{4}\n", report.gameSeconds,
+                      report.coins >= 0 ? "+" : "", report.coins, report.exp >= 0 ? "+" : "", report.exp);
     s.adverts.Report(out);
     out.flush();
     return report;

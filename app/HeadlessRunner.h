@@ -64,13 +64,13 @@ struct BoardEntry {
 
 struct MatchReport {
     int index = 0;
-    bool ok = false;            // played to the end and back home
-    std::string failure;        // why not
+    bool ok = false;                // played to the end and back home
+    std::string failure;            // why not
     std::vector<BoardEntry> board;  // by place, 1 first; places nobody holds yet are left out
-    std::string winner;         // place 1, empty when nobody holds it yet
-    int stillIn = 0;            // characters left in the match when the player went home
-    float gameSeconds = 0;      // from the end of the countdown to the end of the match
-    int coins = 0;              // credited to the record by this match
+    std::string winner;             // place 1, empty when nobody holds it yet
+    int stillIn = 0;                // characters left in the match when the player went home
+    float gameSeconds = 0;          // from the end of the countdown to the end of the match
+    int coins = 0;                  // credited to the record by this match
     int exp = 0;
 };
 

@@ -55,11 +55,16 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
         if (!seen.insert(key).second) return Refuse("option " + key + " given twice");
         if (isFlag) {
             if (inlineValue) return Refuse("option " + key + " takes no value");
-            if (key == "--headless") options.headless = true;
-            else if (key == "--frame-times") options.frameTimes = true;
-            else if (key == "--watch-adverts") options.watchAdverts = true;
-            else if (key == "--self-check") options.selfCheck = true;
-            else options.help = true;
+            if (key == "--headless")
+                options.headless = true;
+            else if (key == "--frame-times")
+                options.frameTimes = true;
+            else if (key == "--watch-adverts")
+                options.watchAdverts = true;
+            else if (key == "--self-check")
+                options.selfCheck = true;
+            else
+                options.help = true;
             continue;
         }
         std::string_view value;
@@ -78,7 +83,9 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
             options.matches = *matches;
         } else if (key == "--seed") {
             std::optional<std::uint64_t> seed = ParseNumber<std::uint64_t>(value);
-            if (!seed) return Refuse("--seed takes a whole number from 0 to 18446744073709551615, not '" + std::string(value) + "'");
+            if (!seed)
+                return Refuse("--seed takes a whole number from 0 to 18446744073709551615, not '" + std::string(value) +
+                              "'");
             options.seed = *seed;
         } else if (key == "--screenshot") {
             if (value.empty()) return Refuse("--screenshot needs a file");
@@ -95,7 +102,8 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
         } else if (key == "--backend") {
             std::optional<std::string> address = BackendAddress(value);
             if (!address)
-                return Refuse("--backend takes an address such as http://127.0.0.1:8080, not '" + std::string(value) + "'");
+                return Refuse("--backend takes an address such as http://127.0.0.1:8080, not '" + std::string(value) +
+                              "'");
             options.backend = *address;
         } else {
             if (value.empty()) return Refuse("--data needs a folder");
@@ -120,7 +128,8 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
 }
 
 std::string RunnerOptionsParser::UsageLine() {
-    return "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] [--backend URL] [--help]\n"
+    return "usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] [--backend URL] "
+           "[--help]\n"
            "               [--watch-adverts]\n"
            "       quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--content DIR] [--backend URL]\n"
            "               [--frame-times]\n"
@@ -131,7 +140,9 @@ std::string RunnerOptionsParser::HelpText() {
     return UsageLine() +
            "\n"
            "  --headless     play matches without a window, the player on the autopilot, and print a report\n"
-           "  --matches N    matches to play in a headless run, 1 to " + std::to_string(MaxMatches) + " (default 1)\n"
+           "  --matches N    matches to play in a headless run, 1 to " +
+           std::to_string(MaxMatches) +
+           " (default 1)\n"
            "  --seed S       the run's random seed (default: drawn from the clock and printed); same seed, same run\n"
            "  --data DIR     the data folder; a headless run without it uses a fresh temporary folder,\n"
            "                 the game the user's data directory\n"
@@ -148,7 +159,9 @@ std::string RunnerOptionsParser::HelpText() {
            "                 play from the main menu on the autopilot and write the frame drawn N frames after\n"
            "                 the get-ready countdown as a PNG; also writes FILE.json, a debug aid naming the\n"
            "                 camera and where each character projects in the picture; no display: exit code 3\n"
-           "  --frames N     with --screenshot: frames of 1/60 s after the countdown, 1 to " + std::to_string(MaxFrames) + "\n"
+           "  --frames N     with --screenshot: frames of 1/60 s after the countdown, 1 to " +
+           std::to_string(MaxFrames) +
+           "\n"
            "  --frame-times  with --screenshot: print the average frame-time split (simulation, UI, rendering)\n";
 }
 

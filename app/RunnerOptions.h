@@ -46,16 +46,16 @@ namespace quorble::app {
 struct RunnerOptions {
     bool headless = false;
     int matches = 1;
-    std::optional<std::uint64_t> seed;      // none: drawn from the clock
-    std::filesystem::path dataFolder;        // empty: see the top of this file
-    std::filesystem::path contentFolder;     // empty: the one beside the program
-    std::string backend;                     // empty: see --backend above; no trailing "/"
+    std::optional<std::uint64_t> seed;    // none: drawn from the clock
+    std::filesystem::path dataFolder;     // empty: see the top of this file
+    std::filesystem::path contentFolder;  // empty: the one beside the program
+    std::string backend;                  // empty: see --backend above; no trailing "/"
     bool help = false;
-    std::filesystem::path screenshot;        // empty: no screenshot run
-    int frames = 0;                          // with a screenshot
+    std::filesystem::path screenshot;  // empty: no screenshot run
+    int frames = 0;                    // with a screenshot
     bool frameTimes = false;
-    bool watchAdverts = false;               // with --headless
-    bool selfCheck = false;                  // the services SDK's self-check instead of the game
+    bool watchAdverts = false;  // with --headless
+    bool selfCheck = false;     // the services SDK's self-check instead of the game
 };
 
 // What parsing gave: the options, or the reason they were refused.

@@ -1,13 +1,13 @@
 // The program's self-check mode.
 #include "SelfCheckRun.h"
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 
 #include "flow/GameBootstrap.h"
 #include "platform/log/Log.h"

@@ -19,9 +19,9 @@
 namespace quorble::app {
 
 struct SelfCheckDef {
-    std::string backend;           // "http://host[:port]", empty: the offline backend
-    std::ostream* out = nullptr;   // the check lines; null: standard output
-    std::ostream* notes = nullptr; // the data folder line and start-up failures; null: standard error
+    std::string backend;            // "http://host[:port]", empty: the offline backend
+    std::ostream* out = nullptr;    // the check lines; null: standard output
+    std::ostream* notes = nullptr;  // the data folder line and start-up failures; null: standard error
 };
 
 class SelfCheckRun {

@@ -1,13 +1,13 @@
 // The windowed game and the screenshot run: the window, UI drawing, sound and log wiring around GameBootstrap.
 #include "WindowedGame.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <iostream>
 #include <limits>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -205,7 +205,7 @@ struct Session {
         qb::Time::SetFixedDeltaTime(WindowedGame::FixedStepSeconds);
         qb::Time::SetTargetFrameRate(60);
         window->Attach(*engine);
-        qb::AdNetwork::UsePanel();  // adverts on screen, drawn with the game's UI
+        qb::AdNetwork::UsePanel();                    // adverts on screen, drawn with the game's UI
         qb::OfferWallSimulation::SetPanelMode(true);  // an opened offer wall is a panel to click, not a script
         ui = std::make_unique<qb::ImGuiUIBackend>();
         ui->Sprites().SetAtlasSource(GameAtlas);
@@ -309,8 +309,8 @@ Json DescribeFrame(const qb::Window& window, int frames) {
             float left = std::numeric_limits<float>::max(), top = left;
             float right = std::numeric_limits<float>::lowest(), bottom = right;
             for (int corner = 0; corner < 8; ++corner) {
-                qb::Vector3 p = toPicture({corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y,
-                                           corner & 4 ? high.z : low.z});
+                qb::Vector3 p =
+                    toPicture({corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z});
                 left = std::min(left, p.x);
                 right = std::max(right, p.x);
                 top = std::min(top, p.y);
@@ -435,7 +435,8 @@ int WindowedGame::Screenshot(const ScreenshotDef& def) {
         !shot)
         return fail(shot.ErrorMessage());
     const std::string side = png + ".json";
-    if (qb::Result<void> written = qb::files::WriteAllAtomic(side, DescribeFrame(*session.window, def.frames).dump(2) + "\n");
+    if (qb::Result<void> written =
+            qb::files::WriteAllAtomic(side, DescribeFrame(*session.window, def.frames).dump(2) + "\n");
         !written)
         return fail(qb::Format("the side file {0} could not be written: {1}", side, written.ErrorMessage()));
 
@@ -443,8 +444,9 @@ int WindowedGame::Screenshot(const ScreenshotDef& def) {
                       session.window->Width(), session.window->Height(), def.frames, side);
     if (def.frameTimes) {
         const qb::FrameTimes t = session.window->AverageFrameTimes();
-        out << qb::Format("frame_times: frames={0} simulation_ms={1:0.00} ui_ms={2:0.00} rendering_ms={3:0.00} total_ms={4:0.00}\n",
-                          t.frames, t.simulationMs, t.uiMs, t.renderingMs, t.totalMs);
+        out << qb::Format(
+            "frame_times: frames={0} simulation_ms={1:0.00} ui_ms={2:0.00} rendering_ms={3:0.00} total_ms={4:0.00}\n",
+            t.frames, t.simulationMs, t.uiMs, t.renderingMs, t.totalMs);
     }
     out.flush();
     return 0;

@@ -52,7 +52,7 @@ struct WindowedGameDef {
 struct WindowedRun {
     bool opened = false;  // false: no window could be opened and nothing ran (see reason)
     std::string reason;
-    int exitCode = 0;     // once opened: 0, or 1 when the game could not be assembled
+    int exitCode = 0;  // once opened: 0, or 1 when the game could not be assembled
 };
 
 struct ScreenshotDef {
@@ -60,10 +60,10 @@ struct ScreenshotDef {
     int frames = 1;                    // frames drawn from the end of the countdown, the last one written
     std::filesystem::path dataFolder;  // empty: a fresh temporary folder, removed at the end
     std::uint64_t seed = 1;
-    bool frameTimes = false;           // print the frame-time split of the counted frames
-    std::string backend;               // a backend's base address; empty: the offline backend
-    std::ostream* out = nullptr;       // the result lines; null: standard output
-    std::ostream* notes = nullptr;     // the data folder, failures; null: standard error
+    bool frameTimes = false;        // print the frame-time split of the counted frames
+    std::string backend;            // a backend's base address; empty: the offline backend
+    std::ostream* out = nullptr;    // the result lines; null: standard output
+    std::ostream* notes = nullptr;  // the data folder, failures; null: standard error
 };
 
 class WindowedGame {

@@ -22,7 +22,8 @@ namespace {
 quorble::ArenaDefinition LargestArena() {
     quorble::ArenaDefinition largest;
     for (const char* key : {"Arena_Hexfield", "Arena_Ring", "Arena_Cross"}) {
-        auto arena = quorble::ArenaDefinition::Load(qb::ContentFolder::Path() / "arenas" / (std::string(key) + ".json"), key);
+        auto arena =
+            quorble::ArenaDefinition::Load(qb::ContentFolder::Path() / "arenas" / (std::string(key) + ".json"), key);
         if (arena && arena.Value().parts.size() > largest.parts.size()) largest = std::move(arena).Value();
     }
     return largest;
@@ -92,7 +93,7 @@ struct GroundScene {
         engine.Frame();
         for (int i = 0; i < 9 && i < static_cast<int>(arena.spawnPoints.size()); ++i) {
             qb::Vector3 feet = arena.spawnPoints[static_cast<std::size_t>(i)] - qb::Vector3(0, 0.02f, 0);
-            points.push_back(feet);                                  // a character's feet
+            points.push_back(feet);                                   // a character's feet
             points.push_back(feet + qb::Vector3(0.8f, 0.03f, 0.5f));  // its ball, rolling in front
         }
     }

@@ -24,7 +24,8 @@ using namespace quorble;
 // An engine over a temporary save folder, with a record as full as a long-played game's.
 class SaveWorld {
 public:
-    SaveWorld() : folder_(std::filesystem::temp_directory_path() / ("quorble-data-bench-" + std::to_string(::getpid()))) {
+    SaveWorld()
+        : folder_(std::filesystem::temp_directory_path() / ("quorble-data-bench-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(folder_);
         qb::DataFolder::SetPath(folder_);
         qb::Preferences::UseMemory();
@@ -53,7 +54,8 @@ public:
             skin.id = id;
             save.UnlockSkin(skin);
         }
-        for (const char* skill : {"Acceleration", "FrozenHeart", "Giantize", "Hidden", "MagicChariot", "Mine", "Unshakable"}) {
+        for (const char* skill :
+             {"Acceleration", "FrozenHeart", "Giantize", "Hidden", "MagicChariot", "Mine", "Unshakable"}) {
             save.UnlockSkill(skill, true);
             for (int i = 0; i < 4; ++i) save.UpgradeSkill(skill);
         }

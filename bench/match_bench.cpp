@@ -61,8 +61,8 @@ public:
         qb::GameObject::Create("Canvas").AddComponent<CanvasManager>();
         CanvasManager::SetTemplateSource([](std::string key) -> qb::Task<ScreenTemplateLoad> {
             auto found = ScreenTemplates::Find(key);
-            co_return ScreenTemplateLoad{found ? ScreenTemplateLoad::Status::Succeeded : ScreenTemplateLoad::Status::Failed,
-                                         found};
+            co_return ScreenTemplateLoad{
+                found ? ScreenTemplateLoad::Status::Succeeded : ScreenTemplateLoad::Status::Failed, found};
         });
         AddressablesManager* assets = AddressablesManager::I();
         assets->storeDef.cacheFolder = folder / "content-cache";
@@ -78,7 +78,8 @@ public:
         Run(manager->EnterBattlefield());
         if (BattlePlatform* arena = MapManager::I()->CurrentBattlefield()) arena->BeginBreak(1e9f, 1e9f);
         for (const auto& ref : manager->EnemyList())
-            if (BaseCharacter* c = ref.Get(); c && c->GetStatSystem()) c->GetStatSystem()->characterStats.bonusLife = 1 << 20;
+            if (BaseCharacter* c = ref.Get(); c && c->GetStatSystem())
+                c->GetStatSystem()->characterStats.bonusLife = 1 << 20;
         auto& pilot = qb::GameObject::Create("Autopilot").AddComponent<Autopilot>();
         pilot.player = manager->Player();
         pilot.output = [](const qb::Vector2& stick) { InputReader::Asset()->OnMove(stick); };
@@ -142,8 +143,9 @@ int main(int argc, char** argv) {
         std::sort(gFrameMicros.begin(), gFrameMicros.end());
         const double median = gFrameMicros[gFrameMicros.size() / 2];
         const double p95 = gFrameMicros[gFrameMicros.size() * 95 / 100];
-        std::printf("match frame (9 characters, 1/60 s, 50 physics steps/s): median %.1f us, p95 %.1f us over %zu frames\n",
-                    median, p95, gFrameMicros.size());
+        std::printf(
+            "match frame (9 characters, 1/60 s, 50 physics steps/s): median %.1f us, p95 %.1f us over %zu frames\n",
+            median, p95, gFrameMicros.size());
     }
     return 0;
 }

@@ -57,8 +57,9 @@ private:
         static const std::string body =
             "{\n  \"data\": 120,\n  \"isSuccess\": true,\n  \"statusCode\": 200,\n  \"success\": {\n    \"code\": "
             "\"GET_SUCCESS\",\n    \"message\": \"Get data success.\"\n  }\n}";
-        static const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                          std::to_string(body.size()) + "\r\n\r\n" + body;
+        static const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body;
         std::string pending;
         char buffer[8192];
         while (true) {
@@ -135,8 +136,10 @@ void BM_HttpSendThroughFrameLoop(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<qb::Task<qb::HttpResponse>> tasks;
         for (int i = 0; i < parallel; ++i)
-            tasks.push_back(qb::Http::Send(qb::HttpRequest{
-                qb::HttpMethod::Get, url, {{"Authorization", "Bearer " + token}, {"Content-Type", "application/json"}}}));
+            tasks.push_back(qb::Http::Send(
+                qb::HttpRequest{qb::HttpMethod::Get,
+                                url,
+                                {{"Authorization", "Bearer " + token}, {"Content-Type", "application/json"}}}));
         frames += RunUntilDone(engine, tasks);
         for (auto& t : tasks)
             if (!t.Result().Ok()) state.SkipWithError("request failed");
@@ -150,11 +153,14 @@ BENCHMARK(BM_HttpSendThroughFrameLoop)->Arg(1)->Arg(8)->Unit(benchmark::kMicrose
 void BM_HttpPutRecordThroughFrameLoop(benchmark::State& state) {
     qb::Engine engine;
     const std::string url = Server().Url();
-    const std::string body = "{\n  \"coin\": 120,\n  \"exp\": 45,\n  \"levelMapCurrent\": 3,\n  \"highRecord\": 9,\n  "
-                             "\"gameData\": \"" + std::string(4096, 'Q') + "\"\n}";
+    const std::string body =
+        "{\n  \"coin\": 120,\n  \"exp\": 45,\n  \"levelMapCurrent\": 3,\n  \"highRecord\": 9,\n  "
+        "\"gameData\": \"" +
+        std::string(4096, 'Q') + "\"\n}";
     for (auto _ : state) {
         std::vector<qb::Task<qb::HttpResponse>> tasks;
-        tasks.push_back(qb::Http::Send(qb::HttpRequest{qb::HttpMethod::Put, url, {{"Content-Type", "application/json"}}, body}));
+        tasks.push_back(
+            qb::Http::Send(qb::HttpRequest{qb::HttpMethod::Put, url, {{"Content-Type", "application/json"}}, body}));
         RunUntilDone(engine, tasks);
         if (!tasks[0].Result().Ok()) state.SkipWithError("request failed");
     }

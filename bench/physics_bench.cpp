@@ -51,8 +51,8 @@ Layout MakeLayout() {
     float dx = std::sqrt(3.0f) * kPartRadius, dz = 1.5f * kPartRadius;
     for (int row = 0; row < 6; ++row)
         for (int col = 0; col < 10; ++col)
-            l.parts.push_back({(static_cast<float>(col) - 4.5f + (row % 2) * 0.5f) * dx, 0,
-                               (static_cast<float>(row) - 2.5f) * dz});
+            l.parts.push_back(
+                {(static_cast<float>(col) - 4.5f + (row % 2) * 0.5f) * dx, 0, (static_cast<float>(row) - 2.5f) * dz});
     for (int i = 0; i < 6; ++i) {
         float a = qb::math::Pi / 3 * static_cast<float>(i) + qb::math::Pi / 6;
         l.hexagon.push_back({kPartRadius * std::cos(a), 0, kPartRadius * std::sin(a)});
@@ -81,9 +81,7 @@ Vector3 SteerVelocity(const Vector3& p, float ring, float speed) {
     return tangent * speed + radial * (ring - r);
 }
 
-float Ring(const Vector3& start) {
-    return glm::length(Vector3(start.x, 0, start.z));
-}
+float Ring(const Vector3& start) { return glm::length(Vector3(start.x, 0, start.z)); }
 
 float Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -163,8 +161,8 @@ struct LayerScene {
             qb::GameObject& c = qb::GameObject::Create("Character");
             c.SetLayer(9);
             c.transform().SetPosition(l.characters[i] + Vector3(0, 1, 0));
-            c.AddComponent<qb::Rigidbody>(qb::RigidbodyDef{
-                .mass = l.characterMass[i], .constraints = qb::RigidbodyConstraints::FreezeRotation});
+            c.AddComponent<qb::Rigidbody>(
+                qb::RigidbodyDef{.mass = l.characterMass[i], .constraints = qb::RigidbodyConstraints::FreezeRotation});
             c.AddComponent<qb::CapsuleCollider>(qb::CapsuleColliderDef{.radius = 0.5f, .height = 2});
             auto& mover = c.AddComponent<CharacterMover>();
             mover.ring = Ring(l.characters[i]);
@@ -214,8 +212,7 @@ struct BareScene {
         info.m_angularDamping = 1 - std::pow(1 - 0.05f * kStep, 1 / kStep);  // angular drag 0.05
         auto* body = new btRigidBody(info);
         objects.emplace_back(body);
-        if (kinematic)
-            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        if (kinematic) body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         world.addRigidBody(body);
         body->forceActivationState(DISABLE_DEACTIVATION);
         return *body;
@@ -325,12 +322,9 @@ void BM_LayerGroundRays(benchmark::State& state) {
     int hits = 0;
     for (auto _ : state) {
         for (const Vector3& p : points)
-            hits += qb::Physics::Raycast(p + Vector3(0, 0.05f, 0), {0, -1, 0}, 0.1f, {.layerMask = ground})
-                        ? 1
-                        : 0;
+            hits += qb::Physics::Raycast(p + Vector3(0, 0.05f, 0), {0, -1, 0}, 0.1f, {.layerMask = ground}) ? 1 : 0;
         for (int k = 0; k < 2; ++k)
-            hits += static_cast<int>(
-                qb::Physics::RaycastAll(points[k] + Vector3(0, 1, 0), {0, -1, 0}, 100).size());
+            hits += static_cast<int>(qb::Physics::RaycastAll(points[k] + Vector3(0, 1, 0), {0, -1, 0}, 100).size());
     }
     benchmark::DoNotOptimize(hits);
     state.counters["rays"] = static_cast<double>(points.size() + 2);
@@ -345,8 +339,7 @@ void BM_BareBulletGroundRays(benchmark::State& state) {
     int hits = 0;
     for (auto _ : state) {
         for (const Vector3& p : points) {
-            btVector3 from = BareScene::Bt(p + Vector3(0, 0.05f, 0)),
-                      to = BareScene::Bt(p - Vector3(0, 0.05f, 0));
+            btVector3 from = BareScene::Bt(p + Vector3(0, 0.05f, 0)), to = BareScene::Bt(p - Vector3(0, 0.05f, 0));
             btCollisionWorld::ClosestRayResultCallback closest(from, to);
             scene.world.rayTest(from, to, closest);
             hits += closest.hasHit() ? 1 : 0;

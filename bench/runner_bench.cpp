@@ -2,12 +2,12 @@
 // interactive main menu without the splash bar's easing, and the resident size after 50 matches against 1.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <ostream>
 #include <streambuf>
-#include <unistd.h>
 
 #include "HeadlessRunner.h"
 #include "core/Utilities.h"
@@ -90,7 +90,13 @@ void BM_WholeMatch(benchmark::State& state) {
     state.counters["sim_min"] = simulated / 60.0;
     state.counters["s_per_sim_min"] = simulated > 0 ? wall / (simulated / 60.0) : 0.0;
 }
-BENCHMARK(BM_WholeMatch)->ArgName("frames_recorded")->Arg(1)->Arg(0)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeMatch)
+    ->ArgName("frames_recorded")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // From a new engine to the main menu taking taps, offline; the frames spent while the start-up waits for the
 // splash bar's easing are left out of the iteration time ("splash_ms" shows them).

@@ -51,7 +51,8 @@ struct Screen {
             if (!groups) {
                 auto* rect = card.GetComponent<RectTransform>();
                 rect->SetAnchors({0, 1}, {0, 1});
-                rect->SetAnchoredPosition({95.0f + 200.0f * static_cast<float>(i % 5), -120.0f - 250.0f * static_cast<float>(i / 5)});
+                rect->SetAnchoredPosition(
+                    {95.0f + 200.0f * static_cast<float>(i % 5), -120.0f - 250.0f * static_cast<float>(i / 5)});
             }
             card.AddComponent<Image>();
             card.AddComponent<Button>();
@@ -67,7 +68,9 @@ struct Screen {
         }
         for (int i = 0; i < 4; ++i) {
             GameObject& button = Child(row, "Button", {235, 120});
-            if (!groups) button.GetComponent<RectTransform>()->SetAnchoredPosition({-382.5f + 255.0f * static_cast<float>(i), 0});
+            if (!groups)
+                button.GetComponent<RectTransform>()->SetAnchoredPosition(
+                    {-382.5f + 255.0f * static_cast<float>(i), 0});
             button.AddComponent<Image>();
         }
         UISystem::UpdateLayout();
@@ -91,9 +94,9 @@ struct Screen {
 
 void PerWidget(benchmark::State& state, const Screen& screen) {
     state.counters["widgets"] = screen.widgets;
-    state.counters["per_widget_ns"] = benchmark::Counter(static_cast<double>(screen.widgets),
-                                                         benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    state.counters["per_widget_ns"] =
+        benchmark::Counter(static_cast<double>(screen.widgets),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // Laid out by groups, nothing changed since the last pass: the live controllers make every pass walk it.
@@ -141,7 +144,8 @@ BENCHMARK(BM_FrameWithScreen)->ArgName("static")->Arg(1)->Arg(0)->Unit(benchmark
 void BM_HitTest(benchmark::State& state) {
     Screen screen(static_cast<int>(state.range(0)));
     std::vector<Vector2> points;
-    for (int i = 0; i < 64; ++i) points.push_back({static_cast<float>((i * 137) % 1080), static_cast<float>((i * 311) % 1920)});
+    for (int i = 0; i < 64; ++i)
+        points.push_back({static_cast<float>((i * 137) % 1080), static_cast<float>((i * 311) % 1920)});
     std::size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(UISystem::Raycast(points[i++ % points.size()]));
     state.counters["widgets"] = screen.widgets;

@@ -56,7 +56,8 @@ UIDrawList Hud(int count) {
         frame.sprite = {"HUD", "Frame"};
         frame.imageType = ImageType::Sliced;
         push(frame);
-        push(Label({20, 900.0f - static_cast<float>(i % 10) * 30}, {200, 28}, std::to_string(i % 10 + 1) + ". Blowing!", 24));
+        push(Label({20, 900.0f - static_cast<float>(i % 10) * 30}, {200, 28}, std::to_string(i % 10 + 1) + ". Blowing!",
+                   24));
         UIDrawCommand rich = Label({300, 900.0f - static_cast<float>(i % 10) * 30}, {200, 28}, "", 24);
         rich.runs = {{"Kill ", {1, 1, 1, 1}}, {std::to_string(i), {1, 0.9f, 0.2f, 1}}};
         push(rich);
@@ -116,7 +117,8 @@ BENCHMARK(BM_HudDrawList)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicro
 void BM_HudWithConsole(benchmark::State& state) {
     auto ui = MakeBackend();
     LogConsole console;
-    for (int i = 0; i < 600; ++i) console.Write(LogLevel::Info, "GET /api/v1/user/money answered 200 in " + std::to_string(i) + " ms");
+    for (int i = 0; i < 600; ++i)
+        console.Write(LogLevel::Info, "GET /api/v1/user/money answered 200 in " + std::to_string(i) + " ms");
     console.SetVisible(true);
     ui->SetConsole(&console);
     UIDrawList list = Hud(300);

@@ -54,7 +54,8 @@ struct MatchScene {
         auto& camera = cam.AddComponent<Camera>();
         camera.SetFieldOfView(50);
         camera.SetBackgroundColor({0.55f, 0.78f, 0.95f, 1});
-        MeshRenderer& water = Put("Surface", PrimitiveType::Plane, {0, -1.5f, 0}, {40, 1, 40}, Paint("Water", {0.16f, 0.45f, 0.82f, 1}));
+        MeshRenderer& water =
+            Put("Surface", PrimitiveType::Plane, {0, -1.5f, 0}, {40, 1, 40}, Paint("Water", {0.16f, 0.45f, 0.82f, 1}));
         water.SetCastShadows(false);
         const Color tiles[] = {{0.95f, 0.78f, 0.45f, 1}, {0.55f, 0.85f, 0.5f, 1}, {0.9f, 0.6f, 0.55f, 1}};
         int index = 0;
@@ -70,7 +71,8 @@ struct MatchScene {
             float a = static_cast<float>(i) * 0.698f;
             Vector3 p{6 * std::cos(a), 0, 6 * std::sin(a)};
             Color skin{0.3f + 0.07f * static_cast<float>(i), 0.9f - 0.08f * static_cast<float>(i), 0.4f, 1};
-            MeshRenderer& body = Put("Character", PrimitiveType::Capsule, p + Vector3(0, 0.8f, 0), {0.8f, 0.4f, 0.8f}, Paint("Skin", skin));
+            MeshRenderer& body = Put("Character", PrimitiveType::Capsule, p + Vector3(0, 0.8f, 0), {0.8f, 0.4f, 0.8f},
+                                     Paint("Skin", skin));
             MeshRenderer& head = Put("Head", PrimitiveType::Sphere, {0, 0, 0}, {1, 1, 1}, Paint("Head", skin));
             head.transform().SetParent(&body.transform(), false);
             head.transform().SetLocalPosition({0, 1.75f, 0});
@@ -86,8 +88,8 @@ struct MatchScene {
         for (int i = 0; i < 3; ++i) {
             GameObject& fx = GameObject::Create("HitEffect");
             fx.transform().SetPosition({-4.0f + 4.0f * static_cast<float>(i), 1, 2});
-            fx.AddComponent<ParticleSystem>(ParticleSystemDef{.startSize = 0.35f, .startColor = {1, 0.92f, 0.45f, 1},
-                                                              .emissionRate = 120, .maxParticles = 60});
+            fx.AddComponent<ParticleSystem>(ParticleSystemDef{
+                .startSize = 0.35f, .startColor = {1, 0.92f, 0.45f, 1}, .emissionRate = 120, .maxParticles = 60});
         }
     }
 
@@ -146,8 +148,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (Window::DisplayAvailable()) {
         auto made = Window::Create(WindowDef{.vsync = false, .hidden = true});
-        if (made) gWindow = std::move(made.Value());
-        else std::fprintf(stderr, "no window: %s\n", made.ErrorMessage().c_str());
+        if (made)
+            gWindow = std::move(made.Value());
+        else
+            std::fprintf(stderr, "no window: %s\n", made.ErrorMessage().c_str());
     } else {
         std::fprintf(stderr, "no display: the window benchmarks are skipped (run under xvfb-run)\n");
     }

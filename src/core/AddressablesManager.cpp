@@ -15,7 +15,8 @@ AddressablesManager::AddressablesManager() {
 
 void AddressablesManager::LogFailedLoad(const std::string& key, const std::string& reason) {
     // Written whole, not as a pattern: keys may hold braces. One line: the failure and its reason.
-    qb::Log::Write(qb::LogLevel::Warning, "<color=red>Failed load " + key + " addressable in device</color>: " + reason);
+    qb::Log::Write(qb::LogLevel::Warning,
+                   "<color=red>Failed load " + key + " addressable in device</color>: " + reason);
 }
 
 void AddressablesManager::LogCompletedLoad(const std::string& key) {

@@ -69,7 +69,8 @@ constexpr std::string_view AssetTypeName() {
 
 // What Load<T> yields: the shared value, or for qb::GameObject the handle of the new instance.
 template <typename T>
-using AssetLoadResult = std::conditional_t<std::is_same_v<T, qb::GameObject>, qb::Ref<qb::GameObject>, std::shared_ptr<T>>;
+using AssetLoadResult =
+    std::conditional_t<std::is_same_v<T, qb::GameObject>, qb::Ref<qb::GameObject>, std::shared_ptr<T>>;
 
 // How LoadScene treats the objects already in the scene.
 enum class LoadSceneMode { Single, Additive };
@@ -176,7 +177,8 @@ qb::Task<AssetLoadResult<T>> AddressablesManager::Load(std::string key, bool cre
 
 template <typename T>
 qb::Task<std::shared_ptr<T>> AddressablesManager::Load(qb::AssetReference assetReference) {
-    static_assert(!std::is_same_v<T, qb::GameObject>, "a reference loads the template itself: ask for qb::TemplateAsset");
+    static_assert(!std::is_same_v<T, qb::GameObject>,
+                  "a reference loads the template itself: ask for qb::TemplateAsset");
     const std::string& key = assetReference.runtimeKey;
     if (!hasInit_ || !store_) {
         LogFailedLoad(key, "the catalogue was not read");

@@ -101,8 +101,8 @@ bool DateTime::IsValid() const {
 }
 
 std::string DateTime::ToString() const {
-    std::string text = qb::Format("{0:0000}-{1:00}-{2:00} {3:00}:{4:00}:{5:00}.{6:000}", year, month, day, hour,
-                                  minute, second, millisecond);
+    std::string text = qb::Format("{0:0000}-{1:00}-{2:00} {3:00}:{4:00}:{5:00}.{6:000}", year, month, day, hour, minute,
+                                  second, millisecond);
     if (kind == DateTimeKind::Utc) text += " UTC";
     if (kind == DateTimeKind::Local) text += " local";
     return text;

@@ -45,9 +45,7 @@ struct DateTime {
     // "yyyy-MM-dd HH:mm:ss.fff" followed by " UTC" or " local" when marked.
     std::string ToString() const;
 
-    friend bool operator==(const DateTime& a, const DateTime& b) {
-        return (a <=> b) == std::strong_ordering::equal;
-    }
+    friend bool operator==(const DateTime& a, const DateTime& b) { return (a <=> b) == std::strong_ordering::equal; }
     friend std::strong_ordering operator<=>(const DateTime& a, const DateTime& b);
 };
 

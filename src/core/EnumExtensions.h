@@ -123,19 +123,21 @@ constexpr Declaration<T, 0> MakeDeclaration(std::string_view fullName) {
 }
 
 template <typename T>
-concept HasDeclaration = requires(T value) { QuorbleEnumDeclaration(value); };
+concept HasDeclaration = requires(T value) {
+    QuorbleEnumDeclaration(value);
+};
 
 }  // namespace enum_detail
 
 // Marks `Type` as a set of flags with its full name and every value it defines (in any order).
-#define QUORBLE_FLAG_ENUM(Type, fullNameText, ...)                                             \
-    [[maybe_unused]] constexpr auto QuorbleEnumDeclaration(Type) {                             \
+#define QUORBLE_FLAG_ENUM(Type, fullNameText, ...)                                               \
+    [[maybe_unused]] constexpr auto QuorbleEnumDeclaration(Type) {                               \
         return ::quorble::enum_detail::MakeDeclaration<Type>(fullNameText, true, {__VA_ARGS__}); \
     }
 
 // Gives a plain (non-flag) enumeration its full name for messages.
-#define QUORBLE_ENUM_NAME(Type, fullNameText)                             \
-    [[maybe_unused]] constexpr auto QuorbleEnumDeclaration(Type) {        \
+#define QUORBLE_ENUM_NAME(Type, fullNameText)                               \
+    [[maybe_unused]] constexpr auto QuorbleEnumDeclaration(Type) {          \
         return ::quorble::enum_detail::MakeDeclaration<Type>(fullNameText); \
     }
 

@@ -27,7 +27,7 @@ public:
     EventCallback() = default;
 
     template <typename C>
-        requires std::is_base_of_v<qb::Object, C>
+    requires std::is_base_of_v<qb::Object, C>
     static EventCallback Of(C* target, void (C::*method)(qb::Component*, const EventArgs*)) {
         EventCallback cb;
         if (!target || !method) return cb;

@@ -34,9 +34,9 @@ public:
           }) {}
 
     template <typename Ordering>
-        requires requires(const Ordering& ordering, const T& a, const T& b) {
-            { ordering.Compare(a, b) } -> std::convertible_to<int>;
-        }
+    requires requires(const Ordering& ordering, const T& a, const T& b) {
+        { ordering.Compare(a, b) } -> std::convertible_to<int>;
+    }
     explicit PriorityQueue(Ordering ordering)
         : _compare([ordering = std::move(ordering)](const T& a, const T& b) {
               return static_cast<int>(ordering.Compare(a, b));

@@ -37,8 +37,9 @@ public:
     // The shipped table with its clips.
     static SoundConfig LoadBuiltIn();
     // A table from its JSON; `clipLoader` gives a clip by name (or null).
-    static SoundConfig FromJson(const nlohmann::ordered_json& json,
-                                const std::function<std::shared_ptr<const qb::AudioClip>(const std::string&)>& clipLoader);
+    static SoundConfig FromJson(
+        const nlohmann::ordered_json& json,
+        const std::function<std::shared_ptr<const qb::AudioClip>(const std::string&)>& clipLoader);
 
     // The row for the key, or null.
     const AudioConfig* GetAudio(std::string_view name) const;

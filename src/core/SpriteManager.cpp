@@ -66,9 +66,8 @@ std::shared_ptr<const qb::SpriteAtlas> SpriteManager::LoadBuiltInAtlas(const std
     return MakeAtlas(data.Value(), (std::filesystem::path(file).parent_path() / texture).generic_string());
 }
 
-std::shared_ptr<const qb::Sprite> SpriteManager::Lookup(std::shared_ptr<const qb::SpriteAtlas>& atlas,
-                                                        const char* name, const char* file,
-                                                        std::string_view iconName) {
+std::shared_ptr<const qb::Sprite> SpriteManager::Lookup(std::shared_ptr<const qb::SpriteAtlas>& atlas, const char* name,
+                                                        const char* file, std::string_view iconName) {
     if (!atlas) atlas = LoadBuiltInAtlas(name, file);
     auto sprite = atlas->GetSprite(iconName);
     if (!sprite) qb::Log::Warning("SpriteManager: no icon '{0}' in atlas {1}", iconName, atlas->Name());

@@ -284,7 +284,8 @@ int Utilities::GetVersionNumber(std::string_view versionText) {
     std::vector<std::string_view> parts;
     for (std::size_t start = 0;;) {
         std::size_t dot = versionText.find('.', start);
-        parts.push_back(versionText.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+        parts.push_back(
+            versionText.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }

@@ -122,7 +122,8 @@ struct NamedValue {
     T value;
     std::string ToString() const { return qb::Format("{{ {0} = {1} }}", name, value); }
 };
-#define QB_NAMED(variable) ::quorble::NamedValue<std::decay_t<decltype(variable)>>{#variable, variable}
+#define QB_NAMED(variable) \
+    ::quorble::NamedValue<std::decay_t<decltype(variable)>> { #variable, variable }
 
 namespace utilities_detail {
 // The name in an item's text form: without one leading "{" and one trailing "}", cut at the first "=", trimmed.
@@ -132,7 +133,9 @@ std::string NameFromTextForm(std::string_view text);
 // The component types CopyComponent takes name their public fields, in a static function of the type:
 //   static constexpr auto PublicFields() { return std::make_tuple(&Spinner::speed, &Spinner::axis); }
 template <typename T>
-concept HasPublicFields = std::is_base_of_v<qb::Component, T> && requires { T::PublicFields(); };
+concept HasPublicFields = std::is_base_of_v<qb::Component, T> && requires {
+    T::PublicFields();
+};
 
 class Utilities {
 public:
@@ -191,7 +194,8 @@ public:
 
     // --- Containers and texts ---
     template <typename Map, typename Key, typename Value>
-    static typename Map::mapped_type GetValueOrDefault(const Map& dictionary, const Key& key, const Value& defaultValue) {
+    static typename Map::mapped_type GetValueOrDefault(const Map& dictionary, const Key& key,
+                                                       const Value& defaultValue) {
         auto found = dictionary.find(key);
         if (found == dictionary.end()) return defaultValue;
         return found->second;

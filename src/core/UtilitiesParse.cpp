@@ -145,8 +145,8 @@ float Utilities::ParseFloat(std::string_view s, bool& error) {
     float value = 0;
     bool read = false;
     if (!digits.empty()) {
-        auto [end, failure] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                              std::chars_format::general);
+        auto [end, failure] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
         // from_chars also reads "inf" and "nan", which no table wants.
         read = failure == std::errc() && end == digits.data() + digits.size() && std::isfinite(value);
     }

@@ -65,8 +65,8 @@ struct EnumMember {
 // The type a cell is parsed as.
 struct ParseType {
     ParseKind kind = ParseKind::Other;
-    std::string_view name = "record";      // "int", "float", "string", ..., or the enumeration's full name
-    std::span<const EnumMember> members;   // Enum only; empty when the enumeration lists none
+    std::string_view name = "record";     // "int", "float", "string", ..., or the enumeration's full name
+    std::span<const EnumMember> members;  // Enum only; empty when the enumeration lists none
 };
 
 // A parsed enumeration value, typed by the enumeration's full name.
@@ -90,15 +90,24 @@ concept HasEnumMembers = requires(E value) {
 // The ParseType of a C++ field type.
 template <typename T>
 constexpr ParseType ParseTypeOf() {
-    if constexpr (std::is_same_v<T, std::string>) return {ParseKind::Text, "string", {}};
-    else if constexpr (std::is_same_v<T, bool>) return {ParseKind::Bool, "bool", {}};
-    else if constexpr (std::is_same_v<T, int>) return {ParseKind::Int, "int", {}};
-    else if constexpr (std::is_same_v<T, float>) return {ParseKind::Float, "float", {}};
-    else if constexpr (std::is_same_v<T, std::vector<std::string>>) return {ParseKind::TextArray, "string[]", {}};
-    else if constexpr (std::is_same_v<T, std::vector<int>>) return {ParseKind::IntArray, "int[]", {}};
-    else if constexpr (std::is_same_v<T, std::vector<float>>) return {ParseKind::FloatArray, "float[]", {}};
-    else if constexpr (std::is_same_v<T, qb::Vector3>) return {ParseKind::Vector3, "Vector3", {}};
-    else if constexpr (std::is_same_v<T, qb::Vector2>) return {ParseKind::Vector2, "Vector2", {}};
+    if constexpr (std::is_same_v<T, std::string>)
+        return {ParseKind::Text, "string", {}};
+    else if constexpr (std::is_same_v<T, bool>)
+        return {ParseKind::Bool, "bool", {}};
+    else if constexpr (std::is_same_v<T, int>)
+        return {ParseKind::Int, "int", {}};
+    else if constexpr (std::is_same_v<T, float>)
+        return {ParseKind::Float, "float", {}};
+    else if constexpr (std::is_same_v<T, std::vector<std::string>>)
+        return {ParseKind::TextArray, "string[]", {}};
+    else if constexpr (std::is_same_v<T, std::vector<int>>)
+        return {ParseKind::IntArray, "int[]", {}};
+    else if constexpr (std::is_same_v<T, std::vector<float>>)
+        return {ParseKind::FloatArray, "float[]", {}};
+    else if constexpr (std::is_same_v<T, qb::Vector3>)
+        return {ParseKind::Vector3, "Vector3", {}};
+    else if constexpr (std::is_same_v<T, qb::Vector2>)
+        return {ParseKind::Vector2, "Vector2", {}};
     else if constexpr (std::is_enum_v<T>) {
         if constexpr (parse_detail::HasEnumMembers<T>)
             return {ParseKind::Enum, FlagEnumTraits<T>::fullName, EnumMembersOf(T{})};

@@ -14,7 +14,8 @@ CharacterConfig CharacterConfig::FromJson(const Json& json, std::string_view key
 }
 
 qb::Result<CharacterConfig> CharacterConfig::FromJson(const Json& json) {
-    if (!json.is_object()) return qb::Error{qb::Format("CharacterConfig: expected an object, found {0}", json.type_name())};
+    if (!json.is_object())
+        return qb::Error{qb::Format("CharacterConfig: expected an object, found {0}", json.type_name())};
     return FromJson(json, "CharacterConfig");
 }
 

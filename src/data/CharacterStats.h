@@ -25,17 +25,17 @@ enum class eTeam : std::int32_t { Human = 0, Npc = 1 };
 QUORBLE_ENUM_NAME(eTeam, "quorble::eTeam")
 
 struct CharacterStats {
-    float speed = 0;              // ground speed the mover applies
-    float mass = 0;               // rigid-body mass; grows on kills
-    float scaleSize = 0;          // uniform scale at set-up
-    float detectRadius = 0;       // NPC perception radius
-    float checkFallDistance = 0;  // NPC look-ahead of its fall test
+    float speed = 0;                                    // ground speed the mover applies
+    float mass = 0;                                     // rigid-body mass; grows on kills
+    float scaleSize = 0;                                // uniform scale at set-up
+    float detectRadius = 0;                             // NPC perception radius
+    float checkFallDistance = 0;                        // NPC look-ahead of its fall test
     std::vector<std::pair<eTeam, float>> chooseTarget;  // weights of the team an NPC targets, in order
-    float dodgeRate = 0;          // percent: the chance of skipping the threat search
-    float powerMultiplier = 0;    // push factor while powered up
-    qb::Vector2 thinkInterval{0, 0};  // (min, max) seconds between NPC decisions
-    float bonusCoin = 0;          // percent added to the match coin reward
-    int bonusLife = 0;            // eliminations that respawn instead
+    float dodgeRate = 0;                                // percent: the chance of skipping the threat search
+    float powerMultiplier = 0;                          // push factor while powered up
+    qb::Vector2 thinkInterval{0, 0};                    // (min, max) seconds between NPC decisions
+    float bonusCoin = 0;                                // percent added to the match coin reward
+    int bonusLife = 0;                                  // eliminations that respawn instead
 
     // Reads the JSON form; bad members are logged (naming `context`) and keep their new-record values.
     static CharacterStats FromJson(const nlohmann::ordered_json& json, std::string_view context);

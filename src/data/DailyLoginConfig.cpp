@@ -30,7 +30,8 @@ DailyLoginConfig DailyLoginConfig::FromJson(const Json& json, std::string_view k
 }
 
 qb::Result<DailyLoginConfig> DailyLoginConfig::FromJson(const Json& json) {
-    if (!json.is_object()) return qb::Error{qb::Format("DailyLoginConfig: expected an object, found {0}", json.type_name())};
+    if (!json.is_object())
+        return qb::Error{qb::Format("DailyLoginConfig: expected an object, found {0}", json.type_name())};
     return FromJson(json, "DailyLoginConfig");
 }
 

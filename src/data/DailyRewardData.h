@@ -20,9 +20,9 @@ inline constexpr EnumMember eRewardTypeMembers[] = {{"Coin", 0}, {"Skin", 1}};
 constexpr std::span<const EnumMember> EnumMembersOf(eRewardType) { return eRewardTypeMembers; }
 
 struct DailyRewardData {
-    int day = 0;                                // the login day it belongs to, from 1 (the key)
+    int day = 0;  // the login day it belongs to, from 1 (the key)
     eRewardType rewardType = eRewardType::Coin;
-    std::string value;                          // the coin amount, or the skin id; decimal integers
+    std::string value;  // the coin amount, or the skin id; decimal integers
 
     static std::span<const RecordMember<DailyRewardData>> Fields();
     // JSON form: {"day": 1, "rewardType": 0, "value": "100"}.

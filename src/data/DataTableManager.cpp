@@ -87,9 +87,7 @@ qb::Task<void> DataTableManager::DoInitialize() {
 const quorble::MapListConfig& DataTableManager::MapList() const { return OrEmpty(mapList_); }
 const quorble::SkinConfig& DataTableManager::SkinConfig() const { return OrEmpty(skinConfig_); }
 const quorble::RankConfig& DataTableManager::RankConfig() const { return OrEmpty(rankConfig_); }
-const quorble::SkillLibraryConfig& DataTableManager::SkillLibraryConfig() const {
-    return OrEmpty(skillLibraryConfig_);
-}
+const quorble::SkillLibraryConfig& DataTableManager::SkillLibraryConfig() const { return OrEmpty(skillLibraryConfig_); }
 const quorble::UpgradeCharacterConfig& DataTableManager::UpgradeCharacterConfig() const {
     return OrEmpty(upgradeCharacterConfig_);
 }

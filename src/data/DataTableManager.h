@@ -36,9 +36,9 @@ class DataTableManager : public SingletonComponent<DataTableManager> {
     QB_COMPONENT(DataTableManager)
 public:
     // The asset keys of the seven tables, in loading order.
-    static constexpr std::string_view TableKeys[] = {"MapListConfig",          "SkinConfig",     "RankConfig",
-                                                     "SkillLibraryConfig",     "UpgradeCharacterConfig",
-                                                     "MatchNPCConfig",         "DailyLoginConfig"};
+    static constexpr std::string_view TableKeys[] = {
+        "MapListConfig",          "SkinConfig",     "RankConfig",      "SkillLibraryConfig",
+        "UpgradeCharacterConfig", "MatchNPCConfig", "DailyLoginConfig"};
 
     // Loads the seven tables (see the top of this file); called once by the start-up chain.
     qb::Task<void> DoInitialize();

@@ -101,7 +101,8 @@ EmotionConfig EmotionConfig::FromJson(const Json& json, std::string_view key) {
 }
 
 qb::Result<EmotionConfig> EmotionConfig::FromJson(const Json& json) {
-    if (!json.is_object()) return qb::Error{qb::Format("EmotionConfig: expected an object, found {0}", json.type_name())};
+    if (!json.is_object())
+        return qb::Error{qb::Format("EmotionConfig: expected an object, found {0}", json.type_name())};
     return FromJson(json, "EmotionConfig");
 }
 

@@ -60,8 +60,7 @@ int FieldValue::Compare(const FieldValue& a, const FieldValue& b) {
         const FieldValue& bad = a.kind_ == Kind::Unordered ? a : b;
         throw std::invalid_argument(qb::Format("At least one object must implement IComparable ({0}).", bad.text_));
     }
-    if (a.kind_ == Kind::None || b.kind_ == Kind::None)
-        throw std::invalid_argument("Cannot compare a missing value.");
+    if (a.kind_ == Kind::None || b.kind_ == Kind::None) throw std::invalid_argument("Cannot compare a missing value.");
     if (a.kind_ != b.kind_ || (a.kind_ == Kind::Enum && a.text_ != b.text_))
         throw std::invalid_argument(qb::Format("Object must be of type {0}.", a.TypeName()));
     switch (a.kind_) {

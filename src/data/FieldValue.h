@@ -62,14 +62,12 @@ inline FieldValue ToFieldValue(const FieldValue& value) { return value; }
 inline FieldValue ToFieldValue(bool value) { return FieldValue::Enum("bool", value ? 1 : 0); }
 // Enumerations by their integer value, typed by the name their QUORBLE_ENUM_NAME or QUORBLE_FLAG_ENUM gives.
 template <typename E>
-    requires std::is_enum_v<E>
-FieldValue ToFieldValue(E value) {
+requires std::is_enum_v<E> FieldValue ToFieldValue(E value) {
     return FieldValue::Enum(FlagEnumTraits<E>::fullName, static_cast<std::int64_t>(value));
 }
 // Lists, nested records and vectors have no ordering.
 template <typename T>
-    requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T>)
-FieldValue ToFieldValue(const T&) {
+requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T>) FieldValue ToFieldValue(const T&) {
     return FieldValue::Unordered("record");
 }
 

@@ -370,8 +370,7 @@ GameSave::RecordRead GameSave::Read(const std::string& text) {
 
 std::string GameSave::DamageOf(const std::string& text) { return Read(text).problem; }
 
-void GameSave::NoteNotIntact(const RecordRead& read, const std::string& text, std::string_view source,
-                             bool keepAside) {
+void GameSave::NoteNotIntact(const RecordRead& read, const std::string& text, std::string_view source, bool keepAside) {
     const bool unreadable = read.state == RecordRead::State::Unreadable;
     std::string line = qb::Format("The progress record from the {0} {1} ({2})", source,
                                   unreadable ? "cannot be read" : "is damaged", read.problem);
@@ -434,9 +433,10 @@ void GameSave::SetData(const std::string& text) {
         }
     }
     if (!record && damaged) {
-        qb::Log::Warning("No intact progress record: the one from the {0} is used, its refused fields at their "
-                         "defaults",
-                         damagedSource);
+        qb::Log::Warning(
+            "No intact progress record: the one from the {0} is used, its refused fields at their "
+            "defaults",
+            damagedSource);
         record = std::move(damaged);
     }
     readTexts.clear();

@@ -61,16 +61,20 @@ struct RecordMember {
 };
 
 // The accessor of a record's field, named as declared.
-#define QUORBLE_RECORD_FIELD(Record, field)                                                          \
-    ::quorble::RecordMember<Record> {                                                                \
-        #field, [](const Record& r) { return ::quorble::ToFieldValue(r.field); },                    \
-            ::quorble::ParseTypeOf<decltype(Record::field)>(), std::nullopt                          \
+#define QUORBLE_RECORD_FIELD(Record, field)                                                                    \
+    ::quorble::RecordMember<Record> {                                                                          \
+#field, [](const Record& r) { return ::quorble::ToFieldValue(r.field); },                              \
+                                                                               ::quorble::ParseTypeOf <        \
+                                                                                   decltype(Record::field)>(), \
+                                                                               std::nullopt                    \
     }
 // The same for a field that carries TableFieldAttributes.
-#define QUORBLE_RECORD_FIELD_MARKED(Record, field, attributes)                                       \
-    ::quorble::RecordMember<Record> {                                                                \
-        #field, [](const Record& r) { return ::quorble::ToFieldValue(r.field); },                    \
-            ::quorble::ParseTypeOf<decltype(Record::field)>(), attributes                            \
+#define QUORBLE_RECORD_FIELD_MARKED(Record, field, attributes)                                                 \
+    ::quorble::RecordMember<Record> {                                                                          \
+#field, [](const Record& r) { return ::quorble::ToFieldValue(r.field); },                              \
+                                                                               ::quorble::ParseTypeOf <        \
+                                                                                   decltype(Record::field)>(), \
+                                                                               attributes                      \
     }
 
 namespace table_detail {
@@ -162,8 +166,7 @@ public:
         return index < 0 ? nullptr : &records[static_cast<std::size_t>(index)];
     }
     template <typename V>
-        requires(!std::is_same_v<std::decay_t<V>, FieldValue>)
-    const TRecord* GetRecord(const V& value) const {
+    requires(!std::is_same_v<std::decay_t<V>, FieldValue>) const TRecord* GetRecord(const V& value) const {
         return GetRecord(ToFieldValue(value));
     }
 
@@ -179,10 +182,9 @@ public:
         return found;
     }
     template <typename V>
-        requires(!std::is_same_v<std::decay_t<V>, FieldValue>)
-    std::optional<std::vector<const TRecord*>> GetRecords(const V& value) const {
-        return GetRecords(ToFieldValue(value));
-    }
+    requires(!std::is_same_v<std::decay_t<V>, FieldValue>) std::optional<std::vector<const TRecord*>> GetRecords(
+        const V& value)
+    const { return GetRecords(ToFieldValue(value)); }
 
     const Member* GetPrimaryKeyInfo() const {
         if (!primaryKeyInfo && !primaryKeyName.empty())

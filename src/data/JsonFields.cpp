@@ -12,9 +12,7 @@
 namespace quorble {
 namespace {
 
-const char* KindName(const Json& value) {
-    return value.type_name();
-}
+const char* KindName(const Json& value) { return value.type_name(); }
 
 }  // namespace
 
@@ -230,9 +228,7 @@ Json JsonFields::ColorToJson(const qb::Color& value) {
     return json;
 }
 
-std::string JsonFields::Dump(const Json& value) {
-    return qb::json::Compact(value);
-}
+std::string JsonFields::Dump(const Json& value) { return qb::json::Compact(value); }
 
 qb::Result<Json> JsonFields::Parse(std::string_view text) {
     // A leading byte-order mark is not JSON but some writers add one.

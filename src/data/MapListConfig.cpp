@@ -30,7 +30,8 @@ MapListConfig MapListConfig::FromJson(const Json& json, std::string_view key) {
 }
 
 qb::Result<MapListConfig> MapListConfig::FromJson(const Json& json) {
-    if (!json.is_object()) return qb::Error{qb::Format("MapListConfig: expected an object, found {0}", json.type_name())};
+    if (!json.is_object())
+        return qb::Error{qb::Format("MapListConfig: expected an object, found {0}", json.type_name())};
     return FromJson(json, "MapListConfig");
 }
 

@@ -16,7 +16,7 @@ struct MatchData {
         int count = 0;               // how many NPCs of this kind join at that rank
     };
 
-    std::string characterConfigKey;           // asset key of this kind's CharacterConfig
+    std::string characterConfigKey;  // asset key of this kind's CharacterConfig
     std::vector<JoinableRank> participations;
 
     // JSON form: {"characterConfigKey": "...", "participations": [{"rank": 0, "count": 3}, ...]}.

@@ -47,7 +47,8 @@ MatchNPCConfig MatchNPCConfig::FromJson(const Json& json, std::string_view key) 
 }
 
 qb::Result<MatchNPCConfig> MatchNPCConfig::FromJson(const Json& json) {
-    if (!json.is_object()) return qb::Error{qb::Format("MatchNPCConfig: expected an object, found {0}", json.type_name())};
+    if (!json.is_object())
+        return qb::Error{qb::Format("MatchNPCConfig: expected an object, found {0}", json.type_name())};
     return FromJson(json, "MatchNPCConfig");
 }
 

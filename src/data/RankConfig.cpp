@@ -9,12 +9,9 @@ namespace quorble {
 
 std::span<const RecordMember<RankData>> RankData::Fields() {
     static const RecordMember<RankData> fields[] = {
-        QUORBLE_RECORD_FIELD(RankData, rank),
-        QUORBLE_RECORD_FIELD(RankData, rankName),
-        QUORBLE_RECORD_FIELD(RankData, iconName),
-        QUORBLE_RECORD_FIELD(RankData, point),
-        QUORBLE_RECORD_FIELD(RankData, scoreRewards),
-        QUORBLE_RECORD_FIELD(RankData, coinRewards),
+        QUORBLE_RECORD_FIELD(RankData, rank),         QUORBLE_RECORD_FIELD(RankData, rankName),
+        QUORBLE_RECORD_FIELD(RankData, iconName),     QUORBLE_RECORD_FIELD(RankData, point),
+        QUORBLE_RECORD_FIELD(RankData, scoreRewards), QUORBLE_RECORD_FIELD(RankData, coinRewards),
     };
     return fields;
 }

@@ -34,8 +34,8 @@ enum class eRank : std::int32_t {
 QUORBLE_ENUM_NAME(eRank, "quorble::eRank")
 // The member names, for the table import (a sheet names ranks as written here).
 inline constexpr EnumMember eRankMembers[] = {
-    {"Bronze", 0}, {"Bronze1", 1}, {"Bronze2", 2},  {"Silver", 3},   {"Silver1", 4},   {"Silver2", 5},
-    {"Gold", 6},   {"Gold1", 7},   {"Gold2", 8},    {"Diamond", 9},  {"Diamond1", 10}, {"Diamond2", 11},
+    {"Bronze", 0}, {"Bronze1", 1}, {"Bronze2", 2}, {"Silver", 3},  {"Silver1", 4},   {"Silver2", 5},
+    {"Gold", 6},   {"Gold1", 7},   {"Gold2", 8},   {"Diamond", 9}, {"Diamond1", 10}, {"Diamond2", 11},
 };
 constexpr std::span<const EnumMember> EnumMembersOf(eRank) { return eRankMembers; }
 

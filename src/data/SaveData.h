@@ -27,10 +27,10 @@
 namespace quorble {
 
 struct SkinSaveData {
-    int id = 0;              // skin id
-    std::string colorName;   // every entry the game creates has "pink"
+    int id = 0;             // skin id
+    std::string colorName;  // every entry the game creates has "pink"
     bool isUnlocked = false;
-    int watchAdsCount = 0;   // adverts watched toward the skin
+    int watchAdsCount = 0;  // adverts watched toward the skin
 
     SkinSaveData() = default;
     SkinSaveData(int id, std::string colorName, bool isUnlocked, int watchAdsCount)

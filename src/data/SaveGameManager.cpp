@@ -100,7 +100,9 @@ void SaveGameManager::Register(SaveGameDictionary& registry, std::string_view na
     registry.push_back(std::move(participant));
 }
 
-void SaveGameManager::RegisterMandatoryData(std::string_view name, ISaveData& data) { Register(mMandatory, name, data); }
+void SaveGameManager::RegisterMandatoryData(std::string_view name, ISaveData& data) {
+    Register(mMandatory, name, data);
+}
 
 void SaveGameManager::RegisterOptionalData(std::string_view name, ISaveData& data) { Register(mOptional, name, data); }
 
@@ -168,9 +170,10 @@ bool SaveGameManager::SaveToFile(std::string_view fileName, std::string& data, b
                                  removed.ErrorMessage(), kept.Value().filename().string());
             } else {
                 rotate = false;
-                qb::Log::Error("Save file backup _{0} cannot be replaced ({1}) nor kept aside ({2}); the save is "
-                               "written without a new backup",
-                               fileName, removed.ErrorMessage(), kept.ErrorMessage());
+                qb::Log::Error(
+                    "Save file backup _{0} cannot be replaced ({1}) nor kept aside ({2}); the save is "
+                    "written without a new backup",
+                    fileName, removed.ErrorMessage(), kept.ErrorMessage());
             }
         }
         if (rotate) {
@@ -339,7 +342,9 @@ std::optional<SaveGameManager::LoadGameDictionary> SaveGameManager::ReadDictiona
     return dictionary;
 }
 
-std::string SaveGameManager::PathOf(std::string_view fileName) { return Utilities::GetSavePath() + std::string(fileName); }
+std::string SaveGameManager::PathOf(std::string_view fileName) {
+    return Utilities::GetSavePath() + std::string(fileName);
+}
 
 std::string SaveGameManager::BackupPathOf(std::string_view fileName) {
     return Utilities::GetSavePath() + "_" + std::string(fileName);
@@ -421,8 +426,7 @@ void SaveGameManager::DeleteAll(bool other_data) {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
             std::error_code removeError;
             fs::remove_all(entry.path(), removeError);
-            if (removeError)
-                qb::Log::Error("Cannot delete {0}: {1}", entry.path().string(), removeError.message());
+            if (removeError) qb::Log::Error("Cannot delete {0}: {1}", entry.path().string(), removeError.message());
         }
         if (ec) qb::Log::Error("Cannot list the save folder {0}: {1}", folder.string(), ec.message());
     } else {

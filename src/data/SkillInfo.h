@@ -8,8 +8,8 @@
 namespace quorble {
 
 struct SkillInfo {
-    int level = 0;        // from 1
-    std::string skill;    // the name of the skill configuration of that level, resolved by the gameplay side
+    int level = 0;      // from 1
+    std::string skill;  // the name of the skill configuration of that level, resolved by the gameplay side
     // The price the skill shop asks while this entry is the one shown: level 1's buys the skill (unlock) and,
     // once owned at level L, entry L's buys level L + 1. The highest entry's price buys nothing.
     int cost = 0;         // coins

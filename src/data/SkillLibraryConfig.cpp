@@ -76,8 +76,8 @@ SkillLibraryConfig SkillLibraryConfig::FromJson(const Json& json, std::string_vi
                 }
             }
         }
-        auto same = std::find_if(config.library.begin(), config.library.end(),
-                                 [&](const auto& e) { return e.first == id; });
+        auto same =
+            std::find_if(config.library.begin(), config.library.end(), [&](const auto& e) { return e.first == id; });
         if (same != config.library.end()) {
             entry.Refuse("id", qb::Format("'{0}' is listed twice; the later levels are kept", id));
             same->second = std::move(levels);
@@ -89,7 +89,8 @@ SkillLibraryConfig SkillLibraryConfig::FromJson(const Json& json, std::string_vi
 }
 
 qb::Result<SkillLibraryConfig> SkillLibraryConfig::FromJson(const Json& json) {
-    if (!json.is_object()) return qb::Error{qb::Format("SkillLibraryConfig: expected an object, found {0}", json.type_name())};
+    if (!json.is_object())
+        return qb::Error{qb::Format("SkillLibraryConfig: expected an object, found {0}", json.type_name())};
     return FromJson(json, "SkillLibraryConfig");
 }
 

@@ -7,14 +7,10 @@ namespace quorble {
 
 std::span<const RecordMember<SkinData>> SkinData::Fields() {
     static const RecordMember<SkinData> fields[] = {
-        QUORBLE_RECORD_FIELD(SkinData, id),
-        QUORBLE_RECORD_FIELD(SkinData, name),
-        QUORBLE_RECORD_FIELD(SkinData, prefabName),
-        QUORBLE_RECORD_FIELD(SkinData, bonusStats),
-        QUORBLE_RECORD_FIELD(SkinData, colorList),
-        QUORBLE_RECORD_FIELD(SkinData, unlockRequire),
-        QUORBLE_RECORD_FIELD(SkinData, unlockDesc),
-        QUORBLE_RECORD_FIELD(SkinData, diamondCost),
+        QUORBLE_RECORD_FIELD(SkinData, id),         QUORBLE_RECORD_FIELD(SkinData, name),
+        QUORBLE_RECORD_FIELD(SkinData, prefabName), QUORBLE_RECORD_FIELD(SkinData, bonusStats),
+        QUORBLE_RECORD_FIELD(SkinData, colorList),  QUORBLE_RECORD_FIELD(SkinData, unlockRequire),
+        QUORBLE_RECORD_FIELD(SkinData, unlockDesc), QUORBLE_RECORD_FIELD(SkinData, diamondCost),
     };
     return fields;
 }

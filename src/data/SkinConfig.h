@@ -21,9 +21,9 @@ struct IntPair {
 
 class SkinConfig : public GgDataTable<SkinData> {
 public:
-    int MustHaveSkinID = 0;       // the skin every NPC line-up contains
-    IntPair MustHaveSkinRange;    // only y is read: the most copies of that skin in one line-up
-    int MustHaveSpawnRate = 0;    // compared with a draw in [0, 1] to add a further copy
+    int MustHaveSkinID = 0;     // the skin every NPC line-up contains
+    IntPair MustHaveSkinRange;  // only y is read: the most copies of that skin in one line-up
+    int MustHaveSpawnRate = 0;  // compared with a draw in [0, 1] to add a further copy
 
     static SkinConfig FromJson(const nlohmann::ordered_json& json, std::string_view key);
     // The asset front's loader: an error when the value is not an object; lines name the table "SkinConfig".

@@ -19,14 +19,14 @@ struct SkinColor {
 };
 
 struct SkinData {
-    int id = 0;                       // the key
-    std::string name;                 // shown by the skin shop
-    std::string prefabName;           // asset key of the skin's model template
-    CharacterStats bonusStats;        // bonuses the skin adds to its wearer (percentages; lives as a count)
-    std::vector<SkinColor> colorList; // carried in the asset; read by no code
-    std::string unlockRequire;        // the coin price when it reads as a positive decimal integer
-    std::string unlockDesc;           // shown after the bonus description
-    int diamondCost = 0;              // a positive value makes the skin buyable with diamonds
+    int id = 0;                        // the key
+    std::string name;                  // shown by the skin shop
+    std::string prefabName;            // asset key of the skin's model template
+    CharacterStats bonusStats;         // bonuses the skin adds to its wearer (percentages; lives as a count)
+    std::vector<SkinColor> colorList;  // carried in the asset; read by no code
+    std::string unlockRequire;         // the coin price when it reads as a positive decimal integer
+    std::string unlockDesc;            // shown after the bonus description
+    int diamondCost = 0;               // a positive value makes the skin buyable with diamonds
 
     const std::string& GetUnlockDesc() const { return unlockDesc; }
 

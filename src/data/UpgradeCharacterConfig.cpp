@@ -44,7 +44,8 @@ UpgradeCharacterConfig UpgradeCharacterConfig::FromJson(const Json& json, std::s
 }
 
 qb::Result<UpgradeCharacterConfig> UpgradeCharacterConfig::FromJson(const Json& json) {
-    if (!json.is_object()) return qb::Error{qb::Format("UpgradeCharacterConfig: expected an object, found {0}", json.type_name())};
+    if (!json.is_object())
+        return qb::Error{qb::Format("UpgradeCharacterConfig: expected an object, found {0}", json.type_name())};
     return FromJson(json, "UpgradeCharacterConfig");
 }
 

@@ -105,7 +105,8 @@ bool GameBootstrap::RegisterTemplates() {
 void GameBootstrap::OnAssetsReady() {
     AddressablesManager* assets = AddressablesManager::I();
     const std::shared_ptr<qb::AssetStore>& store = assets->Store();
-    if (!store) qb::Log::Error("GameBootstrap: no content store; the arenas are missing and the camera takes its defaults");
+    if (!store)
+        qb::Log::Error("GameBootstrap: no content store; the arenas are missing and the camera takes its defaults");
     ArenaBuilder::RegisterTemplates(store);
     CameraRig::RegisterTemplate(store);
 

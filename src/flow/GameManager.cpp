@@ -164,7 +164,8 @@ qb::Task<bool> CloseTop(qb::Ref<BaseUIComp> screen, eUILayer layer, int maxFrame
             error = std::current_exception();
         }
     }
-    if (error) qb::Log::Error("GoShop: '{0}' failed to hide: {1}", screen ? screen->UIIdentifier : "", ErrorText(error));
+    if (error)
+        qb::Log::Error("GoShop: '{0}' failed to hide: {1}", screen ? screen->UIIdentifier : "", ErrorText(error));
     // A Hide that has run (or given up) but left the screen on top: a few frames more for a late close.
     for (int frame = 0; frame < maxFrames && stillOnTop(); ++frame) co_await qb::Tasks::NextFrame();
     co_return !stillOnTop();
@@ -444,12 +445,11 @@ void GameManager::ClaimReward(eRewardType rewardType, const std::string& value) 
     MapManager::I()->LoadSkin().Forget();
 }
 
-void GameManager::GoShop() {
-    GoShopFlow(GetUIString(eUIID::SkinDialog), GetUIString(eUIID::MainMenuUI)).Forget();
-}
+void GameManager::GoShop() { GoShopFlow(GetUIString(eUIID::SkinDialog), GetUIString(eUIID::MainMenuUI)).Forget(); }
 
 qb::Task<void> GameManager::GoShopFlow(std::string skinShop, std::string mainMenu) {
-    const std::pair<eUILayer, const std::string*> layers[] = {{eUILayer::Popup, &skinShop}, {eUILayer::Menu, &mainMenu}};
+    const std::pair<eUILayer, const std::string*> layers[] = {{eUILayer::Popup, &skinShop},
+                                                              {eUILayer::Menu, &mainMenu}};
     for (const auto& [layer, keep] : layers) {
         while (BaseUIComp* top = CanvasManager::GetCurrentMenuByLayer(layer)) {
             if (top->UIIdentifier == *keep) break;

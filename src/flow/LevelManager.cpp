@@ -180,10 +180,12 @@ void LevelManager::InstallHooks() {
         if (GameplayUI* hud = GameplayUI::I.Get()) hud->ShowBlowState(target);
     };
     hooks.subscribeMove = [](std::function<void(const qb::Vector2&)> listener) -> int {
-        return static_cast<int>(
-            InputReader::MoveEvent().AddListener([listener = std::move(listener)](qb::Vector2 move) { listener(move); }));
+        return static_cast<int>(InputReader::MoveEvent().AddListener(
+            [listener = std::move(listener)](qb::Vector2 move) { listener(move); }));
     };
-    hooks.unsubscribeMove = [](int token) { InputReader::MoveEvent().RemoveListener(static_cast<qb::ListenerId>(token)); };
+    hooks.unsubscribeMove = [](int token) {
+        InputReader::MoveEvent().RemoveListener(static_cast<qb::ListenerId>(token));
+    };
     hooks.showEmotion = [](BaseCharacter& target, const qb::Vector3& offset, Personality personality,
                            EmotionCase emotionCase) {
         if (EmotionManager* emotions = EmotionManager::I())
@@ -303,8 +305,8 @@ bool LevelManager::IsAcceptableTarget(eTeam targetTeam, const BaseCharacter& sho
     return TargetQueries::IsAcceptableTarget(targetTeam, shooter, target, range, throwBlockLayer);
 }
 
-BaseCharacter* LevelManager::FindTargetInRangeWithDir(eTeam targetTeam, const BaseCharacter& shooter,
-                                                      float angleRange, float findRange, float minRange) const {
+BaseCharacter* LevelManager::FindTargetInRangeWithDir(eTeam targetTeam, const BaseCharacter& shooter, float angleRange,
+                                                      float findRange, float minRange) const {
     std::vector<BaseCharacter*> candidates;
     candidates.reserve(enemyList.size());
     for (const qb::Ref<BaseCharacter>& ref : enemyList)
@@ -317,16 +319,15 @@ BaseCharacter* LevelManager::FindTargetInRangeWithDir(eTeam targetTeam, const Ba
 
 PlayerControl* LevelManager::Player() const { return playerControl.Get(); }
 
-bool LevelManager::IsPlayer(const BaseCharacter& character) const {
-    return playerControl.Get() == &character;
-}
+bool LevelManager::IsPlayer(const BaseCharacter& character) const { return playerControl.Get() == &character; }
 
 PlayerControl* LevelManager::EnsurePlayer() {
     if (PlayerControl* player = playerControl.Get()) {
         if (!playerObject) playerObject = &player->gameObject();
         return player;
     }
-    if (qb::GameObject* object = playerObject.Get()) playerControl = object->GetComponentInChildren<PlayerControl>(true);
+    if (qb::GameObject* object = playerObject.Get())
+        playerControl = object->GetComponentInChildren<PlayerControl>(true);
     if (!playerControl && qb::Templates::Has(def.playerTemplate)) {
         if (qb::GameObject* object = qb::Templates::Instantiate(def.playerTemplate)) {
             qb::DontDestroyOnLoad(*object);
@@ -334,7 +335,8 @@ PlayerControl* LevelManager::EnsurePlayer() {
             playerControl = object->GetComponent<PlayerControl>();
         }
     }
-    if (!playerControl) throw std::runtime_error("LevelManager: no player's character (template '" + def.playerTemplate + "')");
+    if (!playerControl)
+        throw std::runtime_error("LevelManager: no player's character (template '" + def.playerTemplate + "')");
     if (!playerObject) playerObject = &playerControl->gameObject();
     // The player's character steers by its graph, which reads the movement input.
     if (qb::GraphOwner* graph = playerControl->fsm.Get(); graph && !graph->Graph())
@@ -425,8 +427,8 @@ std::vector<const SkinData*> LevelManager::GetEnemySkin(const SkinConfig& table,
     while (static_cast<int>(skins.size()) < listCount) {
         const bool firstDrawOfMissingRow = !mustHave && skins.empty();
         const float draw = firstDrawOfMissingRow ? 1.0f : qb::Random::Value();
-        if (mustHave && (!hasOther || (copies < table.MustHaveSkinRange.y &&
-                                        static_cast<float>(table.MustHaveSpawnRate) > draw))) {
+        if (mustHave &&
+            (!hasOther || (copies<table.MustHaveSkinRange.y&& static_cast<float>(table.MustHaveSpawnRate)> draw))) {
             skins.push_back(mustHave);
             ++copies;
             continue;
@@ -513,7 +515,8 @@ qb::Task<void> LevelManager::PlaceCharactersFlow(qb::Ref<LevelManager> self) {
         self->enemyList.push_back(npcRef);
         MoveTo(*npc, takeSpawn());
         npc->SetPredeterminedSkin(i < static_cast<int>(skins.size()) ? skins[static_cast<std::size_t>(i)] : nullptr);
-        const CharacterConfig setup = configs[static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(configs.size()) - 1))];
+        const CharacterConfig setup =
+            configs[static_cast<std::size_t>(std::clamp(i, 0, static_cast<int>(configs.size()) - 1))];
         co_await npcRef->DoInitialize(eTeam::Npc, setup);
         if (!self) co_return;
         if (npcRef) self->RequestIndicators(*npcRef);

@@ -239,8 +239,8 @@ private:
     bool isContinued = false;
     bool reviveOfferOpen = false;
     bool reviveOfferOpening = false;  // its screen is being pushed
-    unsigned reviveOffer = 0;  // the serial of the offer whose answer is awaited
-    qb::Vector3 revivePosition{0};  // the revive effect template's own local pose
+    unsigned reviveOffer = 0;         // the serial of the offer whose answer is awaited
+    qb::Vector3 revivePosition{0};    // the revive effect template's own local pose
     qb::Vector3 reviveRotation{0};
     int lastCoinReward = 0;
     int returningHome = 0;  // return homes under way

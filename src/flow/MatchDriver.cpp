@@ -27,7 +27,8 @@ namespace {
 bool IsPressHandler(const qb::GameObject& object) {
     for (const auto& c : object.Components()) {
         if (!c->IsActiveAndEnabled()) continue;
-        if (dynamic_cast<qb::IPointerDownHandler*>(c.get()) || dynamic_cast<qb::IPointerClickHandler*>(c.get())) return true;
+        if (dynamic_cast<qb::IPointerDownHandler*>(c.get()) || dynamic_cast<qb::IPointerClickHandler*>(c.get()))
+            return true;
     }
     return false;
 }
@@ -225,7 +226,8 @@ MatchRun MatchDriver::PlayRunning(const MatchPlayDef& play) {
     if (play.watchFalls) falls.emplace(*manager, qb::Time::TimeSinceStart());
     double offerSince = -1;
     while (!(play.end == MatchEnd::PlayerResult && manager->IsEnded())) {
-        if (qb::Time::TimeSinceStart() - start >= play.gameSecondsLimit || Now() - startClock > play.clockSecondsLimit) {
+        if (qb::Time::TimeSinceStart() - start >= play.gameSecondsLimit ||
+            Now() - startClock > play.clockSecondsLimit) {
             run.timedOut = true;
             break;
         }

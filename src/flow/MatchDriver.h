@@ -49,11 +49,11 @@ struct MatchPlayDef {
     MatchEnd end = MatchEnd::PlayerResult;
     double gameSecondsLimit = 600;  // game seconds from the start; past it the match is stopped (timedOut)
     double clockSecondsLimit = std::numeric_limits<double>::infinity();  // the same on the caller's clock
-    bool breaking = true;           // false: the arena never breaks
-    bool keepPilot = false;         // the autopilot's object outlives scene changes (made once per driver)
+    bool breaking = true;                                                // false: the arena never breaks
+    bool keepPilot = false;  // the autopilot's object outlives scene changes (made once per driver)
     std::function<void(const qb::Vector2&)> pilotOutput;  // empty: the autopilot's own (the gamepad's stick)
     ReviveTaps revive;
-    bool watchFalls = false;        // note the falls and sum the match up (MatchRun's falls and board)
+    bool watchFalls = false;           // note the falls and sum the match up (MatchRun's falls and board)
     std::function<void()> begin;       // once, before the first frame
     std::function<void()> afterFrame;  // after each frame, once its falls are noted
 };

@@ -50,7 +50,8 @@ qb::GameObject& MakePart(qb::Scene& scene, qb::GameObject& parent, const PartDef
         object.AddComponent<qb::MeshCollider>(qb::MeshColliderDef{.points = std::move(points)});
     }
     auto& renderer = object.AddComponent<qb::MeshRenderer>();
-    renderer.SetMesh(ArenaBuilder::PrismMesh(outline, part.thickness, qb::Format("{0} {1}", ToString(part.shape), index)));
+    renderer.SetMesh(
+        ArenaBuilder::PrismMesh(outline, part.thickness, qb::Format("{0} {1}", ToString(part.shape), index)));
     renderer.SetSharedMaterial(PartMaterial(part, qb::Format("{0} Part {1}", arenaName, index)));
     return object;
 }
@@ -139,7 +140,8 @@ qb::GameObject& ArenaBuilder::Build(const ArenaDefinition& arena, qb::Scene& sce
     }
     for (std::size_t i = 0; i < arena.parts.size(); ++i)
         for (int n : arena.parts[i].neighbours)
-            if (n >= 0 && n < static_cast<int>(parts.size())) parts[i]->connectList.emplace_back(parts[static_cast<std::size_t>(n)]);
+            if (n >= 0 && n < static_cast<int>(parts.size()))
+                parts[i]->connectList.emplace_back(parts[static_cast<std::size_t>(n)]);
 
     MakeWater(scene, root, arena.water, true);
     qb::GameObject& kill = Child(scene, root, "KillVolume");

@@ -205,7 +205,9 @@ std::vector<qb::Vector2> PartDefinition::Outline() const {
         case PartShape::Sector: {
             float half = qb::math::Deg2Rad * angle * 0.5f;
             float middle = (innerRadius + outerRadius) * 0.5f;
-            auto at = [&](float r, float theta) { return qb::Vector2(r * std::sin(theta), r * std::cos(theta) - middle); };
+            auto at = [&](float r, float theta) {
+                return qb::Vector2(r * std::sin(theta), r * std::cos(theta) - middle);
+            };
             corners = {at(innerRadius, -half), at(innerRadius, half), at(outerRadius, half), at(outerRadius, -half)};
             break;
         }
@@ -267,7 +269,8 @@ qb::Result<ArenaDefinition> ArenaDefinition::FromJson(const qb::Json& json, std:
         if (const qb::Json* neighbours = field.Find("neighbours"); neighbours && neighbours->is_array()) {
             for (const qb::Json& n : *neighbours) {
                 if (!n.is_number_integer() || n.get<long long>() < 0 ||
-                    n.get<long long>() >= static_cast<long long>(parts->size()) || n.get<long long>() == static_cast<long long>(i)) {
+                    n.get<long long>() >= static_cast<long long>(parts->size()) ||
+                    n.get<long long>() == static_cast<long long>(i)) {
                     qb::Log::Warning("Arena '{0}': part {1} lists the neighbour {2}, which is no other part; left out",
                                      name, i, qb::json::Preview(n));
                     continue;
@@ -354,11 +357,11 @@ std::vector<BoxVolume> ArenaDefinition::KillVolumeBoxes() const {
     const qb::Vector3 c = water.center;
     const qb::Vector3 s = water.size;
     return {
-        {{c.x, ceilingBottom + t * 0.5f, c.z}, {s.x + 2 * t, t, s.z + 2 * t}},           // ceiling
-        {{c.x - (s.x + t) * 0.5f, wallMiddle, c.z}, {t, wallHeight, s.z + 2 * t}},      // −x wall
-        {{c.x + (s.x + t) * 0.5f, wallMiddle, c.z}, {t, wallHeight, s.z + 2 * t}},      // +x wall
-        {{c.x, wallMiddle, c.z - (s.z + t) * 0.5f}, {s.x, wallHeight, t}},              // −z wall
-        {{c.x, wallMiddle, c.z + (s.z + t) * 0.5f}, {s.x, wallHeight, t}},              // +z wall
+        {{c.x, ceilingBottom + t * 0.5f, c.z}, {s.x + 2 * t, t, s.z + 2 * t}},      // ceiling
+        {{c.x - (s.x + t) * 0.5f, wallMiddle, c.z}, {t, wallHeight, s.z + 2 * t}},  // −x wall
+        {{c.x + (s.x + t) * 0.5f, wallMiddle, c.z}, {t, wallHeight, s.z + 2 * t}},  // +x wall
+        {{c.x, wallMiddle, c.z - (s.z + t) * 0.5f}, {s.x, wallHeight, t}},          // −z wall
+        {{c.x, wallMiddle, c.z + (s.z + t) * 0.5f}, {s.x, wallHeight, t}},          // +z wall
     };
 }
 

@@ -46,11 +46,11 @@ enum class PartShape { Hex, Box, Sector };
 
 struct PartDefinition {
     PartShape shape = PartShape::Box;
-    float radius = 2;             // hex
-    qb::Vector2 size{3, 3};       // box: x and z
-    float innerRadius = 8;        // sector
-    float outerRadius = 12;       // sector
-    float angle = 30;             // sector, degrees
+    float radius = 2;        // hex
+    qb::Vector2 size{3, 3};  // box: x and z
+    float innerRadius = 8;   // sector
+    float outerRadius = 12;  // sector
+    float angle = 30;        // sector, degrees
     float thickness = 1;
     qb::Vector3 position{0};
     float yaw = 0;
@@ -90,7 +90,7 @@ struct BoxVolume {
 };
 
 struct ArenaDefinition {
-    static constexpr int MinSpawnPoints = 9;             // a match places nine characters on distinct points
+    static constexpr int MinSpawnPoints = 9;              // a match places nine characters on distinct points
     static constexpr float SpawnHeightTolerance = 0.05f;  // a spawn point lies at most this far above its part
     static constexpr float SpawnEdgeMargin = 0.5f;        // and at least this far inside its part's edges
     static constexpr float NeighbourGap = 0.1f;           // neighbours' edges lie at most this far apart

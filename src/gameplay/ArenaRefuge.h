@@ -26,9 +26,9 @@ public:
     static constexpr int BreakingStepCost = 10;
 
     struct Way {
-        bool fleeing = false;                   // the character must leave the ground it stands on
-        BattlePlatformPart* next = nullptr;     // the part to head for now (null: no way, or not fleeing)
-        BattlePlatformPart* refuge = nullptr;   // the part of the refuge the way ends on
+        bool fleeing = false;                  // the character must leave the ground it stands on
+        BattlePlatformPart* next = nullptr;    // the part to head for now (null: no way, or not fleeing)
+        BattlePlatformPart* refuge = nullptr;  // the part of the refuge the way ends on
     };
 
     // Whether any part of the arena has begun to break (before that, nobody flees).

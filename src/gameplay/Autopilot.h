@@ -35,22 +35,22 @@ class Mine;
 class PlayerControl;
 
 struct AutopilotSettings {
-    float reactionSeconds = 0.25f;   // between decisions, ± jitterShare of it
+    float reactionSeconds = 0.25f;  // between decisions, ± jitterShare of it
     float jitterShare = 0.4f;
-    float throwSize = 1.6f;          // ball size from which it looks for a throw
-    float duelThrowSize = 1.0f;      // the same when one opponent is left (it is fought wherever it is)
-    float bigBallSize = 4.0f;        // ball size at which it throws at anything roughly ahead
-    float throwRange = 7.0f;         // metres to the opponent for a throw
-    float aimDegrees = 12.0f;        // the facing must be this close to the opponent for a throw
-    float releaseSeconds = 0.12f;    // how long the stick is let go to throw
-    float huntRadius = 11.0f;        // metres within which it goes for an opponent; farther ones are left
-    float edgeLookAhead = 2.5f;      // metres of whole ground it wants ahead (and half a body to each side)
-    float thrownThreatRadius = 7.0f; // metres within which balls are weighed
-    float dangerRadius = 6.0f;       // an opponent facing it with a bigger ball this near is not walked at
-    float crowdRadius = 4.0f;        // metres it keeps from the front of anyone facing it
-    float mineClearance = 1.2f;      // metres kept beyond a lying mine's blast range
-    float turnRate = 8.0f;           // radians per second the stick glides towards a nearby direction
-    float flickDegrees = 60.0f;      // a turn wider than this jumps at once
+    float throwSize = 1.6f;           // ball size from which it looks for a throw
+    float duelThrowSize = 1.0f;       // the same when one opponent is left (it is fought wherever it is)
+    float bigBallSize = 4.0f;         // ball size at which it throws at anything roughly ahead
+    float throwRange = 7.0f;          // metres to the opponent for a throw
+    float aimDegrees = 12.0f;         // the facing must be this close to the opponent for a throw
+    float releaseSeconds = 0.12f;     // how long the stick is let go to throw
+    float huntRadius = 11.0f;         // metres within which it goes for an opponent; farther ones are left
+    float edgeLookAhead = 2.5f;       // metres of whole ground it wants ahead (and half a body to each side)
+    float thrownThreatRadius = 7.0f;  // metres within which balls are weighed
+    float dangerRadius = 6.0f;        // an opponent facing it with a bigger ball this near is not walked at
+    float crowdRadius = 4.0f;         // metres it keeps from the front of anyone facing it
+    float mineClearance = 1.2f;       // metres kept beyond a lying mine's blast range
+    float turnRate = 8.0f;            // radians per second the stick glides towards a nearby direction
+    float flickDegrees = 60.0f;       // a turn wider than this jumps at once
 };
 
 class Autopilot : public qb::Component {

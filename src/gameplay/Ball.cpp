@@ -160,7 +160,8 @@ void Ball::FixedUpdate() {
     if (squared < 1e-10f || currentSize <= 0) return;
     float magnitude = std::sqrt(squared);
     if (qb::GameObject* model = modelTransform.Get())
-        model->transform().Rotate(qb::Vector3(dt * magnitude * baseAccelationFactor / GrowthDivisor(currentSize), 0, 0));
+        model->transform().Rotate(
+            qb::Vector3(dt * magnitude * baseAccelationFactor / GrowthDivisor(currentSize), 0, 0));
     distance += magnitude * dt;
 }
 
@@ -181,7 +182,8 @@ void Ball::OnCollisionEnter(const qb::Collision& collision) {
         float ownerMass = 0;
         if (owner && owner->MoveController())
             if (qb::Rigidbody* body = owner->MoveController()->Rigidbody()) ownerMass = body->Mass();
-        qb::Vector3 force = HitForce(transform().Position(), target->transform().Position(), ownerMass, distance, speed);
+        qb::Vector3 force =
+            HitForce(transform().Position(), target->transform().Position(), ownerMass, distance, speed);
         qb::Ref<BaseCharacter> targetRef = target;
         qb::Ref<BaseCharacter> ownerRef = owner;
         bool knocked = target->ThrowUp(force, qb::ForceMode::Impulse, owner, BaseCharacter::ThrowCase::BallHit);

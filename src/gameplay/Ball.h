@@ -42,7 +42,7 @@ class Ball final : public PooledObject, public qb::PhysicsListener {
     QB_COMPONENT(Ball)
 public:
     static constexpr const char* TemplateName = "Ball";
-    static constexpr float PowerRatio = 1.2f;      // a ball this many times larger survives a meeting
+    static constexpr float PowerRatio = 1.2f;  // a ball this many times larger survives a meeting
     static constexpr float ThrownGrowthFactor = 2.5f;
     static constexpr float MaxPushDistance = 6.0f;  // the push stops growing after 6 × speed metres
 
@@ -84,8 +84,8 @@ public:
     static float GrowthRate(float baseGrowthRate, float speedModifying, float size, bool thrown);
     // The knock-up a ball gives: direction from the ball to the target on the ground plane, strength
     // ownerMass × min(distance, 6 × ballSpeed), as much upward as horizontally.
-    static qb::Vector3 HitForce(const qb::Vector3& ballPosition, const qb::Vector3& targetPosition,
-                                float ownerMass, float distance, float ballSpeed);
+    static qb::Vector3 HitForce(const qb::Vector3& ballPosition, const qb::Vector3& targetPosition, float ownerMass,
+                                float distance, float ballSpeed);
 
 protected:
     void Awake() override;

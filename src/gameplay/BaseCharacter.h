@@ -59,9 +59,9 @@ public:
     enum class ThrowCase { Punch = 0, BallHit = 1, Explosion = 2 };
 
     static constexpr float ReviveSeconds = 3.0f;
-    static constexpr float ExtraGravityFactor = 2.5f;   // airborne characters fall with 1 + 2.5 gravities
+    static constexpr float ExtraGravityFactor = 2.5f;  // airborne characters fall with 1 + 2.5 gravities
     static constexpr float PunchForceFactor = 9.8f;
-    static constexpr float PunchHeightThreshold = 2.0f; // above it the upward share is 0.5
+    static constexpr float PunchHeightThreshold = 2.0f;  // above it the upward share is 0.5
     static constexpr float MorePowerfulRatio = 1.2f;
     static constexpr float KillMassShare = 0.2f;
     static constexpr float DefaultBallSize = 0.5f;
@@ -115,8 +115,7 @@ public:
     virtual bool ThrowBall(Ball* ball);
     // Negative emotion on landing (none while Invisible).
     virtual void ShowGroundingEmotion();
-    virtual bool ThrowUp(const qb::Vector3& throwForce, qb::ForceMode mode, BaseCharacter* killer,
-                         ThrowCase throwCase);
+    virtual bool ThrowUp(const qb::Vector3& throwForce, qb::ForceMode mode, BaseCharacter* killer, ThrowCase throwCase);
     virtual void KillNewEnemy(float enemyMass);
 
     // --- Interfaces ---

@@ -44,10 +44,12 @@ std::vector<int> BattlePlatform::ParsePattern(std::string_view pattern, int part
     std::size_t start = 0;
     while (true) {
         std::size_t dash = pattern.find('-', start);
-        std::string_view piece = pattern.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
+        std::string_view piece =
+            pattern.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
         if (std::optional<int> index = ParseIndex(piece)) {
             if (*index >= partCount) {
-                if (problems) problems->push_back(qb::Format("names part {0}, outside its {1} parts", *index, partCount));
+                if (problems)
+                    problems->push_back(qb::Format("names part {0}, outside its {1} parts", *index, partCount));
             } else if (std::find(indices.begin(), indices.end(), *index) != indices.end()) {
                 if (problems) problems->push_back(qb::Format("names part {0} more than once", *index));
             } else {
@@ -65,10 +67,12 @@ qb::Task<void> BattlePlatform::DoInitialize() {
         awaken = true;
         spawnPoints.clear();
         if (qb::GameObject* container = spawnPointContainer.Get())
-            for (qb::Transform* child : container->transform().Children()) spawnPoints.emplace_back(child->gameObject());
+            for (qb::Transform* child : container->transform().Children())
+                spawnPoints.emplace_back(child->gameObject());
         breakableParts.clear();
         if (qb::GameObject* container = breakablePartContainer.Get())
-            for (BattlePlatformPart* part : TransformExtensions::GetAllChilds<BattlePlatformPart>(container->transform()))
+            for (BattlePlatformPart* part :
+                 TransformExtensions::GetAllChilds<BattlePlatformPart>(container->transform()))
                 breakableParts.emplace_back(part);
         for (std::size_t i = 0; i < breakableParts.size(); ++i) breakableParts[i]->DoInitialize(static_cast<int>(i));
 

@@ -36,7 +36,7 @@ public:
     static constexpr float FlashSeconds = 0.2f;  // one way of the warning flash
     static constexpr float SinkDelay = 5.0f;     // seconds from Break to the start of the sinking
     static constexpr float SinkSeconds = 18.0f;
-    static constexpr float SinkDepth = 8.0f;     // units down on the world y axis
+    static constexpr float SinkDepth = 8.0f;  // units down on the world y axis
 
     qb::Ref<qb::GameObject> centerPivot;
     std::vector<qb::Ref<BattlePlatformPart>> connectList;

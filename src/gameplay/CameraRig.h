@@ -43,7 +43,9 @@ public:
     };
     struct Definition {
         float blendSeconds = 1.5f;
-        Placement home{{0, 7, -15}, {20, 0, 0}, {.priority = 10, .fieldOfView = 40, .trackedObjectOffset = {0, 2.5f, 0}, .cameraDistance = 16}};
+        Placement home{{0, 7, -15},
+                       {20, 0, 0},
+                       {.priority = 10, .fieldOfView = 40, .trackedObjectOffset = {0, 2.5f, 0}, .cameraDistance = 16}};
         Placement battlefield{{0, 20, -14}, {55, 0, 0}, {.priority = 20, .fieldOfView = 45, .cameraDistance = 24}};
         std::vector<CameraConfiguration> configurations;
 

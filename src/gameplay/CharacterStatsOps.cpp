@@ -12,10 +12,15 @@ namespace quorble {
 namespace {
 
 // The eight float stats that sums, differences and merges walk, in declaration order.
-constexpr float CharacterStats::* kFloats[] = {
-    &CharacterStats::speed,     &CharacterStats::mass,           &CharacterStats::scaleSize,
-    &CharacterStats::detectRadius, &CharacterStats::checkFallDistance, &CharacterStats::dodgeRate,
-    &CharacterStats::powerMultiplier, &CharacterStats::bonusCoin,
+constexpr float CharacterStats::*kFloats[] = {
+    &CharacterStats::speed,
+    &CharacterStats::mass,
+    &CharacterStats::scaleSize,
+    &CharacterStats::detectRadius,
+    &CharacterStats::checkFallDistance,
+    &CharacterStats::dodgeRate,
+    &CharacterStats::powerMultiplier,
+    &CharacterStats::bonusCoin,
 };
 
 }  // namespace
@@ -38,8 +43,7 @@ CharacterStats operator+(const CharacterStats& a, const CharacterStats& b) {
 CharacterStats operator-(const CharacterStats& a, const CharacterStats& b) {
     CharacterStats result;
     CharacterStatsOps::CopyTo(a, result);
-    for (auto field : kFloats)
-        result.*field = std::clamp(a.*field - b.*field, 0.0f, std::numeric_limits<float>::max());
+    for (auto field : kFloats) result.*field = std::clamp(a.*field - b.*field, 0.0f, std::numeric_limits<float>::max());
     result.bonusLife = std::max(a.bonusLife - b.bonusLife, 0);
     return result;
 }

@@ -35,10 +35,10 @@ enum class CharacterStatus : std::int32_t {
     ScaleUp = 8192,
 };
 QUORBLE_FLAG_ENUM(CharacterStatus, "quorble::CharacterStatus", CharacterStatus::None, CharacterStatus::Ready,
-                  CharacterStatus::Dead, CharacterStatus::Revive, CharacterStatus::Moving,
-                  CharacterStatus::Stunning, CharacterStatus::SpeedModifying, CharacterStatus::ThrowingUp,
-                  CharacterStatus::Grounding, CharacterStatus::RollingBall, CharacterStatus::Shield,
-                  CharacterStatus::PowerUp, CharacterStatus::Invisible, CharacterStatus::ScaleUp)
+                  CharacterStatus::Dead, CharacterStatus::Revive, CharacterStatus::Moving, CharacterStatus::Stunning,
+                  CharacterStatus::SpeedModifying, CharacterStatus::ThrowingUp, CharacterStatus::Grounding,
+                  CharacterStatus::RollingBall, CharacterStatus::Shield, CharacterStatus::PowerUp,
+                  CharacterStatus::Invisible, CharacterStatus::ScaleUp)
 
 // Combines flags into one value (for the any-bit test and for setting several at once).
 constexpr CharacterStatus operator|(CharacterStatus a, CharacterStatus b) {

@@ -32,7 +32,8 @@ qb::GameObject& CharacterTemplates::BuildCharacterBody(std::string_view name) {
     qb::GameObject& root = qb::GameObject::Create(name);
     root.SetLayer(GameLayers::Player);
     // The mover sets the velocity and turns the body itself; contacts must not tip it over.
-    root.AddComponent<qb::Rigidbody>(qb::RigidbodyDef{.mass = 1.0f, .constraints = qb::RigidbodyConstraints::FreezeRotation});
+    root.AddComponent<qb::Rigidbody>(
+        qb::RigidbodyDef{.mass = 1.0f, .constraints = qb::RigidbodyConstraints::FreezeRotation});
     // Some friction so a pushed idle character slows down; origin at the feet.
     root.AddComponent<qb::CapsuleCollider>(qb::CapsuleColliderDef{.radius = BodyRadius,
                                                                   .height = BodyHeight,
@@ -60,7 +61,8 @@ void CharacterTemplates::WireCharacter(BaseCharacter& character) {
     character.blackboard = root.GetComponent<qb::Blackboard>();
     if (qb::Transform* c = t.Find("ModelHolder")) character.modelHolder = &c->gameObject();
     if (qb::Transform* c = t.Find("BallHolder")) character.ballHolder = &c->gameObject();
-    if (qb::Transform* c = t.Find("BlowEffect")) character.blowParticle = c->gameObject().GetComponent<ParticleEffect>();
+    if (qb::Transform* c = t.Find("BlowEffect"))
+        character.blowParticle = c->gameObject().GetComponent<ParticleEffect>();
 }
 
 qb::GameObject& CharacterTemplates::BuildBall() {
@@ -102,8 +104,8 @@ void CharacterTemplates::RegisterTemplates() {
     // A character is not whole without its skin models: the set-up loads one by key.
     SkinModels::RegisterTemplates();
     qb::Templates::Register(BallTemplate, [](qb::Scene&) -> qb::GameObject& { return BuildBall(); });
-    qb::Templates::Register(PlayerTemplate,
-                            [](qb::Scene&) -> qb::GameObject& { return BuildCharacter<PlayerControl>(PlayerTemplate); });
+    qb::Templates::Register(
+        PlayerTemplate, [](qb::Scene&) -> qb::GameObject& { return BuildCharacter<PlayerControl>(PlayerTemplate); });
 }
 
 }  // namespace quorble

@@ -22,9 +22,9 @@ constexpr std::array<std::string_view, 4> kRequired = {EffectTemplates::HitEffec
                                                        EffectTemplates::ReviveEffect, EffectTemplates::Confetti};
 
 bool ParsePrimitive(std::string_view text, qb::PrimitiveType& out) {
-    for (qb::PrimitiveType type : {qb::PrimitiveType::Box, qb::PrimitiveType::Sphere, qb::PrimitiveType::Capsule,
-                                   qb::PrimitiveType::Cylinder, qb::PrimitiveType::HexagonalPrism,
-                                   qb::PrimitiveType::Plane}) {
+    for (qb::PrimitiveType type :
+         {qb::PrimitiveType::Box, qb::PrimitiveType::Sphere, qb::PrimitiveType::Capsule, qb::PrimitiveType::Cylinder,
+          qb::PrimitiveType::HexagonalPrism, qb::PrimitiveType::Plane}) {
         if (text == qb::ToString(type)) {
             out = type;
             return true;

@@ -32,11 +32,11 @@ namespace quorble {
 
 struct EffectDefinition {
     std::string name;
-    float duration = 1.0f;     // seconds of one play
-    bool looping = false;      // skill effects loop until hidden
-    float lifetime = 0.6f;     // seconds each particle lives
+    float duration = 1.0f;  // seconds of one play
+    bool looping = false;   // skill effects loop until hidden
+    float lifetime = 0.6f;  // seconds each particle lives
     float size = 0.3f;
-    float rate = 40.0f;        // particles per second
+    float rate = 40.0f;  // particles per second
     int maxParticles = 50;
     qb::Color color{1, 1, 1, 1};
     bool hasModel = false;
@@ -44,11 +44,11 @@ struct EffectDefinition {
     qb::Vector3 modelScale{0.4f};
     qb::Vector3 modelOffset{0};
     qb::Color modelColor{1, 1, 1, 1};
-    qb::Vector3 rotation{0};   // Euler degrees the effect is bound with
+    qb::Vector3 rotation{0};  // Euler degrees the effect is bound with
     qb::Vector3 scale{1};
     bool followPosition = false;
     bool followScale = false;
-    std::string sound;         // sound key; empty for none
+    std::string sound;  // sound key; empty for none
 };
 
 class EffectTemplates {

@@ -92,10 +92,9 @@ qb::Task<void> EmotionManager::ShowFlow(qb::Ref<EmotionManager> self, qb::Ref<qb
     try {
         EmotionManager* manager = self.Get();
         const std::shared_ptr<const EmotionConfig> config = manager ? manager->emotionConfig : nullptr;
-        std::optional<std::string> templateName =
-            config ? config->GetEmotion(personality, emotionCase) : std::nullopt;
-        const PoolEntry* entry = templateName ? manager->FindEntry(PoolKey(personality, emotionCase, *templateName))
-                                              : nullptr;
+        std::optional<std::string> templateName = config ? config->GetEmotion(personality, emotionCase) : std::nullopt;
+        const PoolEntry* entry =
+            templateName ? manager->FindEntry(PoolKey(personality, emotionCase, *templateName)) : nullptr;
         ObjectPool* pool = entry ? entry->pool.Get() : nullptr;
         ParticleEffect* effect = pool ? pool->GetObject<ParticleEffect>() : nullptr;
         if (effect && target) {

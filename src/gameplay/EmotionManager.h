@@ -63,8 +63,8 @@ private:
         qb::Vector3 scale{1};
     };
     const PoolEntry* FindEntry(std::string_view key) const;
-    static qb::Task<void> ShowFlow(qb::Ref<EmotionManager> self, qb::Ref<qb::GameObject> target,
-                                   qb::Vector3 position, Personality personality, EmotionCase emotionCase);
+    static qb::Task<void> ShowFlow(qb::Ref<EmotionManager> self, qb::Ref<qb::GameObject> target, qb::Vector3 position,
+                                   Personality personality, EmotionCase emotionCase);
     void Release(qb::ObjectId target);
 
     std::vector<PoolEntry> effectPools;

@@ -144,15 +144,14 @@ void Enemy::LookForStandOff() {
 // --- Decisions ---
 
 bool Enemy::AnyLeft(eTeam team) {
-    return EnemyHooks::FindTargetInRangeWithDir(team, *this, 180.0f, std::numeric_limits<float>::max(),
-                                                -1.0f) != nullptr;
+    return EnemyHooks::FindTargetInRangeWithDir(team, *this, 180.0f, std::numeric_limits<float>::max(), -1.0f) !=
+           nullptr;
 }
 
 bool Enemy::ThinkShoot() {
     StatSystem* stats = GetStatSystem();
     Ball* ball = RollingBall();
-    if (!stats || stats->GetSpeed() <= 0 || !IsStatus(CharacterStatus::RollingBall) || !ball ||
-        thinkShootColdown > 0)
+    if (!stats || stats->GetSpeed() <= 0 || !IsStatus(CharacterStatus::RollingBall) || !ball || thinkShootColdown > 0)
         return false;
     if (ball->CurrentSize() >= BigBallSize) return true;
 
@@ -166,8 +165,8 @@ bool Enemy::ThinkShoot() {
         if (team == eTeam::Human && !standOff)
             currentTarget = static_cast<BaseCharacter*>(EnemyHooks::Player());
         else
-            currentTarget = EnemyHooks::FindTargetInRangeWithDir(team, *this, ShootAngle, range,
-                                                                 stats->GetScaleSize() * 0.5f);
+            currentTarget =
+                EnemyHooks::FindTargetInRangeWithDir(team, *this, ShootAngle, range, stats->GetScaleSize() * 0.5f);
     }
     if (BaseCharacter* target = currentTarget.Get();
         target && EnemyHooks::IsAcceptableTarget(team, *this, target, range)) {
@@ -248,8 +247,8 @@ float Enemy::CentreDistance(const BattlePlatformPart& part, const qb::Vector3& p
 
 BattlePlatformPart* Enemy::FleeTarget(const qb::Vector3& position) {
     BattlePlatformPart* step = fleeStep.Get();
-    const bool arrived = step && glm::length(qb::Vector2(step->GetCenter().x - position.x,
-                                                         step->GetCenter().z - position.z)) < 1.0f;
+    const bool arrived =
+        step && glm::length(qb::Vector2(step->GetCenter().x - position.x, step->GetCenter().z - position.z)) < 1.0f;
     if (fleeCheckTimer > 0 && !arrived) return step;
     fleeCheckTimer = FleeCheckSeconds;
     fleeStep = {};
@@ -300,8 +299,7 @@ qb::Vector2 Enemy::GetRandomDirection() {
     for (int draw = 0; draw < 3; ++draw) {
         currentDirection = Normalized(qb::Random::InsideUnitCircle());
         // The third draw is taken as it comes.
-        if (draw < 2 &&
-            map->CheckFallDistance(position, {currentDirection.x, 0, currentDirection.y}, FallDistance()))
+        if (draw < 2 && map->CheckFallDistance(position, {currentDirection.x, 0, currentDirection.y}, FallDistance()))
             break;
     }
     return currentDirection;
@@ -358,7 +356,8 @@ std::vector<qb::Ref<qb::GameObject>> Enemy::GetThreats() const {
     const Ball* ownBall = RollingBall();
     // Arena parts carry neither characters nor balls; leaving their layer out spares the narrow phase
     // against their meshes and finds the same threats.
-    const qb::QueryFilter filter{.layerMask = qb::LayerMask::kEverything & ~qb::LayerMask::Bit(GameLayers::Battlefield)};
+    const qb::QueryFilter filter{.layerMask =
+                                     qb::LayerMask::kEverything & ~qb::LayerMask::Bit(GameLayers::Battlefield)};
     for (qb::Collider* collider :
          qb::Physics::OverlapSphere(self.Position(), stats->GetDetectRadius() * ThreatRadiusShare, filter)) {
         if (!collider || collider->gameObject().IsDestroyRequested()) break;

@@ -71,45 +71,45 @@ public:
     // The template the match manager pools NPCs from: a character body with an Enemy running the NPC graph.
     static constexpr const char* TemplateName = "Enemy";
     static constexpr std::string_view FootStepSound = "foot_step_npc";
-    static constexpr float BigBallSize = 7.0f;          // a carried ball this big is thrown without a target
-    static constexpr float ShootRangeShare = 0.4f;      // shoot range: detect radius × [0, 0.4]
-    static constexpr float ShootAngle = 20.0f;          // degrees either side of the facing
-    static constexpr float ThreatRadiusShare = 0.1f;    // threats are sought within detect radius × 0.1
-    static constexpr float ThreatBallRatio = 1.2f;      // a ball this many times larger than its own is a threat
-    static constexpr float HeadingDot = 0.9f;           // "heading towards": dot of facing and offset above this
+    static constexpr float BigBallSize = 7.0f;        // a carried ball this big is thrown without a target
+    static constexpr float ShootRangeShare = 0.4f;    // shoot range: detect radius × [0, 0.4]
+    static constexpr float ShootAngle = 20.0f;        // degrees either side of the facing
+    static constexpr float ThreatRadiusShare = 0.1f;  // threats are sought within detect radius × 0.1
+    static constexpr float ThreatBallRatio = 1.2f;    // a ball this many times larger than its own is a threat
+    static constexpr float HeadingDot = 0.9f;         // "heading towards": dot of facing and offset above this
     static constexpr float DodgeSeconds = 2.0f;
-    static constexpr int RankSpread = 6;                // NPC ranks are drawn from 0 to the player's rank + 6
-    static constexpr float FleeCheckSeconds = 0.25f;    // how often it looks whether its ground is doomed
-    static constexpr float CentreCalmRadius = 0.75f;    // this near a whole part's centre it keeps its way...
-    static constexpr float CentreStep = 1.0f;           // ...while this much ground ahead holds
+    static constexpr int RankSpread = 6;              // NPC ranks are drawn from 0 to the player's rank + 6
+    static constexpr float FleeCheckSeconds = 0.25f;  // how often it looks whether its ground is doomed
+    static constexpr float CentreCalmRadius = 0.75f;  // this near a whole part's centre it keeps its way...
+    static constexpr float CentreStep = 1.0f;         // ...while this much ground ahead holds
     // A stand-off: nobody has fallen and no part has begun to break for StandOffSeconds (the arena is down
     // to what stays, or never breaks). Looked at every StandOffCheckSeconds.
     static constexpr float StandOffSeconds = 20.0f;
     static constexpr float StandOffCheckSeconds = 0.5f;
-    static constexpr float StandOffFallShare = 0.5f;    // in a stand-off the edge check looks this far
-    static constexpr float HoldGroundSeconds = 60.0f;   // this long, with the player its only opponent: it stands
+    static constexpr float StandOffFallShare = 0.5f;   // in a stand-off the edge check looks this far
+    static constexpr float HoldGroundSeconds = 60.0f;  // this long, with the player its only opponent: it stands
 
     // Registers TemplateName (idempotent).
     static void RegisterTemplate();
 
     // --- Decision state (the tasks go through the operations below; reset at every set-up) ---
     qb::Vector2 currentDirection{0, 0};
-    qb::Ref<BattlePlatformPart> lookingSafeZone;        // the part it heads for
+    qb::Ref<BattlePlatformPart> lookingSafeZone;  // the part it heads for
     qb::Ref<BaseCharacter> currentTarget;
-    float thinkShootColdown = 0;                        // seconds to the next target-based shoot decision
-    float thinkChaseColdown = 0;                        // seconds to the next chase decision
-    float totalDodgeTime = 0;                           // seconds left of the current dodge
+    float thinkShootColdown = 0;  // seconds to the next target-based shoot decision
+    float thinkChaseColdown = 0;  // seconds to the next chase decision
+    float totalDodgeTime = 0;     // seconds left of the current dodge
     bool chasingPlayer = false;
-    std::vector<qb::Ref<BattlePlatformPart>> chasePlayerPath;   // parts still to cross towards the target
-    std::vector<qb::Ref<qb::GameObject>> currentThreats;        // threats found when the dodge began
-    std::vector<std::int32_t> shuffleDirection{0, 1, 2, 3};     // Direction codes, reshuffled at each dodge
-    qb::Ref<BattlePlatformPart> fleeStep;               // while fleeing breaking ground: the next part on the way
-    float fleeCheckTimer = 0;                           // seconds to the next look at the ground it stands on
-    float standOffCheckTimer = 0;                       // seconds to the next look for a stand-off
-    bool standOff = false;                              // as last looked
-    bool holdingGround = false;                         // in a long stand-off with the player alone: it stands
-    int breakingParts = -1;                             // parts breaking at the last look (-1: not looked yet)
-    double arenaChangedSeconds = 0;                     // game time the arena was last seen to change
+    std::vector<qb::Ref<BattlePlatformPart>> chasePlayerPath;  // parts still to cross towards the target
+    std::vector<qb::Ref<qb::GameObject>> currentThreats;       // threats found when the dodge began
+    std::vector<std::int32_t> shuffleDirection{0, 1, 2, 3};    // Direction codes, reshuffled at each dodge
+    qb::Ref<BattlePlatformPart> fleeStep;  // while fleeing breaking ground: the next part on the way
+    float fleeCheckTimer = 0;              // seconds to the next look at the ground it stands on
+    float standOffCheckTimer = 0;          // seconds to the next look for a stand-off
+    bool standOff = false;                 // as last looked
+    bool holdingGround = false;            // in a long stand-off with the player alone: it stands
+    int breakingParts = -1;                // parts breaking at the last look (-1: not looked yet)
+    double arenaChangedSeconds = 0;        // game time the arena was last seen to change
 
     bool IsChasingPlayer() const { return chasingPlayer; }
     // Whether it is running off breaking ground towards the arena's refuge (ArenaRefuge.h).

@@ -23,10 +23,10 @@
 namespace quorble {
 
 namespace {
-constexpr std::string_view kNames[] = {
-    "CheckAttack", "CheckChasePlayer", "CheckContinueChase", "CheckDeath",  "CheckDodge",  "CheckDodgeComplete",
-    "CheckMove",   "CheckPlayerInput", "CheckThrowUp",       "ChaseTask",   "DodgeTask",   "MoveTask",
-    "NpcMoveTask", "RollTask",         "ShootTask",          "StayTask"};
+constexpr std::string_view kNames[] = {"CheckAttack",  "CheckChasePlayer",   "CheckContinueChase", "CheckDeath",
+                                       "CheckDodge",   "CheckDodgeComplete", "CheckMove",          "CheckPlayerInput",
+                                       "CheckThrowUp", "ChaseTask",          "DodgeTask",          "MoveTask",
+                                       "NpcMoveTask",  "RollTask",           "ShootTask",          "StayTask"};
 }  // namespace
 
 std::string_view GraphTasks::Category() { return GraphTaskDefine::GraphTaskCategory; }

@@ -50,8 +50,8 @@ qb::Task<void> MapManager::InitBattlefield() {
     if (!self) co_return;
     qb::GameObject* arenaObject = loaded.Get();
     if (!arenaObject)
-        throw std::runtime_error(qb::Format("MapManager: the arena '{0}' of map {1} could not be loaded",
-                                            record->prefabName, record->id));
+        throw std::runtime_error(
+            qb::Format("MapManager: the arena '{0}' of map {1} could not be loaded", record->prefabName, record->id));
     qb::GameObject* pivotNow = battlefieldPlatformPivot.Get();
     arenaObject->transform().SetParent(pivotNow ? &pivotNow->transform() : &transform(), false);
     arenaObject->transform().SetLocalPosition({0, 0, 0});
@@ -126,8 +126,9 @@ std::vector<qb::Ref<qb::GameObject>> MapManager::GetSpawnPoints(bool checkBreaki
         safe.emplace_back(center ? center : &part->gameObject());
     }
     if (!safe.empty()) {
-        qb::Log::Warning("MapManager: no spawn point of '{0}' is on whole ground; the centres of {1} whole parts stand in",
-                         arena->gameObject().Name(), safe.size());
+        qb::Log::Warning(
+            "MapManager: no spawn point of '{0}' is on whole ground; the centres of {1} whole parts stand in",
+            arena->gameObject().Name(), safe.size());
         return safe;
     }
     qb::Log::Error("MapManager: every part of '{0}' is breaking; its spawn points are used as they are",
@@ -163,8 +164,7 @@ BattlePlatformPart* MapManager::GetStandingZone(const qb::Vector3& position) con
     // The nearest hit is the first of all hits; only when it is no part are the farther ones needed.
     auto nearest = qb::Physics::Raycast(origin, {0, -1, 0}, 100, {.layerMask = mask});
     if (!nearest) return nullptr;
-    if (BattlePlatformPart* part = nearest->collider->GetComponent<BattlePlatformPart>())
-        return part;
+    if (BattlePlatformPart* part = nearest->collider->GetComponent<BattlePlatformPart>()) return part;
     for (const qb::RaycastHit& hit : qb::Physics::RaycastAll(origin, {0, -1, 0}, 100, {.layerMask = mask}))
         if (BattlePlatformPart* part = hit.collider->GetComponent<BattlePlatformPart>()) return part;
     return nullptr;

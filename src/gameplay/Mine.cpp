@@ -47,9 +47,13 @@ void Mine::RegisterTemplate() {
 
         qb::GameObject& explosion = qb::GameObject::Create("Explosion");
         explosion.transform().SetParent(&root.transform(), false);
-        explosion.AddComponent<qb::ParticleSystem>(qb::ParticleSystemDef{
-            .duration = 1.0f, .looping = false, .playOnAwake = false, .startLifetime = 0.6f,
-            .startSize = 0.8f, .startColor = {1, 0.55f, 0.1f, 1}, .emissionRate = 60});
+        explosion.AddComponent<qb::ParticleSystem>(qb::ParticleSystemDef{.duration = 1.0f,
+                                                                         .looping = false,
+                                                                         .playOnAwake = false,
+                                                                         .startLifetime = 0.6f,
+                                                                         .startSize = 0.8f,
+                                                                         .startColor = {1, 0.55f, 0.1f, 1},
+                                                                         .emissionRate = 60});
         mine.explosionEffect = explosion.AddComponent<ParticleEffect>();
         explosion.SetActive(false);
         return root;
@@ -97,8 +101,8 @@ void Mine::Explode(BaseCharacter& /*trigger*/, const qb::Vector3& point) {
     BaseCharacter* owner = Owner();
     qb::Vector3 center = transform().Position();
     std::vector<qb::Ref<BaseCharacter>> caught;
-    for (qb::Collider* collider : qb::Physics::OverlapSphere(
-             center, influenceRange, {.layerMask = qb::LayerMask::Bit(GameLayers::Player)})) {
+    for (qb::Collider* collider :
+         qb::Physics::OverlapSphere(center, influenceRange, {.layerMask = qb::LayerMask::Bit(GameLayers::Player)})) {
         BaseCharacter* character = collider->gameObject().GetComponent<BaseCharacter>();
         if (!character) continue;
         if (std::find(caught.begin(), caught.end(), qb::Ref<BaseCharacter>(character)) != caught.end()) continue;

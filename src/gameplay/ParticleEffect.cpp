@@ -37,14 +37,15 @@ void ParticleEffect::Play(bool autoHide, bool returnWhenHide) {
     StartPlay(true);
     if (!autoHide) return;
     qb::Ref<ParticleEffect> self = this;
-    hideTween = qb::Tweens::DelayedCall(Duration(), [self, returnWhenHide] {
-                    ParticleEffect* effect = self.Get();
-                    if (!effect) return;
-                    if (returnWhenHide)
-                        effect->ReturnToPool();
-                    else
-                        effect->Hide();
-                })
+    hideTween = qb::Tweens::DelayedCall(Duration(),
+                                        [self, returnWhenHide] {
+                                            ParticleEffect* effect = self.Get();
+                                            if (!effect) return;
+                                            if (returnWhenHide)
+                                                effect->ReturnToPool();
+                                            else
+                                                effect->Hide();
+                                        })
                     .SetUpdate(true)
                     .SetTarget(gameObject());
 }

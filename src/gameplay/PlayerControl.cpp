@@ -9,9 +9,9 @@
 #include "data/DataTableManager.h"
 #include "data/GameSave.h"
 #include "data/SaveData.h"
-#include "gameplay/CharacterStatsOps.h"
 #include "gameplay/Ball.h"
 #include "gameplay/BattlefieldHooks.h"
+#include "gameplay/CharacterStatsOps.h"
 #include "gameplay/SkillConfigLibrary.h"
 #include "gameplay/StatSystem.h"
 #include "platform/log/Log.h"
@@ -92,7 +92,8 @@ const SkinData* PlayerControl::GetSkin() {
     const SkinData* fallback = skins.GetRecord(SaveData{}.skinId);
     if (!fallback && !skins.records.empty()) fallback = &skins.records.front();
     if (fallback)
-        qb::Log::Warning("PlayerControl: saved skin {0} is not in the skin table; using skin {1}", skinId, fallback->id);
+        qb::Log::Warning("PlayerControl: saved skin {0} is not in the skin table; using skin {1}", skinId,
+                         fallback->id);
     else
         qb::Log::Error("PlayerControl: saved skin {0} is not in the skin table, which has no skin", skinId);
     return fallback;

@@ -22,7 +22,7 @@ std::vector<std::string> ReadList(const nlohmann::json& doc, const char* key) {
 
 RandomNameGenerator::RandomNameGenerator(qb::RandomGenerator& r, std::string_view file) : rand(r) {
     nlohmann::json doc = qb::JsonNestsDeeperThan(file, qb::MaxJsonDepth) ? nlohmann::json()
-                                                                          : nlohmann::json::parse(file, nullptr, false);
+                                                                         : nlohmann::json::parse(file, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         qb::Log::Error("RandomNameGenerator: the name list cannot be read; using placeholder names");
         doc = nlohmann::json::object();

@@ -50,9 +50,7 @@ void ScreenTouchInput::OnDisable() {
 
 void ScreenTouchInput::GestureCallback(qb::PanGesture& gesture) {
     switch (gesture.State()) {
-        case qb::PanGesture::GestureState::Began:
-            ExecuteJoystick(gesture.FocusPoint());
-            break;
+        case qb::PanGesture::GestureState::Began: ExecuteJoystick(gesture.FocusPoint()); break;
         case qb::PanGesture::GestureState::Executing: {
             if (!ExecuteJoystick(gesture.FocusPoint())) return;
             qb::RectTransform* rect = joytickRectTransform.Get();
@@ -75,8 +73,7 @@ void ScreenTouchInput::GestureCallback(qb::PanGesture& gesture) {
             Idle();
             Send({0, 0});
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

@@ -49,11 +49,11 @@ public:
 
     // --- Template-set fields
     std::shared_ptr<InputReader> inputReader;
-    qb::Ref<qb::Canvas> canvas;                      // null: the nearest parent canvas
-    qb::Ref<qb::Image> JoystickImage;                // the knob (optional)
-    qb::Ref<qb::RectTransform> joytickRectTransform; // the joystick; shown while it is active
-    float ThresholdUnits = 0;                        // pan travel before it begins, pixels
-    qb::Vector2 DeadZones{0.1f, 0.9f};               // inner and outer, fractions of the radius
+    qb::Ref<qb::Canvas> canvas;                       // null: the nearest parent canvas
+    qb::Ref<qb::Image> JoystickImage;                 // the knob (optional)
+    qb::Ref<qb::RectTransform> joytickRectTransform;  // the joystick; shown while it is active
+    float ThresholdUnits = 0;                         // pan travel before it begins, pixels
+    qb::Vector2 DeadZones{0.1f, 0.9f};                // inner and outer, fractions of the radius
     AnimationCurve InputCurve = AnimationCurve::EaseInOut(0, 0, 1, 1);
     bool EightAxisMode = false;
     float MaxRangeRadiusMultiplier = 1;

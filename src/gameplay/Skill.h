@@ -34,19 +34,19 @@ public:
     Skill(const Skill&) = delete;
     Skill& operator=(const Skill&) = delete;
 
-    std::shared_ptr<SkillConfig> skill;  // the configuration
-    float duration = 0;                  // seconds left of an active phase
-    float cooldown = 0;                  // seconds left until the next activation
-    float stackTime = 0;                 // seconds of build-up
-    float lastStackCounter = 0;          // last build-up step applied
-    bool attached = false;               // the skill's effect is active (meaning per kind)
+    std::shared_ptr<SkillConfig> skill;            // the configuration
+    float duration = 0;                            // seconds left of an active phase
+    float cooldown = 0;                            // seconds left until the next activation
+    float stackTime = 0;                           // seconds of build-up
+    float lastStackCounter = 0;                    // last build-up step applied
+    bool attached = false;                         // the skill's effect is active (meaning per kind)
     std::optional<CharacterStats> modifyingStats;  // the modifier put on its own character
     // Modifiers put on other characters, in the order they were put on.
     std::vector<std::pair<qb::Ref<BaseCharacter>, CharacterStats>> modifyingOtherStats;
-    qb::Ref<SkillZone> affectZone;       // the zone object of a zone skill
+    qb::Ref<SkillZone> affectZone;  // the zone object of a zone skill
     // Effect objects by effect template name.
     std::vector<std::pair<std::string, qb::Ref<PooledObject>>> effects;
-    qb::Ref<PooledAudioSource> audio;    // a looping sound of the skill
+    qb::Ref<PooledAudioSource> audio;  // a looping sound of the skill
 
     // Sets the configuration.
     void DoInitialize(std::shared_ptr<SkillConfig> config, StatSystem& stats);

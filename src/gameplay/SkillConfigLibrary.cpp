@@ -102,7 +102,8 @@ std::shared_ptr<SkillConfig> SkillConfigLibrary::Find(std::string_view name) con
 std::shared_ptr<SkillConfig> SkillConfigLibrary::Resolve(const SkillInfo* info) const {
     if (!info) return nullptr;
     std::shared_ptr<SkillConfig> config = Find(info->skill);
-    if (!config) qb::Log::Warning("Skill configuration '{0}' is not offered; the character carries no skill", info->skill);
+    if (!config)
+        qb::Log::Warning("Skill configuration '{0}' is not offered; the character carries no skill", info->skill);
     return config;
 }
 

@@ -15,7 +15,7 @@ namespace quorble {
 
 class SkillTemplates {
 public:
-    static constexpr std::string_view kEffects[] = {"AccelerationEffect", "FrozenHeartEffect", "GiantizeEffect",
+    static constexpr std::string_view kEffects[] = {"AccelerationEffect", "FrozenHeartEffect",  "GiantizeEffect",
                                                     "HiddenEffect",       "MagicChariotEffect", "UnshakableEffect"};
     static void RegisterTemplates();
 };

@@ -15,7 +15,8 @@ void SkillZone::DoInitialize(ISkillZone& skill, Skill& skillHolder, BaseCharacte
     GameLayers::EnsureNamed();
     GameLayers::KeepSkillZonesToCharacters();
     gameObject().SetLayer(GameLayers::SkillZone);
-    gameObject().AddComponent<qb::SphereCollider>(qb::SphereColliderDef{.radius = skill.GetRadius(), .isTrigger = true});
+    gameObject().AddComponent<qb::SphereCollider>(
+        qb::SphereColliderDef{.radius = skill.GetRadius(), .isTrigger = true});
     initialized = true;
 }
 

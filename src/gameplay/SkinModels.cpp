@@ -82,13 +82,25 @@ std::shared_ptr<const qb::AnimatorController> ModelController() {
         qb::AnimatorControllerBuilder b;
         b.Parameter("Running", qb::AnimatorParameterType::Bool);
         // A slow breath while idle, a quick squash while running.
-        b.State({.name = "Idle", .length = 1.2f, .loop = true, .curves = {{.property = "scale", .size = 3,
-            .keys = {{0, {1, 1, 1, 0}}, {0.6f, {1.03f, 0.97f, 1.03f, 0}}, {1.2f, {1, 1, 1, 0}}}}}});
-        b.State({.name = "Run", .length = 0.36f, .loop = true, .curves = {{.property = "scale", .size = 3,
-            .keys = {{0, {1, 1, 1, 0}}, {0.18f, {0.95f, 1.06f, 0.95f, 0}}, {0.36f, {1, 1, 1, 0}}}}}});
-        b.Transition({.from = "Idle", .to = "Run", .conditions = {{"Running", qb::AnimatorConditionMode::If}},
+        b.State({.name = "Idle",
+                 .length = 1.2f,
+                 .loop = true,
+                 .curves = {{.property = "scale",
+                             .size = 3,
+                             .keys = {{0, {1, 1, 1, 0}}, {0.6f, {1.03f, 0.97f, 1.03f, 0}}, {1.2f, {1, 1, 1, 0}}}}}});
+        b.State({.name = "Run",
+                 .length = 0.36f,
+                 .loop = true,
+                 .curves = {{.property = "scale",
+                             .size = 3,
+                             .keys = {{0, {1, 1, 1, 0}}, {0.18f, {0.95f, 1.06f, 0.95f, 0}}, {0.36f, {1, 1, 1, 0}}}}}});
+        b.Transition({.from = "Idle",
+                      .to = "Run",
+                      .conditions = {{"Running", qb::AnimatorConditionMode::If}},
                       .duration = 0.1f});
-        b.Transition({.from = "Run", .to = "Idle", .conditions = {{"Running", qb::AnimatorConditionMode::IfNot}},
+        b.Transition({.from = "Run",
+                      .to = "Idle",
+                      .conditions = {{"Running", qb::AnimatorConditionMode::IfNot}},
                       .duration = 0.1f});
         auto built = b.Build();
         if (!built) {
@@ -185,7 +197,8 @@ void Shape(std::string_view prefab, ModelBuilder& m) {
 qb::GameObject& BuildModel(qb::Scene& scene, const SkinLook& look) {
     qb::GameObject& root = scene.CreateObject(look.prefabName);
     ModelBuilder m{root, MakeMaterial(look.prefabName, "primary", look.primary),
-                   MakeMaterial(look.prefabName, "secondary", look.secondary), MakeMaterial(look.prefabName, "eyes", kEyeColor)};
+                   MakeMaterial(look.prefabName, "secondary", look.secondary),
+                   MakeMaterial(look.prefabName, "eyes", kEyeColor)};
     Shape(look.prefabName, m);
 
     auto& avatar = root.AddComponent<BaseAvatar>();
@@ -193,7 +206,8 @@ qb::GameObject& BuildModel(qb::Scene& scene, const SkinLook& look) {
     if (auto controller = ModelController()) animator.SetController(controller);
     avatar.animator = animator;
     // Two short ribbons from the feet in the skin's colour, off until the character lands.
-    auto trailMaterial = MakeMaterial(look.prefabName, "trail", qb::Color(look.primary.r, look.primary.g, look.primary.b, 0.6f));
+    auto trailMaterial =
+        MakeMaterial(look.prefabName, "trail", qb::Color(look.primary.r, look.primary.g, look.primary.b, 0.6f));
     for (float side : {-1.0f, 1.0f}) {
         qb::GameObject& trailObject = scene.CreateObject(side < 0 ? "TrailL" : "TrailR");
         trailObject.transform().SetParent(&root.transform(), false);
@@ -213,7 +227,8 @@ std::span<const SkinLook> SkinModels::Looks() { return kLooks; }
 
 void SkinModels::RegisterTemplates() {
     for (const SkinLook& look : kLooks)
-        qb::Templates::Register(look.prefabName, [look](qb::Scene& scene) -> qb::GameObject& { return BuildModel(scene, look); });
+        qb::Templates::Register(look.prefabName,
+                                [look](qb::Scene& scene) -> qb::GameObject& { return BuildModel(scene, look); });
 }
 
 }  // namespace quorble

@@ -10,8 +10,8 @@
 
 namespace quorble {
 
-StatSystem::StatSystem(BaseCharacter* owner, const CharacterStats& baseStats,
-                       std::shared_ptr<SkillConfig> skillConfig, eTeam team)
+StatSystem::StatSystem(BaseCharacter* owner, const CharacterStats& baseStats, std::shared_ptr<SkillConfig> skillConfig,
+                       eTeam team)
     : team(team), owner_(owner) {
     CharacterStatsOps::CopyTo(baseStats, characterStats);
     if (skillConfig) {

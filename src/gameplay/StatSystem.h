@@ -66,13 +66,13 @@ public:
     StatSystem(const StatSystem&) = delete;
     StatSystem& operator=(const StatSystem&) = delete;
 
-    CharacterStats characterStats;   // own copy of the base record; skins, kills and growth change this copy
+    CharacterStats characterStats;  // own copy of the base record; skins, kills and growth change this copy
     CharacterStatus characterStatus = CharacterStatus::None;
     eTeam team;
-    int kill = 0;                    // eliminations credited in this match
-    std::unique_ptr<Skill> skill;    // the skill holder; null without a skill
-    CharacterStats positiveStats;    // sum of the active positive modifiers
-    CharacterStats negativeStats;    // sum of the active negative modifiers, stored positive and subtracted
+    int kill = 0;                  // eliminations credited in this match
+    std::unique_ptr<Skill> skill;  // the skill holder; null without a skill
+    CharacterStats positiveStats;  // sum of the active positive modifiers
+    CharacterStats negativeStats;  // sum of the active negative modifiers, stored positive and subtracted
 
     // The character, or null once it is gone (or when made without one).
     BaseCharacter* Owner() const;

@@ -22,8 +22,8 @@ bool TargetQueries::IsAcceptableTarget(eTeam targetTeam, const BaseCharacter& sh
     return !qb::Physics::Linecast(from, to, {.layerMask = throwBlockLayer}).has_value();
 }
 
-BaseCharacter* TargetQueries::FindTargetInRangeWithDir(eTeam targetTeam, const BaseCharacter& shooter,
-                                                       float angleRange, float findRange, float minRange,
+BaseCharacter* TargetQueries::FindTargetInRangeWithDir(eTeam targetTeam, const BaseCharacter& shooter, float angleRange,
+                                                       float findRange, float minRange,
                                                        std::span<BaseCharacter* const> candidates,
                                                        std::uint32_t throwBlockLayer) {
     const qb::Vector3 origin = shooter.transform().Position();
@@ -38,8 +38,7 @@ BaseCharacter* TargetQueries::FindTargetInRangeWithDir(eTeam targetTeam, const B
         if (length <= minRange) continue;
         const float lengths = length * glm::length(forward);
         float angle = 0;
-        if (lengths >= 1e-15f)
-            angle = glm::degrees(std::acos(std::clamp(glm::dot(h, forward) / lengths, -1.0f, 1.0f)));
+        if (lengths >= 1e-15f) angle = glm::degrees(std::acos(std::clamp(glm::dot(h, forward) / lengths, -1.0f, 1.0f)));
         if (angle > angleRange) continue;
         // Strictly shorter: on equal lengths the earlier candidate stays.
         if (!best || length < bestLength) {

@@ -135,13 +135,14 @@ void VirtualInput::PlayerActions::AddCallbacks(IPlayerActions* instance) {
         return;
     auto forward = [instance](const qb::InputActionContext& context) { instance->OnMovement(context); };
     qb::InputAction* movement = Movement();
-    list.push_back({instance, movement->OnStarted(forward), movement->OnPerformed(forward),
-                    movement->OnCanceled(forward)});
+    list.push_back(
+        {instance, movement->OnStarted(forward), movement->OnPerformed(forward), movement->OnCanceled(forward)});
 }
 
 void VirtualInput::PlayerActions::RemoveCallbacks(IPlayerActions* instance) {
     auto& list = m_Wrapper->m_PlayerActionsCallbackInterfaces;
-    auto it = std::find_if(list.begin(), list.end(), [instance](const Registration& r) { return r.listener == instance; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [instance](const Registration& r) { return r.listener == instance; });
     if (it == list.end()) return;
     m_Wrapper->Detach(*it);
     list.erase(it);

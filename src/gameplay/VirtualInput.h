@@ -79,7 +79,9 @@ public:
     PlayerActions Player() { return PlayerActions(*this); }
 
     // The control schemes by name (index looked up on first use, then cached); null when missing.
-    const qb::InputControlScheme* KeyboardMouseScheme() const { return Scheme(m_KeyboardMouseSchemeIndex, "Keyboard&Mouse"); }
+    const qb::InputControlScheme* KeyboardMouseScheme() const {
+        return Scheme(m_KeyboardMouseSchemeIndex, "Keyboard&Mouse");
+    }
     const qb::InputControlScheme* GamepadScheme() const { return Scheme(m_GamepadSchemeIndex, "Gamepad"); }
     const qb::InputControlScheme* TouchScheme() const { return Scheme(m_TouchSchemeIndex, "Touch"); }
     const qb::InputControlScheme* JoystickScheme() const { return Scheme(m_JoystickSchemeIndex, "Joystick"); }

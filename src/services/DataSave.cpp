@@ -57,8 +57,8 @@ constexpr std::size_t kMaxKeptBytes = 1u << 20;
 
 qb::Result<std::string> KeepAside(std::string_view storedText) {
     const bool cut = storedText.size() > kMaxKeptBytes;
-    auto kept = qb::KeptAside::Write(qb::DataFolder::Path() / DataSave::kPreferenceKey,
-                                     storedText.substr(0, kMaxKeptBytes));
+    auto kept =
+        qb::KeptAside::Write(qb::DataFolder::Path() / DataSave::kPreferenceKey, storedText.substr(0, kMaxKeptBytes));
     if (!kept) return qb::Error{kept.ErrorMessage()};
     std::string name = kept.Value().filename().string();
     if (cut) name += qb::Format(" (its first {0} of {1} bytes)", kMaxKeptBytes, storedText.size());
@@ -90,8 +90,9 @@ Json& Datas() {
     const std::string& key = KorvexConfig::Instance().storeKey;
     if (!KeyUsable(key)) {
         store.memoryOnly = true;
-        qb::Log::Error("DataSave: the store key setting is not 16 ASCII characters; the store is kept in memory "
-                       "for this run and its entry is left as it is");
+        qb::Log::Error(
+            "DataSave: the store key setting is not 16 ASCII characters; the store is kept in memory "
+            "for this run and its entry is left as it is");
         return *store.datas;
     }
     std::string storedText = qb::Preferences::GetString(DataSave::kPreferenceKey, "");
@@ -101,9 +102,10 @@ Json& Datas() {
         if (!kept) {
             // Writing the store would destroy the only copy.
             store.memoryOnly = true;
-            qb::Log::Error("DataSave: the store cannot be read ({0}) nor kept aside ({1}); it starts empty and is "
-                           "kept in memory for this run",
-                           loaded.ErrorMessage(), kept.ErrorMessage());
+            qb::Log::Error(
+                "DataSave: the store cannot be read ({0}) nor kept aside ({1}); it starts empty and is "
+                "kept in memory for this run",
+                loaded.ErrorMessage(), kept.ErrorMessage());
             return *store.datas;
         }
         qb::Log::Error("DataSave: the store cannot be read ({0}); kept aside as {1}, the store starts empty",
@@ -125,14 +127,16 @@ Json& Datas() {
         auto kept = KeepAside(storedText);
         if (!kept) {
             store.memoryOnly = true;
-            qb::Log::Error("DataSave: the stored member \"{0}\" is not a text ({1} such) and the store cannot be "
-                           "kept aside ({2}); skipped, the store is kept in memory for this run",
-                           skipped, skippedCount, kept.ErrorMessage());
+            qb::Log::Error(
+                "DataSave: the stored member \"{0}\" is not a text ({1} such) and the store cannot be "
+                "kept aside ({2}); skipped, the store is kept in memory for this run",
+                skipped, skippedCount, kept.ErrorMessage());
             return *store.datas;
         }
-        qb::Log::Error("DataSave: the stored member \"{0}\" is not a text ({1} such); skipped, the store kept "
-                       "aside as {2}",
-                       skipped, skippedCount, kept.Value());
+        qb::Log::Error(
+            "DataSave: the stored member \"{0}\" is not a text ({1} such); skipped, the store kept "
+            "aside as {2}",
+            skipped, skippedCount, kept.Value());
         Save();  // once, without them: the copy aside is made once
     }
     return *store.datas;
@@ -144,8 +148,9 @@ void Save() {
     if (!KeyUsable(key)) {
         if (!store.memoryOnly) {
             store.memoryOnly = true;
-            qb::Log::Error("DataSave: the store key setting is not 16 ASCII characters; the store is kept in "
-                           "memory for this run");
+            qb::Log::Error(
+                "DataSave: the store key setting is not 16 ASCII characters; the store is kept in "
+                "memory for this run");
         }
         return;
     }

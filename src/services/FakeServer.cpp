@@ -150,8 +150,8 @@ std::string FakeServer::SetLevelCurMap(std::string_view json) {
 std::string FakeServer::SetWinLose(std::string_view json) {
     bool isWin = qb::json::ReadBool(ReadBody(json), "result").value_or(false);
     AddStored(isWin ? "__win" : "__lose", 1);
-    return Answer({{"win", DataSave::GetInt("__win", 0)}, {"lose", DataSave::GetInt("__lose", 0)}},
-                  "UPDATE_SUCCESS", "Update success.");
+    return Answer({{"win", DataSave::GetInt("__win", 0)}, {"lose", DataSave::GetInt("__lose", 0)}}, "UPDATE_SUCCESS",
+                  "Update success.");
 }
 
 std::string FakeServer::AddMoney(std::string_view json) {

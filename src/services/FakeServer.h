@@ -89,7 +89,7 @@ private:
         int typeAds = 0;  // the placement of the round it was recorded in
     };
     std::vector<RecordedReward> rewards_;
-    int typeAds_ = 0;     // the open round's placement
+    int typeAds_ = 0;  // the open round's placement
     int rewardSerial_ = 0;
 };
 

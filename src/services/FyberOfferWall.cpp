@@ -32,7 +32,8 @@ qb::Task<void> FinishLater(qb::TaskCompletionSource<bool> done) {
 qb::Task<void> LimitShowWait(std::shared_ptr<Opening> opening) {
     co_await qb::Tasks::Delay(FyberOfferWall::kShowLimitSeconds, qb::TimeKind::Real);
     if (opening->isShowEvent || opening->done.IsCompleted()) co_return;
-    qb::Log::Warning("Fyber: the offer wall was not shown within {0} s; the opening ends", FyberOfferWall::kShowLimitSeconds);
+    qb::Log::Warning("Fyber: the offer wall was not shown within {0} s; the opening ends",
+                     FyberOfferWall::kShowLimitSeconds);
     opening->done.TrySetResult(false);
 }
 

@@ -7,16 +7,12 @@ qb::Task<KorvexResutlAds> KorvexAdsAbsent::ShowVideoRewardAsync(RewardAdsPositio
     co_return KorvexResutlAds::CreateResultFail();
 }
 
-qb::Task<bool> KorvexAdsAbsent::ShowInterstitialAdAsync() {
-    co_return true;
-}
+qb::Task<bool> KorvexAdsAbsent::ShowInterstitialAdAsync() { co_return true; }
 
 qb::Task<KorvexResutlAds> KorvexAdsNull::ShowVideoRewardAsync(RewardAdsPosition) {
     co_return KorvexResutlAds::CreateResultSuccess();
 }
 
-qb::Task<bool> KorvexAdsNull::ShowInterstitialAdAsync() {
-    co_return true;
-}
+qb::Task<bool> KorvexAdsNull::ShowInterstitialAdAsync() { co_return true; }
 
 }  // namespace korvex

@@ -18,9 +18,9 @@ namespace korvex {
 class IKorvexAds {
 public:
     virtual ~IKorvexAds() = default;
-    virtual bool IsLoadBanner() const = 0;            // a banner has been loaded
+    virtual bool IsLoadBanner() const = 0;  // a banner has been loaded
     virtual void SetIsLoadBanner(bool value) = 0;
-    virtual bool IsBannerDisplay() const = 0;         // a banner is on screen
+    virtual bool IsBannerDisplay() const = 0;  // a banner is on screen
     virtual void SetIsBannerDisplay(bool value) = 0;
     // Starts the advert network with the current user's keys (after each successful online login).
     virtual void Init() = 0;

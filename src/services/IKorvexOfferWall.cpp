@@ -3,8 +3,6 @@
 
 namespace korvex {
 
-qb::Task<bool> KorvexOfferWallAbsent::ShowAsync() {
-    co_return false;
-}
+qb::Task<bool> KorvexOfferWallAbsent::ShowAsync() { co_return false; }
 
 }  // namespace korvex

@@ -57,7 +57,7 @@ public:
     bool IsRewardedVideoAvailable() override { return false; }
     void ShowBanner(KorvexBannerPosition) override {}
     void HideBanner() override {}
-    qb::Task<bool> ShowInterstitialAdAsync() override;                                  // ShowInterstitialAdAync
+    qb::Task<bool> ShowInterstitialAdAsync() override;                                    // ShowInterstitialAdAync
     qb::Task<KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition position) override;  // ShowRewardAdsAsync
 
     // ---- the two flows

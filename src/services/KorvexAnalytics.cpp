@@ -28,8 +28,7 @@ void Guarded(std::string_view name, Send&& send) {
 
 }  // namespace
 
-void KorvexAnalytics::LogEvent(std::string_view name, std::string_view parameterName,
-                               std::string_view parameterValue) {
+void KorvexAnalytics::LogEvent(std::string_view name, std::string_view parameterName, std::string_view parameterValue) {
     Guarded(name, [&] { qb::Analytics::LogEvent(name, parameterName, parameterValue); });
 }
 
@@ -37,13 +36,11 @@ void KorvexAnalytics::LogEvent(std::string_view name, std::string_view parameter
     Guarded(name, [&] { qb::Analytics::LogEvent(name, parameterName, parameterValue); });
 }
 
-void KorvexAnalytics::LogEvent(std::string_view name, std::string_view parameterName,
-                               std::int64_t parameterValue) {
+void KorvexAnalytics::LogEvent(std::string_view name, std::string_view parameterName, std::int64_t parameterValue) {
     Guarded(name, [&] { qb::Analytics::LogEvent(name, parameterName, parameterValue); });
 }
 
-void KorvexAnalytics::LogEvent(std::string_view name, std::string_view parameterName,
-                               std::int32_t parameterValue) {
+void KorvexAnalytics::LogEvent(std::string_view name, std::string_view parameterName, std::int32_t parameterValue) {
     Guarded(name, [&] { qb::Analytics::LogEvent(name, parameterName, parameterValue); });
 }
 

@@ -27,9 +27,12 @@ void ReadMember(const nlohmann::ordered_json& root, const char* name, T& field) 
     auto it = root.find(name);
     if (it == root.end() || it->is_null()) return;
     bool fits = false;
-    if constexpr (std::is_same_v<T, bool>) fits = it->is_boolean();
-    else if constexpr (std::is_same_v<T, std::string>) fits = it->is_string();
-    else fits = it->is_number();
+    if constexpr (std::is_same_v<T, bool>)
+        fits = it->is_boolean();
+    else if constexpr (std::is_same_v<T, std::string>)
+        fits = it->is_string();
+    else
+        fits = it->is_number();
     if (!fits) {
         qb::Log::Error("KorvexConfig: \"{0}\" has the wrong kind; its default is kept", name);
         return;
@@ -82,8 +85,10 @@ qb::Result<KorvexConfig> KorvexConfig::Parse(const std::string& text) {
     ReadMember(root, "isFakeServerAds", config.isFakeServerAds);
     // The game configuration may be written as an object or as its text.
     if (auto it = root.find("gameConfig"); it != root.end() && !it->is_null()) {
-        if (it->is_object()) config.gameConfig = it->dump();
-        else ReadMember(root, "gameConfig", config.gameConfig);
+        if (it->is_object())
+            config.gameConfig = it->dump();
+        else
+            ReadMember(root, "gameConfig", config.gameConfig);
     }
     ReadMember(root, "domain", config.domain);
     ReadMember(root, "storeKey", config.storeKey);
@@ -93,9 +98,10 @@ qb::Result<KorvexConfig> KorvexConfig::Parse(const std::string& text) {
     ReadMember(root, "requestTimeoutSeconds", config.requestTimeoutSeconds);
     // No time-out at all would let an unanswered request hang its caller for good.
     if (!std::isfinite(config.requestTimeoutSeconds) || config.requestTimeoutSeconds <= 0) {
-        qb::Log::Error("KorvexConfig: \"requestTimeoutSeconds\" must be a positive number of seconds; {0} is "
-                       "kept",
-                       KorvexConfig{}.requestTimeoutSeconds);
+        qb::Log::Error(
+            "KorvexConfig: \"requestTimeoutSeconds\" must be a positive number of seconds; {0} is "
+            "kept",
+            KorvexConfig{}.requestTimeoutSeconds);
         config.requestTimeoutSeconds = KorvexConfig{}.requestTimeoutSeconds;
     }
     while (!config.domain.empty() && config.domain.back() == '/') config.domain.pop_back();

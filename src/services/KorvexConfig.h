@@ -16,15 +16,15 @@
 namespace korvex {
 
 struct KorvexConfig {
-    bool isDebugMode = false;     // makes the HTTP client log every answer text (token redacted)
-    bool isFakeServer = true;     // every backend call is answered by the offline backend
-    bool isFakeServerAds = false; // the offline backend also plays the advert and shop side (FakeServer.h)
-    std::string gameConfig;       // JSON object text the offline backend returns as "gameConfig" ({} when empty)
-    std::string domain;           // the backend's base address: scheme and host, no trailing slash
-    std::string storeKey;         // the encrypted store's AES key: exactly 16 ASCII characters
-    std::string fakeServerToken;  // the bearer token the offline backend's login hands out
-    std::string gamePackageId;    // the application's package identifier, sent at login
-    std::string internetProbeUrl; // the public address the connectivity probe reads
+    bool isDebugMode = false;      // makes the HTTP client log every answer text (token redacted)
+    bool isFakeServer = true;      // every backend call is answered by the offline backend
+    bool isFakeServerAds = false;  // the offline backend also plays the advert and shop side (FakeServer.h)
+    std::string gameConfig;        // JSON object text the offline backend returns as "gameConfig" ({} when empty)
+    std::string domain;            // the backend's base address: scheme and host, no trailing slash
+    std::string storeKey;          // the encrypted store's AES key: exactly 16 ASCII characters
+    std::string fakeServerToken;   // the bearer token the offline backend's login hands out
+    std::string gamePackageId;     // the application's package identifier, sent at login
+    std::string internetProbeUrl;  // the public address the connectivity probe reads
     float requestTimeoutSeconds = 20.0f;  // real time per HTTP exchange; a value not above 0 keeps 20
 
     static const KorvexConfig& Instance();

@@ -43,8 +43,7 @@ std::optional<qb::Json> KorvexEnvelope::Read(const WebRequest& request, std::str
     auto parsed = qb::json::ParseObject(*request.text);
     if (!parsed) {
         // Neither the body nor the parser's excerpt of it is logged: it may hold a token.
-        qb::Log::Error("{0}: the answer is not the backend's envelope ({1} bytes)", operation,
-                       request.text->size());
+        qb::Log::Error("{0}: the answer is not the backend's envelope ({1} bytes)", operation, request.text->size());
         return std::nullopt;
     }
     if (auto fault = Fault(parsed.Value())) {

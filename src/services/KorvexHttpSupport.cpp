@@ -133,8 +133,10 @@ qb::Task<WebRequest> SendRoutine(std::string url, std::string method, std::strin
 void RedactTokens(qb::Json& value) {
     if (value.is_object()) {
         for (auto& [name, member] : value.items()) {
-            if (name == "accessToken" && member.is_string()) member = "***";
-            else RedactTokens(member);
+            if (name == "accessToken" && member.is_string())
+                member = "***";
+            else
+                RedactTokens(member);
         }
     } else if (value.is_array()) {
         for (auto& element : value) RedactTokens(element);

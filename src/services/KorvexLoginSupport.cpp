@@ -65,8 +65,10 @@ qb::Task<KorvexResultRequest> KorvexLoginSupport::LoginUser() {
     body["gamePackageId"] = KorvexConfig::Instance().gamePackageId;
     body["deviceId"] = qb::Device::UniqueIdentifier();
     body["platform"] = static_cast<int>(Platform::Android);
-    if (State().adMode == AdMode::IronSource) body["ironSource"] = true;
-    else body["adMode"] = true;
+    if (State().adMode == AdMode::IronSource)
+        body["ironSource"] = true;
+    else
+        body["adMode"] = true;
 
     WebRequest answer =
         co_await KorvexHttpSupport::SendRequest(KorvexConstants::Http::Login, "POST", qb::json::Indented(body));
@@ -143,4 +145,3 @@ void KorvexLoginSupport::SetAdMode(AdMode mode) { State().adMode = mode; }
 void KorvexLoginSupport::Reset() { State() = LoginState{}; }
 
 }  // namespace korvex
-

@@ -78,9 +78,7 @@ IKorvexOfferWall& KorvexSupport::fyberOfferWall() {
 
 std::function<void()>& KorvexSupport::onInternetConnected() { return KorvexHttpSupport::onInternetConnected(); }
 
-std::function<void()>& KorvexSupport::onInternetDisconnected() {
-    return KorvexHttpSupport::onInternetDisconnected();
-}
+std::function<void()>& KorvexSupport::onInternetDisconnected() { return KorvexHttpSupport::onInternetDisconnected(); }
 
 bool KorvexSupport::IsInternetConnected() { return KorvexHttpSupport::isInternetConnected(); }
 

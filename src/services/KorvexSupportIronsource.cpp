@@ -37,12 +37,12 @@ void Call(const std::function<void()>& hook) {
 
 // Every event the adapter listens to once initialised (the initialisation's own is listened to while enabled).
 constexpr AdEvent kAdvertEvents[] = {
-    AdEvent::BannerLoaded,          AdEvent::BannerLoadFailed,       AdEvent::BannerClicked,
-    AdEvent::BannerScreenPresented, AdEvent::BannerScreenDismissed,  AdEvent::BannerLeftApplication,
-    AdEvent::RewardedAvailable,     AdEvent::RewardedUnavailable,    AdEvent::RewardedOpened,
-    AdEvent::RewardedClosed,        AdEvent::RewardedRewarded,       AdEvent::RewardedShowFailed,
-    AdEvent::RewardedClicked,       AdEvent::InterstitialReady,      AdEvent::InterstitialLoadFailed,
-    AdEvent::InterstitialOpened,    AdEvent::InterstitialClicked,    AdEvent::InterstitialShowSucceeded,
+    AdEvent::BannerLoaded,           AdEvent::BannerLoadFailed,      AdEvent::BannerClicked,
+    AdEvent::BannerScreenPresented,  AdEvent::BannerScreenDismissed, AdEvent::BannerLeftApplication,
+    AdEvent::RewardedAvailable,      AdEvent::RewardedUnavailable,   AdEvent::RewardedOpened,
+    AdEvent::RewardedClosed,         AdEvent::RewardedRewarded,      AdEvent::RewardedShowFailed,
+    AdEvent::RewardedClicked,        AdEvent::InterstitialReady,     AdEvent::InterstitialLoadFailed,
+    AdEvent::InterstitialOpened,     AdEvent::InterstitialClicked,   AdEvent::InterstitialShowSucceeded,
     AdEvent::InterstitialShowFailed, AdEvent::InterstitialClosed,
 };
 
@@ -70,9 +70,13 @@ void KorvexSupportIronsource::Awake() {
     qb::DontDestroyOnLoad(gameObject());
 }
 
-void KorvexSupportIronsource::OnEnable() { Listen(AdEvent::InitializationCompleted, &KorvexSupportIronsource::OnInitializationCompleted); }
+void KorvexSupportIronsource::OnEnable() {
+    Listen(AdEvent::InitializationCompleted, &KorvexSupportIronsource::OnInitializationCompleted);
+}
 
-void KorvexSupportIronsource::OnDisable() { AdNetwork::RemoveHandler(AdEvent::InitializationCompleted, KeyOf(AdEvent::InitializationCompleted)); }
+void KorvexSupportIronsource::OnDisable() {
+    AdNetwork::RemoveHandler(AdEvent::InitializationCompleted, KeyOf(AdEvent::InitializationCompleted));
+}
 
 void KorvexSupportIronsource::OnDestroy() {
     RemoveHandlers();

@@ -136,15 +136,16 @@ void KorvexSupportTapjoy::InstallTapJoy() {
     });
     qb::Tapjoy::OnRequestSuccess().Remove(kRequestSuccessKey);
     qb::Tapjoy::OnRequestSuccess().Add(kRequestSuccessKey, [](const qb::TJPlacement& placement) {
-        qb::Log::Info("{0}{1}",
-                      qb::Tapjoy::IsContentAvailable(placement) ? "Content available for " : "No content available for ",
-                      placement.name);
+        qb::Log::Info(
+            "{0}{1}",
+            qb::Tapjoy::IsContentAvailable(placement) ? "Content available for " : "No content available for ",
+            placement.name);
         qb::Log::Info("TapJopyOnRequestSuccess");
         Call(TapJopyOnRequestSuccess);
     });
     qb::Tapjoy::OnRequestFailure().Remove(kRequestFailureKey);
-    qb::Tapjoy::OnRequestFailure().Add(kRequestFailureKey,
-                                       [](const qb::TJPlacement&, const std::string&) { Call(TapJopyOnRequestFailure); });
+    qb::Tapjoy::OnRequestFailure().Add(
+        kRequestFailureKey, [](const qb::TJPlacement&, const std::string&) { Call(TapJopyOnRequestFailure); });
     qb::Tapjoy::OnContentReady().Remove(kContentReadyKey);
     qb::Tapjoy::OnContentReady().Add(kContentReadyKey, [](const qb::TJPlacement&) { Call(TapJopyOnContentReady); });
     qb::Tapjoy::OnContentShow().Remove(kContentShowKey);

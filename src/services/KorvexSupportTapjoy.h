@@ -69,8 +69,8 @@ public:
     qb::Task<bool> TapjoyShowOfferWallAsync();
 
     // ---- the facade's wall
-    bool isHas() const override;               // the user record carries a Tapjoy key
-    qb::Task<bool> ShowAsync() override;       // TapjoyShowOfferWallAsync
+    bool isHas() const override;          // the user record carries a Tapjoy key
+    qb::Task<bool> ShowAsync() override;  // TapjoyShowOfferWallAsync
 
     // Back to the start of a run: hooks, placement and handler keys cleared (tests).
     static void Reset();

@@ -216,8 +216,10 @@ bool KorvexUser::LoadUser(const Json& data) {
     if (IsAbsent(data, "platform")) {
         platform = Platform::Android;
     } else if (auto code = qb::json::ReadInt(data, "platform")) {
-        if (*code == 0 || *code == 1) platform = static_cast<Platform>(*code);
-        else qb::Log::Error("KorvexUser: \"platform\" {0} is not a platform; skipped", *code);
+        if (*code == 0 || *code == 1)
+            platform = static_cast<Platform>(*code);
+        else
+            qb::Log::Error("KorvexUser: \"platform\" {0} is not a platform; skipped", *code);
     }
     if (IsAbsent(data, "gameConfig")) {
         gameConfig.reset();
@@ -237,8 +239,10 @@ bool KorvexUser::LoadUser(const Json& data) {
     if (const Json* ids = qb::json::ReadArray(data, "productIds")) {
         _productIds.clear();
         for (const Json& id : *ids) {
-            if (id.is_string()) _productIds.push_back(id.get<std::string>());
-            else qb::Log::Error("KorvexUser: a \"productIds\" entry is not a text; skipped");
+            if (id.is_string())
+                _productIds.push_back(id.get<std::string>());
+            else
+                qb::Log::Error("KorvexUser: a \"productIds\" entry is not a text; skipped");
         }
     }
     if (const Json* keys = qb::json::ReadObject(data, "ironSource")) {
@@ -248,8 +252,8 @@ bool KorvexUser::LoadUser(const Json& data) {
     if (const Json* keys = qb::json::ReadObject(data, "tapJoy")) tapJoy = TapJoyKey{MemberText(*keys, "key")};
     if (const Json* keys = qb::json::ReadObject(data, "fyber")) fyber = FyberKey{MemberText(*keys, "appId")};
     if (const Json* keys = qb::json::ReadObject(data, "adMob")) {
-        adMob = AdsMobKey{MemberText(*keys, "bannerId"), MemberText(*keys, "interId"),
-                          MemberText(*keys, "rewardedId"), MemberText(*keys, "nativeId")};
+        adMob = AdsMobKey{MemberText(*keys, "bannerId"), MemberText(*keys, "interId"), MemberText(*keys, "rewardedId"),
+                          MemberText(*keys, "nativeId")};
     }
 
     bool backendHasGameData = false;
@@ -340,9 +344,11 @@ qb::Task<KorvexResultRequest> KorvexUser::SaveDataAsync(const std::string& data)
 
 qb::Task<KorvexResultRequest> KorvexUser::AddCurrency(std::string currency, int amount) {
     std::shared_ptr<KorvexUser> keep = self_.lock();
-    static constexpr std::pair<const char*, const char*> kPaths[] = {
-        {"coin", "coin"}, {"money", "money"}, {"exp", "exp"},
-        {"levelMapCurrent", "level-map-current"}, {"highRecord", "high-record"}};
+    static constexpr std::pair<const char*, const char*> kPaths[] = {{"coin", "coin"},
+                                                                     {"money", "money"},
+                                                                     {"exp", "exp"},
+                                                                     {"levelMapCurrent", "level-map-current"},
+                                                                     {"highRecord", "high-record"}};
     const char* part = nullptr;
     for (const auto& [field, path] : kPaths) {
         if (currency == field) part = path;
@@ -353,8 +359,8 @@ qb::Task<KorvexResultRequest> KorvexUser::AddCurrency(std::string currency, int 
     }
     Json body = Json::object();
     body[currency] = amount;
-    WebRequest answer = co_await KorvexHttpSupport::SendRequest(std::string("/api/v1/user/") + part, "PUT",
-                                                                qb::json::Indented(body));
+    WebRequest answer =
+        co_await KorvexHttpSupport::SendRequest(std::string("/api/v1/user/") + part, "PUT", qb::json::Indented(body));
     if (!answer.IsSuccess()) co_return KorvexResultRequest::CreateResultFail(answer.error);
     auto envelope = KorvexEnvelope::Read(answer, "AddCurrency");
     if (!envelope) co_return KorvexResultRequest::CreateResultFail(KorvexEnvelope::kInvalidAnswer);

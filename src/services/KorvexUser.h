@@ -110,13 +110,13 @@ public:
     KorvexEvent<int> onChangeLevelMapCurrent;
     KorvexEvent<int> onChangeHighRecord;
     KorvexEvent<const std::string&> onChangeGameData;
-    KorvexEvent<int> onChangeMoney;   // the new balance, after GetMoneyAsync and a successful UseMoneyAsync
-    KorvexEvent<> onReLoadUser;       // at the end of every successful load from backend data
+    KorvexEvent<int> onChangeMoney;  // the new balance, after GetMoneyAsync and a successful UseMoneyAsync
+    KorvexEvent<> onReLoadUser;      // at the end of every successful load from backend data
 
     // ---- operations
-    qb::Task<KorvexResultRequest> AddCoinAsync(int coin);                 // Coin += coin; local only
-    qb::Task<KorvexResultRequest> AddExpAsync(int exp);                   // Exp += exp; local only
-    qb::Task<KorvexResultRequest> SetHighRecordAsync(int highRecord);     // HightRecord = highRecord; local
+    qb::Task<KorvexResultRequest> AddCoinAsync(int coin);                        // Coin += coin; local only
+    qb::Task<KorvexResultRequest> AddExpAsync(int exp);                          // Exp += exp; local only
+    qb::Task<KorvexResultRequest> SetHighRecordAsync(int highRecord);            // HightRecord = highRecord; local
     qb::Task<KorvexResultRequest> SetLevelMapCurrentAsync(int levelMapCurrent);  // adds; local only
     // Spends diamonds: refused locally (no request, no code or message) when more than Money or negative;
     // else PUT "/api/v1/user/money" {"money": -money}; on success Money -= money and onChangeMoney.

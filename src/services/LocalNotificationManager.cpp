@@ -37,9 +37,10 @@ std::vector<SaveNotication>& LocalNotificationManager::saveNotications() {
         return *_saveNotications;
     }
     // Its ids are lost: the game's notifications still pending would fire beside the ones scheduled now.
-    qb::Log::Error("LocalNotificationManager: the saved notification list cannot be read ({0}); the pending "
-                   "notifications are cancelled and scheduling starts afresh",
-                   parsed.ErrorMessage());
+    qb::Log::Error(
+        "LocalNotificationManager: the saved notification list cannot be read ({0}); the pending "
+        "notifications are cancelled and scheduling starts afresh",
+        parsed.ErrorMessage());
     _saveNotications.emplace();
     qb::Notifications::CancelAllNotifications();
     return *_saveNotications;
@@ -50,9 +51,7 @@ void LocalNotificationManager::setSaveNotications(std::vector<SaveNotication> li
     Save();
 }
 
-void LocalNotificationManager::Save() {
-    DataSave::SetString(kStoreKey, SaveNotication::WriteList(saveNotications()));
-}
+void LocalNotificationManager::Save() { DataSave::SetString(kStoreKey, SaveNotication::WriteList(saveNotications())); }
 
 void LocalNotificationManager::SendNotification(std::string_view title, std::string_view message, int delayInSeconds,
                                                 std::string_view id, std::string_view SmallIcon,
@@ -85,7 +84,8 @@ void LocalNotificationManager::SendAndroidNotification(std::string_view title, s
             passed.push_back(i);
         }
     }
-    for (auto it = passed.rbegin(); it != passed.rend(); ++it) list.erase(list.begin() + static_cast<std::ptrdiff_t>(*it));
+    for (auto it = passed.rbegin(); it != passed.rend(); ++it)
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(*it));
 
     const qb::Notification notification = Build(title, message, fireTime, SmallIcon, LargeIcon);
     const std::string fireText = fireTime.ToRoundTripString();

@@ -35,8 +35,6 @@ qb::Task<void> TestIronsource::ReceivedReward() {
     qb::Log::Write(received ? qb::LogLevel::Info : qb::LogLevel::Error, text);
 }
 
-void TestIronsource::ShowToken() {
-    text = KorvexHttpSupport::Token().empty() ? "No token held" : "A token is held";
-}
+void TestIronsource::ShowToken() { text = KorvexHttpSupport::Token().empty() ? "No token held" : "A token is held"; }
 
 }  // namespace korvex

@@ -9,10 +9,10 @@ namespace korvex {
 // The transport's result code; InProgress never reaches a caller.
 enum class WebResult {
     InProgress = 0,
-    Success = 1,               // an answer with an HTTP status below 400
-    ConnectionError = 2,       // no answer, the time-out included
-    ProtocolError = 3,         // an answer with an HTTP status of 400 or more (its body is not read)
-    DataProcessingError = 4,   // the send itself failed on our side (an exception): a failure
+    Success = 1,              // an answer with an HTTP status below 400
+    ConnectionError = 2,      // no answer, the time-out included
+    ProtocolError = 3,        // an answer with an HTTP status of 400 or more (its body is not read)
+    DataProcessingError = 4,  // the send itself failed on our side (an exception): a failure
 };
 
 const char* ToString(WebResult result);

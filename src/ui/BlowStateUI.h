@@ -36,19 +36,19 @@ class BlowStateUI final : public qb::Component {
 public:
     static constexpr std::string_view BlowingText = "Blowing!";
     static constexpr std::string_view DefeatedText = "Defeated!";
-    static constexpr float SlideSpeed = 400;     // units per second
-    static constexpr float PauseSeconds = 1;     // after each completion
-    static constexpr int StuckReads = 180;       // equal distance reads that end a flight
+    static constexpr float SlideSpeed = 400;  // units per second
+    static constexpr float PauseSeconds = 1;  // after each completion
+    static constexpr int StuckReads = 180;    // equal distance reads that end a flight
 
     // One knock-away.
     class BlowItem {
     public:
-        qb::Vector3 startPos{0};        // the loser's world position at the hit
+        qb::Vector3 startPos{0};  // the loser's world position at the hit
         qb::Ref<BaseCharacter> loser;
         qb::Ref<BaseCharacter> killer;  // the player's character at the hit
         bool isComplete = false;
-        int solveIssue = 0;             // reads equal to the best distance so far
-        float maxDistance = 0;          // metres
+        int solveIssue = 0;     // reads equal to the best distance so far
+        float maxDistance = 0;  // metres
 
         // The best horizontal distance so far (rounded to centimetres, ties to even); the 180th read equal to
         // the best ends the entry.

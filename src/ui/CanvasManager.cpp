@@ -143,8 +143,7 @@ qb::Task<qb::Ref<BaseUIComp>> CanvasManager::Push(std::string identifier, std::o
     co_return co_await PushNoneCache(std::move(identifier), std::move(parameters));
 }
 
-qb::Task<qb::Ref<BaseUIComp>> CanvasManager::TryCacheUI(std::string identifier, bool useAddressables,
-                                                        bool deactive) {
+qb::Task<qb::Ref<BaseUIComp>> CanvasManager::TryCacheUI(std::string identifier, bool useAddressables, bool deactive) {
     {
         CanvasManagerState& st = State();
         auto it = st.mUICached.find(identifier);
@@ -163,9 +162,8 @@ qb::Task<qb::Ref<BaseUIComp>> CanvasManager::TryCacheUI(std::string identifier, 
 
     qb::RectTransform* root = st.uiRectTrans.Get();
     auto layerIndex = static_cast<std::size_t>(screen->flags.layer);
-    qb::Transform* container = root && layerIndex < root->transform().ChildCount()
-                                   ? &root->transform().GetChild(layerIndex)
-                                   : nullptr;
+    qb::Transform* container =
+        root && layerIndex < root->transform().ChildCount() ? &root->transform().GetChild(layerIndex) : nullptr;
     if (!container) {
         qb::Log::Error("CanvasManager: no container for the layer of '{0}' (no UI canvas in the scene?)", identifier);
         co_return ScreenRef{};
@@ -264,7 +262,8 @@ bool CanvasManager::PopSelf(BaseUIComp& menu, bool destroy) {
     if (it == list.end()) return false;
     list.erase(it);
     // A push still opening this screen must not show it now.
-    std::erase_if(State().opening, [&](const auto& entry) { return !entry.first.IsValid() || entry.first.Get() == &menu; });
+    std::erase_if(State().opening,
+                  [&](const auto& entry) { return !entry.first.IsValid() || entry.first.Get() == &menu; });
     if (destroy) {
         qb::Destroy(menu.gameObject());
     } else {

@@ -70,7 +70,8 @@ public:
 
     static qb::Task<qb::Ref<BaseUIComp>> Init(std::string dataPath, std::string defaultMenuIdentifier,
                                               bool useAddressables);
-    static qb::Task<qb::Ref<BaseUIComp>> Push(std::string identifier, std::optional<UIParameters> parameters = std::nullopt,
+    static qb::Task<qb::Ref<BaseUIComp>> Push(std::string identifier,
+                                              std::optional<UIParameters> parameters = std::nullopt,
                                               bool useAddressables = true);
     static qb::Task<qb::Ref<BaseUIComp>> TryCacheUI(std::string identifier, bool useAddressables, bool deactive);
     // The identifier must have gone through TryCacheUI (std::out_of_range otherwise).

@@ -86,7 +86,8 @@ std::optional<qb::Vector2> PairOf(const Json& entry, const char* key, std::strin
 qb::SpriteRef SpriteOf(const Json& entry, const char* key, std::string_view layout) {
     if (!entry.contains(key)) return {};
     const Json& v = entry[key];
-    if (v.is_object() && v.contains("name") && v["name"].is_string() && (!v.contains("atlas") || v["atlas"].is_string()))
+    if (v.is_object() && v.contains("name") && v["name"].is_string() &&
+        (!v.contains("atlas") || v["atlas"].is_string()))
         return {v.value("atlas", std::string()), v["name"].get<std::string>()};
     qb::Log::Warning("Screen layout '{0}': \"{1}\" is not a sprite {{\"atlas\", \"name\"}}; none is used", layout, key);
     return {};
@@ -110,18 +111,19 @@ std::vector<DayPlace> ReadDays(std::string_view layout) {
     }
     for (const Json& entry : list) {
         if (!entry.is_object()) {
-            qb::Log::Warning("Screen layout '{0}': a \"days\" entry is not an object; it is placed at the centre", layout);
+            qb::Log::Warning("Screen layout '{0}': a \"days\" entry is not an object; it is placed at the centre",
+                             layout);
             days.push_back({});
             continue;
         }
-        days.push_back({PairOf(entry, "position", layout), PairOf(entry, "size", layout),
-                        SpriteOf(entry, "skinPicture", layout)});
+        days.push_back(
+            {PairOf(entry, "position", layout), PairOf(entry, "size", layout), SpriteOf(entry, "skinPicture", layout)});
     }
     return days;
 }
 
-qb::Ref<DailyLoginNode> MakeDay(const std::shared_ptr<const Json>& node, const ControllerPtr& clip, const DayPlace& place,
-                                int index, qb::Transform* parent) {
+qb::Ref<DailyLoginNode> MakeDay(const std::shared_ptr<const Json>& node, const ControllerPtr& clip,
+                                const DayPlace& place, int index, qb::Transform* parent) {
     static constexpr std::string_view L = DailyLoginNodeLayout;
     const std::string name = "Day" + std::to_string(index + 1);
     qb::GameObject& root = BuildNode(node, parent, name);
@@ -185,13 +187,16 @@ bool RegisterStatItem() {
 bool RegisterPlayerStatsDialog(const std::string& key) {
     static constexpr std::string_view L = PlayerStatsLayout;
     bool ok = RegisterStatItem();
-    return ScreenTemplates::RegisterLayout(key, L, [](qb::GameObject& root) -> BaseUIComp& {
-               PlayerStatsDialog& dialog = root.AddComponent<PlayerStatsDialog>();
-               dialog.statsContainer = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Stats", L);
-               dialog.statItemPrefab = std::string(DialogScreenTemplates::StatItemTemplate);
-               Bind(root, "Panel/ButtonClose", L, dialog, &PlayerStatsDialog::OnClickButtonClose);
-               return dialog;
-           }) && ok;
+    return ScreenTemplates::RegisterLayout(
+               key, L,
+               [](qb::GameObject& root) -> BaseUIComp& {
+                   PlayerStatsDialog& dialog = root.AddComponent<PlayerStatsDialog>();
+                   dialog.statsContainer = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Stats", L);
+                   dialog.statItemPrefab = std::string(DialogScreenTemplates::StatItemTemplate);
+                   Bind(root, "Panel/ButtonClose", L, dialog, &PlayerStatsDialog::OnClickButtonClose);
+                   return dialog;
+               }) &&
+           ok;
 }
 
 // --- Settings

@@ -107,8 +107,10 @@ void ApplyFlySettings(FlyMoneyUI& fly, const Json& s, std::string_view resource)
     ReadNumber(s, "endScaleValue", fly._endScaleValue, resource);
     ReadNumber(s, "targetScaleValue", fly._targetScaleValue, resource);
     if (s.contains("collectSound")) {
-        if (s["collectSound"].is_string()) fly.collectAudio.soundKey = s["collectSound"].get<std::string>();
-        else qb::Log::Warning("Screen layout '{0}': \"collectSound\" is not a sound key", resource);
+        if (s["collectSound"].is_string())
+            fly.collectAudio.soundKey = s["collectSound"].get<std::string>();
+        else
+            qb::Log::Warning("Screen layout '{0}': \"collectSound\" is not a sound key", resource);
     }
 }
 
@@ -131,70 +133,73 @@ bool RegisterReviveDialog(const std::string& key) {
     ControllerPtr countdown = LoadController(ReviveCountdownClip);
     float reviveTime = 5.0f;
     ReadNumber(Layouts::Section(ReviveDialogLayout, "revive"), "reviveTime", reviveTime, ReviveDialogLayout);
-    return ScreenTemplates::RegisterLayout(key, ReviveDialogLayout, [show, countdown, reviveTime](qb::GameObject& root) -> BaseUIComp& {
-        ReviveDialog& dialog = root.AddComponent<ReviveDialog>();
-        dialog.reviveTime = reviveTime;
-        dialog.animator = Layouts::AddAnimator(&root, show);
-        dialog.countdownAnimator = Layouts::AddAnimator(FindObject(root, "Panel/Countdown", ReviveDialogLayout), countdown);
-        qb::Ref<ReviveDialog> self = dialog;
-        Bind(root, "CloseButton", ReviveDialogLayout, [self] {
-            if (ReviveDialog* d = self.Get()) d->OnClickButtonClose();
+    return ScreenTemplates::RegisterLayout(
+        key, ReviveDialogLayout, [show, countdown, reviveTime](qb::GameObject& root) -> BaseUIComp& {
+            ReviveDialog& dialog = root.AddComponent<ReviveDialog>();
+            dialog.reviveTime = reviveTime;
+            dialog.animator = Layouts::AddAnimator(&root, show);
+            dialog.countdownAnimator =
+                Layouts::AddAnimator(FindObject(root, "Panel/Countdown", ReviveDialogLayout), countdown);
+            qb::Ref<ReviveDialog> self = dialog;
+            Bind(root, "CloseButton", ReviveDialogLayout, [self] {
+                if (ReviveDialog* d = self.Get()) d->OnClickButtonClose();
+            });
+            Bind(root, "Panel/ReviveButton", ReviveDialogLayout, [self] {
+                if (ReviveDialog* d = self.Get()) d->OnClickButtonRevive();
+            });
+            // Without advert keys there is no advert to watch: the button goes.
+            if (qb::GameObject* button = FindObject(root, "Panel/ReviveButton", ReviveDialogLayout))
+                button->AddComponent<korvex::ShowHideAds>();
+            return dialog;
         });
-        Bind(root, "Panel/ReviveButton", ReviveDialogLayout, [self] {
-            if (ReviveDialog* d = self.Get()) d->OnClickButtonRevive();
-        });
-        // Without advert keys there is no advert to watch: the button goes.
-        if (qb::GameObject* button = FindObject(root, "Panel/ReviveButton", ReviveDialogLayout))
-            button->AddComponent<korvex::ShowHideAds>();
-        return dialog;
-    });
 }
 
 bool RegisterResultDialog(const std::string& key) {
     ControllerPtr show = LoadController(ResultShowClip);
     Json flyCoin = Layouts::Section(ResultDialogLayout, "flyCoin");
     Json flyExp = Layouts::Section(ResultDialogLayout, "flyExp");
-    return ScreenTemplates::RegisterLayout(key, ResultDialogLayout, [show, flyCoin, flyExp](qb::GameObject& root) -> BaseUIComp& {
-        ResultDialog& dialog = root.AddComponent<ResultDialog>();
-        constexpr std::string_view L = ResultDialogLayout;
-        dialog.animator = Layouts::AddAnimator(&root, show);
-        dialog.containerRect = Find<qb::RectTransform>(root, "Container", L);
-        dialog.coinText = Find<qb::Text>(root, "Container/TopBar/CoinBar/CoinText", L);
-        dialog.diamondText = Find<qb::Text>(root, "Container/TopBar/DiamondBar/DiamondText", L);
-        dialog.playerRankText = Find<qb::Text>(root, "Container/PlayerRankText", L);
-        if (qb::GameObject* holder = FindObject(root, "Container/RankBar", L))
-            dialog.rankHUD = RankHUD::Create(holder->transform());
-        dialog.leaderboardItemPrefab = std::string(EndScreenTemplates::LeaderboardItemTemplate);
-        dialog.leaderboardContainer = Find<qb::RectTransform>(root, "Container/Leaderboard", L);
-        dialog.buttonsContainer = FindObject(root, "Container/Buttons", L);
-        dialog.freeCoinButton = FindObject(root, "Container/Buttons/FreeCoinButton", L);
-        dialog.freeCoinText = Find<qb::Text>(root, "Container/Buttons/FreeCoinButton/FreeCoinText", L);
-        dialog.doubleCoinButton = FindObject(root, "Container/Buttons/DoubleCoinButton", L);
-        dialog.doubleCoinText = Find<qb::Text>(root, "Container/Buttons/DoubleCoinButton/DoubleCoinText", L);
+    return ScreenTemplates::RegisterLayout(
+        key, ResultDialogLayout, [show, flyCoin, flyExp](qb::GameObject& root) -> BaseUIComp& {
+            ResultDialog& dialog = root.AddComponent<ResultDialog>();
+            constexpr std::string_view L = ResultDialogLayout;
+            dialog.animator = Layouts::AddAnimator(&root, show);
+            dialog.containerRect = Find<qb::RectTransform>(root, "Container", L);
+            dialog.coinText = Find<qb::Text>(root, "Container/TopBar/CoinBar/CoinText", L);
+            dialog.diamondText = Find<qb::Text>(root, "Container/TopBar/DiamondBar/DiamondText", L);
+            dialog.playerRankText = Find<qb::Text>(root, "Container/PlayerRankText", L);
+            if (qb::GameObject* holder = FindObject(root, "Container/RankBar", L))
+                dialog.rankHUD = RankHUD::Create(holder->transform());
+            dialog.leaderboardItemPrefab = std::string(EndScreenTemplates::LeaderboardItemTemplate);
+            dialog.leaderboardContainer = Find<qb::RectTransform>(root, "Container/Leaderboard", L);
+            dialog.buttonsContainer = FindObject(root, "Container/Buttons", L);
+            dialog.freeCoinButton = FindObject(root, "Container/Buttons/FreeCoinButton", L);
+            dialog.freeCoinText = Find<qb::Text>(root, "Container/Buttons/FreeCoinButton/FreeCoinText", L);
+            dialog.doubleCoinButton = FindObject(root, "Container/Buttons/DoubleCoinButton", L);
+            dialog.doubleCoinText = Find<qb::Text>(root, "Container/Buttons/DoubleCoinButton/DoubleCoinText", L);
 
-        dialog.flyCoinUI = AddFlight(root, "Container/FlyCoinUI", flyCoin);
-        if (FlyMoneyUI* fly = dialog.flyCoinUI.Get()) {
-            fly->_target = TransformAt(root, "Container/TopBar/CoinBar/CoinIcon");
-            fly->_moneyBar = TransformAt(root, "Container/TopBar/CoinBar");
-        }
-        dialog.flyExpUI = AddFlight(root, "Container/FlyExpUI", flyExp);
-        if (FlyMoneyUI* fly = dialog.flyExpUI.Get()) {
-            RankHUD* hud = dialog.rankHUD.Get();
-            qb::Image* icon = hud ? hud->iconImage.Get() : nullptr;
-            fly->_target = icon ? TransformRef(&icon->transform()) : TransformAt(root, "Container/RankBar");
-            fly->_moneyBar = TransformAt(root, "Container/RankBar");
-        }
+            dialog.flyCoinUI = AddFlight(root, "Container/FlyCoinUI", flyCoin);
+            if (FlyMoneyUI* fly = dialog.flyCoinUI.Get()) {
+                fly->_target = TransformAt(root, "Container/TopBar/CoinBar/CoinIcon");
+                fly->_moneyBar = TransformAt(root, "Container/TopBar/CoinBar");
+            }
+            dialog.flyExpUI = AddFlight(root, "Container/FlyExpUI", flyExp);
+            if (FlyMoneyUI* fly = dialog.flyExpUI.Get()) {
+                RankHUD* hud = dialog.rankHUD.Get();
+                qb::Image* icon = hud ? hud->iconImage.Get() : nullptr;
+                fly->_target = icon ? TransformRef(&icon->transform()) : TransformAt(root, "Container/RankBar");
+                fly->_moneyBar = TransformAt(root, "Container/RankBar");
+            }
 
-        qb::Ref<ResultDialog> self = dialog;
-        Bind(root, "Container/Buttons/FreeCoinButton", L, [self] {
-            if (ResultDialog* d = self.Get()) d->OnClickButtonClose();
+            qb::Ref<ResultDialog> self = dialog;
+            Bind(root, "Container/Buttons/FreeCoinButton", L, [self] {
+                if (ResultDialog* d = self.Get()) d->OnClickButtonClose();
+            });
+            Bind(root, "Container/Buttons/DoubleCoinButton", L, [self] {
+                if (ResultDialog* d = self.Get()) d->OnClickButtonFreeReward();
+            });
+            if (qb::GameObject* button = dialog.doubleCoinButton.Get()) button->AddComponent<korvex::ShowHideAds>();
+            return dialog;
         });
-        Bind(root, "Container/Buttons/DoubleCoinButton", L, [self] {
-            if (ResultDialog* d = self.Get()) d->OnClickButtonFreeReward();
-        });
-        if (qb::GameObject* button = dialog.doubleCoinButton.Get()) button->AddComponent<korvex::ShowHideAds>();
-        return dialog;
-    });
 }
 
 bool RegisterLeaderboardItem() {

@@ -44,7 +44,8 @@ qb::GameObject& CopyIcon(const qb::GameObject& icon, qb::RectTransform& parent, 
 float Number(const Json& o, const char* key, float fallback) {
     if (!o.contains(key)) return fallback;
     if (!o[key].is_number()) {
-        qb::Log::Warning("Screen layout '{0}': \"{1}\" is not a number; {2} is used", FlyMoneyUI::Layout, key, fallback);
+        qb::Log::Warning("Screen layout '{0}': \"{1}\" is not a number; {2} is used", FlyMoneyUI::Layout, key,
+                         fallback);
         return fallback;
     }
     return o[key].get<float>();
@@ -75,7 +76,8 @@ void ApplyLook(qb::GameObject& root, std::string_view look) {
     if (!image) return;
     if (chosen->contains("color")) {
         const Json& c = (*chosen)["color"];
-        if (c.is_array() && c.size() == 4 && std::all_of(c.begin(), c.end(), [](const Json& v) { return v.is_number(); }))
+        if (c.is_array() && c.size() == 4 &&
+            std::all_of(c.begin(), c.end(), [](const Json& v) { return v.is_number(); }))
             image->SetColor({c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()});
         else
             qb::Log::Warning("FlyMoneyUI: icon look '{0}' has a colour that is not four numbers", look);
@@ -157,11 +159,13 @@ qb::Task<void> FlyMoneyUI::Run(qb::Ref<FlyMoneyUI> self, int amount, qb::Vector2
     const std::array<int, IconCount> shares = Shares(amount);
     if (!self->initialized) {
         // Nothing to fly: the counter still gets the whole amount, in the same steps.
-        for (int i = 0; i < IconCount; ++i) self->Arrive(i, shares[static_cast<std::size_t>(i)], onFirstArrived, onAnyArrived);
+        for (int i = 0; i < IconCount; ++i)
+            self->Arrive(i, shares[static_cast<std::size_t>(i)], onFirstArrived, onAnyArrived);
         co_return;
     }
     if (qb::RectTransform* rect = self->cacheRect.Get()) rect->SetAnchoredPosition(anchorPoint);
-    if (!self->_target) qb::Log::Warning("FlyMoneyUI '{0}': no target; the icons fly back to their start", self->gameObject().Name());
+    if (!self->_target)
+        qb::Log::Warning("FlyMoneyUI '{0}': no target; the icons fly back to their start", self->gameObject().Name());
     for (int i = 0; i < IconCount; ++i) {
         const float delay = self->_delayShow;
         co_await qb::Tasks::Delay(delay);

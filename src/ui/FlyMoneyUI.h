@@ -91,7 +91,7 @@ public:
     static FlyMoneyUI& Create(qb::Transform& parent, std::string_view icon = Coin);
 
     qb::Task<void> Show(int amount, qb::Vector2 anchorPoint, std::function<void()> onFirstArrived,
-              std::function<void(int share, bool isLast)> onAnyArrived);
+                        std::function<void(int share, bool isLast)> onAnyArrived);
     // Takes _target and _moneyBar from another instance.
     void CopyTarget(const FlyMoneyUI& other);
 

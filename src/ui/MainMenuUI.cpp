@@ -3,8 +3,8 @@
 
 #include <any>
 #include <charconv>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 
 #include "core/AddressablesManager.h"
 #include "core/EnumExtensions.h"
@@ -142,9 +142,7 @@ void MainMenuUI::EnableUI(MainMenuPart uiFlag, bool isShow, bool forceUpdateLayo
 
 // ---- skin preview and effects
 
-void MainMenuUI::Load3DSkin() {
-    Load3DSkinFlow(this, GameSave::I()->SkinId()).Forget();
-}
+void MainMenuUI::Load3DSkin() { Load3DSkinFlow(this, GameSave::I()->SkinId()).Forget(); }
 
 qb::Task<void> MainMenuUI::Load3DSkinFlow(qb::Ref<MainMenuUI> self, int skinId) {
     const SkinData* skin = DataTableManager::I()->SkinConfig().GetRecord(skinId);
@@ -169,7 +167,8 @@ void MainMenuUI::ShowUpgradeEffect() {
     if (qb::UIObject3D* preview = object3D.Get()) {
         // Inside the preview space, or the preview's camera would not see it; the pool takes it back after.
         if (qb::GameObject* root = preview->PreviewRoot()) effect->transform().SetParent(&root->transform(), true);
-        if (qb::GameObject* shown = preview->ShownObject()) effect->transform().SetPosition(shown->transform().Position());
+        if (qb::GameObject* shown = preview->ShownObject())
+            effect->transform().SetPosition(shown->transform().Position());
     }
     effect->Play(true, true);
 }
@@ -195,18 +194,20 @@ void MainMenuUI::PlayCoinFX(int amount, qb::Vector2 screenPoint) {
     auto running = std::make_shared<int>(*start);
     qb::Ref<MainMenuUI> self = this;
     fly->gameObject().SetActive(true);
-    fly->Show(amount, *local, nullptr, [self, running](int share, bool isLast) {
-        MainMenuUI* menu = self.Get();
-        if (!menu) return;
-        if (!isLast) {
-            *running += share;
-            menu->UpdateCoin(*running);
-            return;
-        }
-        menu->flyingCoin = false;
-        menu->UpdateCoin(GameSave::I()->Coin());
-        SetActive(menu->flyCoinUI, false);
-    }).Forget();
+    fly->Show(amount, *local, nullptr,
+              [self, running](int share, bool isLast) {
+                  MainMenuUI* menu = self.Get();
+                  if (!menu) return;
+                  if (!isLast) {
+                      *running += share;
+                      menu->UpdateCoin(*running);
+                      return;
+                  }
+                  menu->flyingCoin = false;
+                  menu->UpdateCoin(GameSave::I()->Coin());
+                  SetActive(menu->flyCoinUI, false);
+              })
+        .Forget();
 }
 
 void MainMenuUI::PlayDiamondFX(int amount, qb::Vector2 screenPoint) {
@@ -217,9 +218,11 @@ void MainMenuUI::PlayDiamondFX(int amount, qb::Vector2 screenPoint) {
     if (!fly) return;
     qb::Ref<MainMenuUI> self = this;
     fly->gameObject().SetActive(true);
-    fly->Show(amount, *local, nullptr, [self](int, bool isLast) {
-        if (MainMenuUI* menu = self.Get(); menu && isLast) SetActive(menu->flyDiamondUI, false);
-    }).Forget();
+    fly->Show(amount, *local, nullptr,
+              [self](int, bool isLast) {
+                  if (MainMenuUI* menu = self.Get(); menu && isLast) SetActive(menu->flyDiamondUI, false);
+              })
+        .Forget();
 }
 
 // ---- bus
@@ -255,7 +258,9 @@ qb::Task<void> MainMenuUI::PlayFlow(qb::Ref<MainMenuUI> self) {
     try {
         qb::Ref<BaseUIComp> pushed = co_await CanvasManager::Push(loadingId);
         loading = qb::Ref<LoadingDialog>(dynamic_cast<LoadingDialog*>(pushed.Get()));
-        if (!loading) throw std::runtime_error(qb::Format("Main menu: the '{0}' overlay did not open; no match starts", loadingId));
+        if (!loading)
+            throw std::runtime_error(
+                qb::Format("Main menu: the '{0}' overlay did not open; no match starts", loadingId));
         co_await LevelManager::I()->CreateBattleField();
         if (LoadingDialog* dialog = loading.Get()) co_await dialog->Hide();
         MainMenuUI* menu = self.Get();

@@ -65,8 +65,8 @@ public:
     MainMenuUI();
 
     // Template-set references.
-    qb::Ref<qb::Animator> animator;             // states "Default" and "Play_Normal"
-    qb::Ref<qb::RectTransform> containerRect;   // fly effects start from its local points
+    qb::Ref<qb::Animator> animator;            // states "Default" and "Play_Normal"
+    qb::Ref<qb::RectTransform> containerRect;  // fly effects start from its local points
     qb::Ref<RankHUD> rankHUD;
     qb::Ref<qb::Text> coinText;
     qb::Ref<qb::Text> diamondText;
@@ -75,12 +75,12 @@ public:
     qb::Ref<FlyMoneyUI> flyCoinUI;
     qb::Ref<FlyMoneyUI> flyDiamondUI;
     qb::Ref<MainMenuButton> dailyLoginButton;
-    qb::Ref<qb::UIObject3D> object3D;           // the skin preview
-    std::string object3DUpgradeEffect;          // the upgrade effect's template (a ParticleEffect)
+    qb::Ref<qb::UIObject3D> object3D;   // the skin preview
+    std::string object3DUpgradeEffect;  // the upgrade effect's template (a ParticleEffect)
 
     // State.
-    bool flyingCoin = false;                    // a coin flight runs: CoinChanged leaves the counter alone
-    qb::Ref<ObjectPool> upgradeEffectPool;      // made with one idle effect when the template is set
+    bool flyingCoin = false;                // a coin flight runs: CoinChanged leaves the counter alone
+    qb::Ref<ObjectPool> upgradeEffectPool;  // made with one idle effect when the template is set
     MainMenuPart currentUIMark = MainMenuPart::None;
 
     // Screen contract: Init reloads the menu (parameters are not read), then one frame; Show one frame; Hide

@@ -110,7 +110,8 @@ bool RegisterGameplayUI() {
     ControllerPtr getReady = LoadController(GetReadyClip);
     ControllerPtr swipe = LoadController(SwipeHintClip);
     return ScreenTemplates::RegisterLayout(
-        MatchScreenTemplates::GameplayUITemplate, GameplayUILayout, [getReady, swipe](qb::GameObject& root) -> BaseUIComp& {
+        MatchScreenTemplates::GameplayUITemplate, GameplayUILayout,
+        [getReady, swipe](qb::GameObject& root) -> BaseUIComp& {
             GameplayUI& hud = root.AddComponent<GameplayUI>();
             hud.blockBackground = FindObject(root, "BlockBackground", GameplayUILayout);
             hud.killText = Find<qb::Text>(root, "KillCounter/KillText", GameplayUILayout);
@@ -143,11 +144,15 @@ bool RegisterInputCanvas() {
                 touch.EightAxisMode = settings["eightAxisMode"].get<bool>();
             if (settings.contains("startMode")) {
                 std::string mode = settings["startMode"].is_string() ? settings["startMode"].get<std::string>() : "";
-                if (mode == "MustStartInside") touch.StartMode = ScreenTouchInput::JoystickStartMode::MustStartInside;
-                else if (mode == "MoveToPanStart") touch.StartMode = ScreenTouchInput::JoystickStartMode::MoveToPanStart;
+                if (mode == "MustStartInside")
+                    touch.StartMode = ScreenTouchInput::JoystickStartMode::MustStartInside;
+                else if (mode == "MoveToPanStart")
+                    touch.StartMode = ScreenTouchInput::JoystickStartMode::MoveToPanStart;
                 else if (mode == "PanInsideOrPanMovesInside")
                     touch.StartMode = ScreenTouchInput::JoystickStartMode::PanInsideOrPanMovesInside;
-                else qb::Log::Warning("Screen layout '{0}': unknown startMode; MoveToPanStart is used", InputCanvasLayout);
+                else
+                    qb::Log::Warning("Screen layout '{0}': unknown startMode; MoveToPanStart is used",
+                                     InputCanvasLayout);
             }
             InputCanvas& screen = root.AddComponent<InputCanvas>();
             screen.touchInput = touch;
@@ -207,19 +212,21 @@ bool RegisterHeadIndicator() {
         if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
             offset = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
         else
-            qb::Log::Warning("Template '{0}': \"offset\" is not three numbers; the default is used", HeadIndicatorLayout);
+            qb::Log::Warning("Template '{0}': \"offset\" is not three numbers; the default is used",
+                             HeadIndicatorLayout);
     }
     auto label = std::make_shared<Json>(file.contains("label") ? file["label"] : Json());
-    qb::Templates::Register(MatchScreenTemplates::HeadIndicatorTemplate, [label, offset](qb::Scene& scene) -> qb::GameObject& {
-        qb::GameObject& root = scene.CreateObject(MatchScreenTemplates::HeadIndicatorTemplate);
-        qb::PositionConstraint& follow = root.AddComponent<qb::PositionConstraint>();
-        qb::GameObject* text = label->is_object() ? qb::UILayoutReader::Build(*label, &root.transform()) : nullptr;
-        HeadIndicator& tag = root.AddComponent<HeadIndicator>();
-        tag.offset = offset;
-        tag.positionConstraint = follow;
-        if (text) tag.nameText = text->GetComponent<qb::Text>();
-        return root;
-    });
+    qb::Templates::Register(
+        MatchScreenTemplates::HeadIndicatorTemplate, [label, offset](qb::Scene& scene) -> qb::GameObject& {
+            qb::GameObject& root = scene.CreateObject(MatchScreenTemplates::HeadIndicatorTemplate);
+            qb::PositionConstraint& follow = root.AddComponent<qb::PositionConstraint>();
+            qb::GameObject* text = label->is_object() ? qb::UILayoutReader::Build(*label, &root.transform()) : nullptr;
+            HeadIndicator& tag = root.AddComponent<HeadIndicator>();
+            tag.offset = offset;
+            tag.positionConstraint = follow;
+            if (text) tag.nameText = text->GetComponent<qb::Text>();
+            return root;
+        });
     return true;
 }
 

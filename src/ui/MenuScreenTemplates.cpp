@@ -183,11 +183,12 @@ bool RegisterMainMenu(const std::string& identifier) {
             if (!effect.empty()) menu.upgradeEffectPool = ObjectPool::CachePool(effect, 1);
 
             qb::RectTransform* container = menu.containerRect.Get();
-            menu.flyCoinUI = MakeFlight(container, FlyMoneyUI::Coin, Layouts::FindObject(root, "TopBar/CoinHUD/CoinIcon", L),
-                                        Layouts::FindObject(root, "TopBar/CoinHUD", L));
-            menu.flyDiamondUI =
-                MakeFlight(container, FlyMoneyUI::Diamond, Layouts::FindObject(root, "TopBar/DiamondHUD/DiamondIcon", L),
-                           Layouts::FindObject(root, "TopBar/DiamondHUD", L));
+            menu.flyCoinUI =
+                MakeFlight(container, FlyMoneyUI::Coin, Layouts::FindObject(root, "TopBar/CoinHUD/CoinIcon", L),
+                           Layouts::FindObject(root, "TopBar/CoinHUD", L));
+            menu.flyDiamondUI = MakeFlight(container, FlyMoneyUI::Diamond,
+                                           Layouts::FindObject(root, "TopBar/DiamondHUD/DiamondIcon", L),
+                                           Layouts::FindObject(root, "TopBar/DiamondHUD", L));
 
             BindHandler<&MainMenuUI::OnClickButtonPlay>(root, MainMenuUI::PlayButtonPath, self);
             BindHandler<&MainMenuUI::OnClickButtonUpgrade>(root, MainMenuUI::UpgradeButtonPath, self);
@@ -217,22 +218,23 @@ bool RegisterSplash() {
     auto rootNode = std::make_shared<Json>(json.Value()["root"]);
     Layouts::ControllerPtr clip = Layouts::LoadController(SplashClip);
     std::vector<RatioEntry> ratios = ReadRatioScales(SplashLayout);
-    qb::Templates::Register(MenuScreenTemplates::SplashScreenTemplate, [rootNode, clip, ratios](qb::Scene& scene) -> qb::GameObject& {
-        constexpr std::string_view L = SplashLayout;
-        qb::GameObject* built = qb::UILayoutReader::Build(*rootNode);
-        if (!built) built = &scene.CreateObject(MenuScreenTemplates::SplashScreenTemplate);
-        qb::GameObject& root = *built;
-        ApplyRatioScales(root, ratios, L);
-        SplashScreen& splash = root.AddComponent<SplashScreen>();
-        splash._loadingProgress = Layouts::Find<qb::Slider>(root, "ProgressBar", L);
-        // The bar shows the start-up; a player's drag must not fill it.
-        if (qb::Slider* bar = splash._loadingProgress.Get()) bar->SetInteractable(false);
-        splash.loadingText = Layouts::Find<qb::Text>(root, "LoadingText", L);
-        if (qb::Ref<qb::Animator> animator = Layouts::AddAnimator(&root, clip); animator)
-            if (qb::GameObject* flash = Layouts::FindObject(root, "Flash", L))
-                flash->AddComponent<AnimationEvent>().Bind(*animator);
-        return root;
-    });
+    qb::Templates::Register(MenuScreenTemplates::SplashScreenTemplate,
+                            [rootNode, clip, ratios](qb::Scene& scene) -> qb::GameObject& {
+                                constexpr std::string_view L = SplashLayout;
+                                qb::GameObject* built = qb::UILayoutReader::Build(*rootNode);
+                                if (!built) built = &scene.CreateObject(MenuScreenTemplates::SplashScreenTemplate);
+                                qb::GameObject& root = *built;
+                                ApplyRatioScales(root, ratios, L);
+                                SplashScreen& splash = root.AddComponent<SplashScreen>();
+                                splash._loadingProgress = Layouts::Find<qb::Slider>(root, "ProgressBar", L);
+                                // The bar shows the start-up; a player's drag must not fill it.
+                                if (qb::Slider* bar = splash._loadingProgress.Get()) bar->SetInteractable(false);
+                                splash.loadingText = Layouts::Find<qb::Text>(root, "LoadingText", L);
+                                if (qb::Ref<qb::Animator> animator = Layouts::AddAnimator(&root, clip); animator)
+                                    if (qb::GameObject* flash = Layouts::FindObject(root, "Flash", L))
+                                        flash->AddComponent<AnimationEvent>().Bind(*animator);
+                                return root;
+                            });
     return true;
 }
 

@@ -21,7 +21,8 @@ qb::Task<void> PlayerStatsDialog::Init(const UIParameters* /*parameters*/) {
     decided = false;
     if (qb::RectTransform* container = statsContainer.Get()) {
         // Copied: the child list changes as rows go.
-        std::vector<qb::Transform*> rows(container->transform().Children().begin(), container->transform().Children().end());
+        std::vector<qb::Transform*> rows(container->transform().Children().begin(),
+                                         container->transform().Children().end());
         for (qb::Transform* row : rows) qb::Destroy(row->gameObject());
     }
     GameSave* save = GameSave::I();
@@ -29,8 +30,8 @@ qb::Task<void> PlayerStatsDialog::Init(const UIParameters* /*parameters*/) {
     const int highest = save->HighestRank();
     RequestItem("Rank", rank ? rank->rankName : std::string());
     RequestItem("Number of plays", qb::Format("{0}", save->PlayCount()));
-    RequestItem("Highest Rank", highest == std::numeric_limits<int>::max() ? std::string(UnrankedText)
-                                                                           : qb::Format("{0}", highest));
+    RequestItem("Highest Rank",
+                highest == std::numeric_limits<int>::max() ? std::string(UnrankedText) : qb::Format("{0}", highest));
     RequestItem("Number of wins", qb::Format("{0}", save->WinCount()));
     RequestItem("Total EXP", qb::Format("{0}", save->Exp()));
     RequestItem("Total kills", qb::Format("{0}", save->TotalKill()));
@@ -53,8 +54,8 @@ void PlayerStatsDialog::RequestItem(std::string_view title, const std::string& s
     qb::GameObject* built = qb::Templates::Instantiate(statItemPrefab);
     StatItem* row = built ? built->GetComponent<StatItem>() : nullptr;
     if (!row) {
-        qb::Log::Error("PlayerStatsDialog: the row template '{0}' gives no StatItem; '{1}' is not shown", statItemPrefab,
-                       title);
+        qb::Log::Error("PlayerStatsDialog: the row template '{0}' gives no StatItem; '{1}' is not shown",
+                       statItemPrefab, title);
         qb::Destroy(built);
         return;
     }

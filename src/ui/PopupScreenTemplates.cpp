@@ -32,7 +32,8 @@ constexpr std::string_view NotifyDialogClip = "ui/NotifyDialog.anim.json";
 
 // Binds a template button to a method of the screen (through a handle: the screen may go first).
 template <typename Screen>
-void Bind(qb::GameObject& root, std::string_view path, std::string_view layout, Screen& screen, void (Screen::*method)()) {
+void Bind(qb::GameObject& root, std::string_view path, std::string_view layout, Screen& screen,
+          void (Screen::*method)()) {
     qb::Ref<qb::Button> button = PopupLayouts::Find<qb::Button>(root, path, layout);
     if (!button) return;
     qb::Ref<Screen> self = screen;
@@ -99,7 +100,8 @@ bool RegisterRankUpDialog(const std::string& key) {
             dialog.newRankIcon = PopupLayouts::Find<qb::Image>(root, "Panel/NewRank/Icon", RankUpDialogLayout);
             dialog.newRankText = PopupLayouts::Find<qb::Text>(root, "Panel/NewRank/Name", RankUpDialogLayout);
             if (qb::GameObject* holder = PopupLayouts::FindObject(root, "Panel/Effects", RankUpDialogLayout))
-                for (qb::Transform* effect : holder->transform().Children()) dialog.effects.emplace_back(effect->gameObject());
+                for (qb::Transform* effect : holder->transform().Children())
+                    dialog.effects.emplace_back(effect->gameObject());
             if (qb::Animator* animator = dialog.animator.Get()) {
                 qb::Ref<RankUpDialog> self = dialog;
                 animator->AddEventHandler(RankUpDialog::PlaySoundEvent, [self] {

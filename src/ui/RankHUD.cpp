@@ -77,8 +77,7 @@ void RankHUD::RetrieveData() {
     auto neighbour = [table](int wanted) {
         std::optional<RankData> row = Row(table->GetRankByType(static_cast<eRank>(wanted)));
         if (!row)
-            qb::Log::Warning(
-                "RankHUD: the rank table has no row for rank {0}; the bar is measured without it", wanted);
+            qb::Log::Warning("RankHUD: the rank table has no row for rank {0}; the bar is measured without it", wanted);
         return row;
     };
     if (rank > static_cast<int>(FirstRank)) previousRankData = neighbour(rank - 1);
@@ -92,8 +91,7 @@ void RankHUD::RetrieveExp(int totalExp) {
     if (nextRankData)
         nextRankExp = nextRankData->point - currentRankData->point;
     else if (previousRankData)
-        nextRankExp =
-            currentRankData->point - previousRankData->point;  // the top rank's bar: as long as the one below
+        nextRankExp = currentRankData->point - previousRankData->point;  // the top rank's bar: as long as the one below
     else
         nextRankExp = 0;
 }
@@ -156,8 +154,7 @@ void RankHUD::CountLabel(int from, int to, float duration) {
     qb::Ref<RankHUD> self = this;
     countTween = qb::Tweens::Float(static_cast<float>(from), static_cast<float>(to), std::max(duration, 0.0f),
                                    [self](float v) {
-                                       if (RankHUD* hud = self.Get())
-                                           hud->WriteLabel(static_cast<int>(std::lround(v)));
+                                       if (RankHUD* hud = self.Get()) hud->WriteLabel(static_cast<int>(std::lround(v)));
                                    })
                      .SetEase(qb::Ease::Linear)
                      .SetTarget(gameObject());
@@ -186,13 +183,9 @@ void RankHUD::ChangeRank(const RankData& newRank, int exp, bool upward) {
     });
 }
 
-void RankHUD::IncreaseExp(int previousExp, int exp) {
-    MoveExp(previousExp, exp, true);
-}
+void RankHUD::IncreaseExp(int previousExp, int exp) { MoveExp(previousExp, exp, true); }
 
-void RankHUD::DescreaseExp(int previousExp, int exp) {
-    MoveExp(previousExp, exp, false);
-}
+void RankHUD::DescreaseExp(int previousExp, int exp) { MoveExp(previousExp, exp, false); }
 
 void RankHUD::MoveExp(int previousExp, int exp, bool upward) {
     KillTweens();
@@ -207,8 +200,7 @@ void RankHUD::MoveExp(int previousExp, int exp, bool upward) {
 
     if (newRank->rank == currentRankData->rank) {
         // Top rank, past its bar: the bar stays full and the label counts.
-        const bool pastBar =
-            bar && maximum < static_cast<float>(currentExp) && (!upward || bar->Value() >= maximum);
+        const bool pastBar = bar && maximum < static_cast<float>(currentExp) && (!upward || bar->Value() >= maximum);
         if (pastBar) {
             CountLabel(previousExp - currentRankData->point, currentExp,
                        Duration(static_cast<float>(upward ? exp - previousExp : previousExp - exp)));

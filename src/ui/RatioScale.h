@@ -22,8 +22,12 @@ public:
         bool scaleY = false;
     };
     RatioScale() = default;
-    explicit RatioScale(const Def& def) : useCanvasScaler(def.useCanvasScaler), tallPhoneScale(def.tallPhoneScale),
-        tabletScale(def.tabletScale), scaleX(def.scaleX), scaleY(def.scaleY) {}
+    explicit RatioScale(const Def& def)
+        : useCanvasScaler(def.useCanvasScaler),
+          tallPhoneScale(def.tallPhoneScale),
+          tabletScale(def.tabletScale),
+          scaleX(def.scaleX),
+          scaleY(def.scaleY) {}
 
     bool useCanvasScaler = false;
     float tallPhoneScale = 1;

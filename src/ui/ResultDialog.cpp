@@ -93,8 +93,10 @@ qb::Task<void> ResultDialog::Init(const UIParameters* parameters) {
     freeCoin = IntAt(parameters, 4, "coin reward");
 
     currentRankData.reset();
-    if (const RankData* rank = DataTableManager::I()->RankConfig().GetRankByPoint(previousExp)) currentRankData = *rank;
-    else qb::Log::Error("ResultDialog: the rank table has no rank for {0} experience; rows show 0", previousExp);
+    if (const RankData* rank = DataTableManager::I()->RankConfig().GetRankByPoint(previousExp))
+        currentRankData = *rank;
+    else
+        qb::Log::Error("ResultDialog: the rank table has no rank for {0} experience; rows show 0", previousExp);
 
     GameSave* save = GameSave::I();
     UpdateCoin(save->Coin() - freeCoin);  // the balance before this match's reward
@@ -184,8 +186,8 @@ void ResultDialog::PlaceRankers() {
 void ResultDialog::PlaceRanker(int rank, const BaseCharacter* ranker) {
     if (!ranker) return;
     if (rank < 1 || rank > static_cast<int>(rankItems.size())) {
-        qb::Log::Warning("ResultDialog: place {0} is outside the {1} rows; '{2}' is not shown", rank,
-                         rankItems.size(), ranker->Name());
+        qb::Log::Warning("ResultDialog: place {0} is outside the {1} rows; '{2}' is not shown", rank, rankItems.size(),
+                         ranker->Name());
         return;
     }
     LeaderboardItem* row = rankItems[static_cast<std::size_t>(rank - 1)].Get();

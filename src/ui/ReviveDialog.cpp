@@ -26,7 +26,8 @@ qb::Task<void> ReviveDialog::Init(const UIParameters* parameters) {
     SetAnimationSpeed(1);
     // A reused dialog starts its countdown display over, as a freshly enabled animator would.
     if (qb::Animator* countdown = countdownAnimator.Get())
-        if (const qb::AnimatorController* controller = countdown->Controller(); controller && !controller->States().empty())
+        if (const qb::AnimatorController* controller = countdown->Controller();
+            controller && !controller->States().empty())
             countdown->Play(controller->States()[static_cast<std::size_t>(controller->DefaultState())].hash, 0, 0);
     timer = reviveTime;
     co_await qb::Tasks::NextFrame();

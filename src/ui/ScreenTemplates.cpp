@@ -31,12 +31,16 @@ std::optional<ScreenFlags> ReadFlags(const nlohmann::ordered_json& screen, std::
         }
     }
     if (screen.contains("isUnique")) {
-        if (screen["isUnique"].is_boolean()) flags.isUnique = screen["isUnique"].get<bool>();
-        else qb::Log::Warning("Screen layout '{0}': isUnique is not true or false", resource);
+        if (screen["isUnique"].is_boolean())
+            flags.isUnique = screen["isUnique"].get<bool>();
+        else
+            qb::Log::Warning("Screen layout '{0}': isUnique is not true or false", resource);
     }
     if (screen.contains("canDestroy")) {
-        if (screen["canDestroy"].is_boolean()) flags.canDestroy = screen["canDestroy"].get<bool>();
-        else qb::Log::Warning("Screen layout '{0}': canDestroy is not true or false", resource);
+        if (screen["canDestroy"].is_boolean())
+            flags.canDestroy = screen["canDestroy"].get<bool>();
+        else
+            qb::Log::Warning("Screen layout '{0}': canDestroy is not true or false", resource);
     }
     return flags;
 }
@@ -59,7 +63,8 @@ bool ScreenTemplates::RegisterLayout(std::string_view key, std::string_view layo
         qb::Log::Error("Screen layout '{0}' not registered: '{1}' has no \"root\" node", key, layoutResource);
         return false;
     }
-    auto flags = ReadFlags(layout.contains("screen") ? layout["screen"] : nlohmann::ordered_json::object(), layoutResource);
+    auto flags =
+        ReadFlags(layout.contains("screen") ? layout["screen"] : nlohmann::ordered_json::object(), layoutResource);
     if (!flags) {
         qb::Log::Error("Screen layout '{0}' not registered: \"screen\" is not an object", key);
         return false;

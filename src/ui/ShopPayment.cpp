@@ -60,7 +60,8 @@ qb::Task<bool> SpendDiamonds(int price) {
 bool ShopPayment::InFlight() { return spendsInFlight > 0; }
 
 void ShopPayment::OpenNotEnoughNotice(ShopCurrency currency) {
-    const char* text = currency == ShopCurrency::Coin ? NotifyDialog::NotEnoughCoinsText : NotifyDialog::NotEnoughDiamondsText;
+    const char* text =
+        currency == ShopCurrency::Coin ? NotifyDialog::NotEnoughCoinsText : NotifyDialog::NotEnoughDiamondsText;
     std::function<void()> goShop = [] {
         if (GameManager::instantiated()) GameManager::I()->GoShop();
     };

@@ -136,8 +136,10 @@ bool RegisterSkillItem() {
 // The effect template a shop layout's section names, or "" (logged).
 std::string EffectOf(std::string_view layout, const char* section) {
     PopupLayouts::Json part = PopupLayouts::Section(layout, section);
-    if (part.contains("upgradeEffect") && part["upgradeEffect"].is_string()) return part["upgradeEffect"].get<std::string>();
-    qb::Log::Warning("Screen layout '{0}': no \"upgradeEffect\" template name; the shop shows no upgrade effect", layout);
+    if (part.contains("upgradeEffect") && part["upgradeEffect"].is_string())
+        return part["upgradeEffect"].get<std::string>();
+    qb::Log::Warning("Screen layout '{0}': no \"upgradeEffect\" template name; the shop shows no upgrade effect",
+                     layout);
     return {};
 }
 
@@ -146,28 +148,31 @@ bool RegisterSkillDialog(const std::string& key) {
     bool ok = RegisterSkillItem();
     ok = RegisterPaginationDot() && ok;
     const std::string effect = EffectOf(L, "skill");
-    return ScreenTemplates::RegisterLayout(key, L, [effect](qb::GameObject& root) -> BaseUIComp& {
-               SkillDialog& dialog = root.AddComponent<SkillDialog>();
-               dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonNext", L);
-               dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonPrevious", L);
-               dialog.buttonUpgrade = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonUpgrade", L);
-               dialog.upgradeText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonUpgrade/Label", L);
-               dialog.buttonSelect = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonSelect", L);
-               dialog.selectText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonSelect/Label", L);
-               dialog.skillScrollSnap = PopupLayouts::Find<qb::ScrollSnap>(root, "Panel/Pager", L);
-               dialog.paginationToggleGroup = PopupLayouts::Find<qb::ToggleGroup>(root, "Panel/Dots/Content", L);
-               dialog.pagination = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Dots/Content", L);
-               dialog.skillItemPrefab = std::string(ShopScreenTemplates::SkillItemTemplate);
-               dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
-               if (!effect.empty())
-                   if (qb::GameObject* fx = qb::Templates::Instantiate(effect, &root.transform()))
-                       dialog.upgradeEffect = fx->GetComponent<ParticleEffect>();
-               BindPager(root, L, "Panel/Pager", "Panel/ButtonNext", "Panel/ButtonPrevious");
-               Bind(root, "Panel/ButtonUpgrade", L, dialog, &SkillDialog::OnClickButtonUpgrade);
-               Bind(root, "Panel/ButtonSelect", L, dialog, &SkillDialog::OnClickButtonSelect);
-               Bind(root, "Panel/ButtonClose", L, dialog, &SkillDialog::OnClickButtonClose);
-               return dialog;
-           }) && ok;
+    return ScreenTemplates::RegisterLayout(
+               key, L,
+               [effect](qb::GameObject& root) -> BaseUIComp& {
+                   SkillDialog& dialog = root.AddComponent<SkillDialog>();
+                   dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonNext", L);
+                   dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonPrevious", L);
+                   dialog.buttonUpgrade = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonUpgrade", L);
+                   dialog.upgradeText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonUpgrade/Label", L);
+                   dialog.buttonSelect = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonSelect", L);
+                   dialog.selectText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonSelect/Label", L);
+                   dialog.skillScrollSnap = PopupLayouts::Find<qb::ScrollSnap>(root, "Panel/Pager", L);
+                   dialog.paginationToggleGroup = PopupLayouts::Find<qb::ToggleGroup>(root, "Panel/Dots/Content", L);
+                   dialog.pagination = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Dots/Content", L);
+                   dialog.skillItemPrefab = std::string(ShopScreenTemplates::SkillItemTemplate);
+                   dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
+                   if (!effect.empty())
+                       if (qb::GameObject* fx = qb::Templates::Instantiate(effect, &root.transform()))
+                           dialog.upgradeEffect = fx->GetComponent<ParticleEffect>();
+                   BindPager(root, L, "Panel/Pager", "Panel/ButtonNext", "Panel/ButtonPrevious");
+                   Bind(root, "Panel/ButtonUpgrade", L, dialog, &SkillDialog::OnClickButtonUpgrade);
+                   Bind(root, "Panel/ButtonSelect", L, dialog, &SkillDialog::OnClickButtonSelect);
+                   Bind(root, "Panel/ButtonClose", L, dialog, &SkillDialog::OnClickButtonClose);
+                   return dialog;
+               }) &&
+           ok;
 }
 
 qb::Vector3 Triple(const PopupLayouts::Json& o, const char* key, qb::Vector3 fallback) {
@@ -211,39 +216,46 @@ bool RegisterSkinDialog(const std::string& key) {
     static constexpr std::string_view L = SkinLayout;
     bool ok = RegisterSkinItem();
     ok = RegisterPaginationDot() && ok;
-    return ScreenTemplates::RegisterLayout(key, L, [](qb::GameObject& root) -> BaseUIComp& {
-               SkinDialog& dialog = root.AddComponent<SkinDialog>();
-               dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonNext", L);
-               dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonPrevious", L);
-               dialog.buttonSelect = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonSelect", L);
-               dialog.selectText = PopupLayouts::Find<qb::Text>(root, "Panel/Skins/ButtonSelect/Label", L);
-               dialog.buttonBuy = PopupLayouts::FindObject(root, "Panel/Skins/ButtonBuy", L);
-               dialog.buttonFreeCoin = PopupLayouts::Find<qb::RectTransform>(root, "Panel/FreeRewards/ButtonFreeCoin", L);
-               dialog.freeCoinText = PopupLayouts::Find<qb::Text>(root, "Panel/FreeRewards/ButtonFreeCoin/Amount", L);
-               dialog.buttonDiamondAds = PopupLayouts::Find<qb::RectTransform>(root, "Panel/FreeRewards/ButtonDiamondAds", L);
-               dialog.buttonTabJoy = PopupLayouts::FindObject(root, "Panel/FreeRewards/ButtonTapjoy", L);
-               dialog.buttonFyber = PopupLayouts::FindObject(root, "Panel/FreeRewards/ButtonFyber", L);
-               dialog.skinObject = PopupLayouts::FindObject(root, "Panel/Skins", L);
-               dialog.skinTab = PopupLayouts::FindObject(root, "Panel/Tabs/ButtonSkin/Marker", L);
-               dialog.freeRewardObject = PopupLayouts::FindObject(root, "Panel/FreeRewards", L);
-               dialog.freeRewardTab = PopupLayouts::FindObject(root, "Panel/Tabs/ButtonFreeReward/Marker", L);
-               dialog.skillScrollSnap = PopupLayouts::Find<qb::ScrollSnap>(root, "Panel/Skins/Pager", L);
-               dialog.paginationToggleGroup = PopupLayouts::Find<qb::ToggleGroup>(root, "Panel/Skins/Dots/Content", L);
-               dialog.pagination = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Skins/Dots/Content", L);
-               dialog.skinItemPrefab = std::string(ShopScreenTemplates::SkinItemTemplate);
-               dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
-               BindPager(root, L, "Panel/Skins/Pager", "Panel/Skins/ButtonNext", "Panel/Skins/ButtonPrevious");
-               Bind(root, "Panel/Tabs/ButtonSkin", L, dialog, &SkinDialog::OnClickButtonSkin);
-               Bind(root, "Panel/Tabs/ButtonFreeReward", L, dialog, &SkinDialog::OnClickButtonFreeReward);
-               Bind(root, "Panel/Skins/ButtonBuy", L, dialog, &SkinDialog::OnClickButtonBuy);
-               Bind(root, "Panel/Skins/ButtonSelect", L, dialog, &SkinDialog::OnClickButtonSelect);
-               Bind(root, "Panel/FreeRewards/ButtonFreeCoin", L, dialog, &SkinDialog::OnClickButtonFreeCoin);
-               Bind(root, "Panel/FreeRewards/ButtonDiamondAds", L, dialog, &SkinDialog::OnClickButtonDiamondAds);
-               Bind(root, "Panel/FreeRewards/ButtonTapjoy", L, dialog, &SkinDialog::OnClickButtonTapjoy);
-               Bind(root, "Panel/FreeRewards/ButtonFyber", L, dialog, &SkinDialog::OnClickButtonFyber);
-               Bind(root, "Panel/ButtonClose", L, dialog, &SkinDialog::OnClickButtonClose);
-               return dialog;
-           }) && ok;
+    return ScreenTemplates::RegisterLayout(
+               key, L,
+               [](qb::GameObject& root) -> BaseUIComp& {
+                   SkinDialog& dialog = root.AddComponent<SkinDialog>();
+                   dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonNext", L);
+                   dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonPrevious", L);
+                   dialog.buttonSelect = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonSelect", L);
+                   dialog.selectText = PopupLayouts::Find<qb::Text>(root, "Panel/Skins/ButtonSelect/Label", L);
+                   dialog.buttonBuy = PopupLayouts::FindObject(root, "Panel/Skins/ButtonBuy", L);
+                   dialog.buttonFreeCoin =
+                       PopupLayouts::Find<qb::RectTransform>(root, "Panel/FreeRewards/ButtonFreeCoin", L);
+                   dialog.freeCoinText =
+                       PopupLayouts::Find<qb::Text>(root, "Panel/FreeRewards/ButtonFreeCoin/Amount", L);
+                   dialog.buttonDiamondAds =
+                       PopupLayouts::Find<qb::RectTransform>(root, "Panel/FreeRewards/ButtonDiamondAds", L);
+                   dialog.buttonTabJoy = PopupLayouts::FindObject(root, "Panel/FreeRewards/ButtonTapjoy", L);
+                   dialog.buttonFyber = PopupLayouts::FindObject(root, "Panel/FreeRewards/ButtonFyber", L);
+                   dialog.skinObject = PopupLayouts::FindObject(root, "Panel/Skins", L);
+                   dialog.skinTab = PopupLayouts::FindObject(root, "Panel/Tabs/ButtonSkin/Marker", L);
+                   dialog.freeRewardObject = PopupLayouts::FindObject(root, "Panel/FreeRewards", L);
+                   dialog.freeRewardTab = PopupLayouts::FindObject(root, "Panel/Tabs/ButtonFreeReward/Marker", L);
+                   dialog.skillScrollSnap = PopupLayouts::Find<qb::ScrollSnap>(root, "Panel/Skins/Pager", L);
+                   dialog.paginationToggleGroup =
+                       PopupLayouts::Find<qb::ToggleGroup>(root, "Panel/Skins/Dots/Content", L);
+                   dialog.pagination = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Skins/Dots/Content", L);
+                   dialog.skinItemPrefab = std::string(ShopScreenTemplates::SkinItemTemplate);
+                   dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
+                   BindPager(root, L, "Panel/Skins/Pager", "Panel/Skins/ButtonNext", "Panel/Skins/ButtonPrevious");
+                   Bind(root, "Panel/Tabs/ButtonSkin", L, dialog, &SkinDialog::OnClickButtonSkin);
+                   Bind(root, "Panel/Tabs/ButtonFreeReward", L, dialog, &SkinDialog::OnClickButtonFreeReward);
+                   Bind(root, "Panel/Skins/ButtonBuy", L, dialog, &SkinDialog::OnClickButtonBuy);
+                   Bind(root, "Panel/Skins/ButtonSelect", L, dialog, &SkinDialog::OnClickButtonSelect);
+                   Bind(root, "Panel/FreeRewards/ButtonFreeCoin", L, dialog, &SkinDialog::OnClickButtonFreeCoin);
+                   Bind(root, "Panel/FreeRewards/ButtonDiamondAds", L, dialog, &SkinDialog::OnClickButtonDiamondAds);
+                   Bind(root, "Panel/FreeRewards/ButtonTapjoy", L, dialog, &SkinDialog::OnClickButtonTapjoy);
+                   Bind(root, "Panel/FreeRewards/ButtonFyber", L, dialog, &SkinDialog::OnClickButtonFyber);
+                   Bind(root, "Panel/ButtonClose", L, dialog, &SkinDialog::OnClickButtonClose);
+                   return dialog;
+               }) &&
+           ok;
 }
 
 }  // namespace

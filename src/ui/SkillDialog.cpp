@@ -12,8 +12,8 @@
 #include "platform/scene/Templates.h"
 #include "platform/tasks/Tasks.h"
 #include "ui/CanvasManager.h"
-#include "ui/SpendCurrencyDialog.h"
 #include "ui/PaginationDot.h"
+#include "ui/SpendCurrencyDialog.h"
 
 namespace quorble {
 namespace {
@@ -99,7 +99,8 @@ void SkillDialog::CreateSkills() {
     if (dots) TransformExtensions::DeleteAllChild(dots->transform());
     skillList.clear();
     for (const auto& [id, levels] : skills) {
-        qb::GameObject* made = qb::Templates::Instantiate(skillItemPrefab, content ? &content->transform() : &transform());
+        qb::GameObject* made =
+            qb::Templates::Instantiate(skillItemPrefab, content ? &content->transform() : &transform());
         SkillItem* item = made ? made->GetComponent<SkillItem>() : nullptr;
         if (!item) {
             qb::Log::Error("Skill shop: the page template '{0}' made no page for '{1}'", skillItemPrefab, id);
@@ -108,7 +109,8 @@ void SkillDialog::CreateSkills() {
         initialise(*item, id);
         skillList.emplace_back(*item);
         qb::GameObject* dot = qb::Templates::Instantiate(paginationPrefab, dots ? &dots->transform() : &transform());
-        if (PaginationDot* d = dot ? dot->GetComponent<PaginationDot>() : nullptr) d->SetToggleGroup(paginationToggleGroup.Get());
+        if (PaginationDot* d = dot ? dot->GetComponent<PaginationDot>() : nullptr)
+            d->SetToggleGroup(paginationToggleGroup.Get());
     }
 }
 

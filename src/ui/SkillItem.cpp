@@ -16,13 +16,15 @@ void SkillItem::DoInitialize(std::string id, SkillInfo skillInfo, bool unlocked)
     skillId_ = std::move(id);
     currentSkillInfo_ = std::move(skillInfo);
     std::shared_ptr<SkillConfig> config = SkillConfigLibrary::Shipped().Resolve(&currentSkillInfo_);
-    if (!config) qb::Log::Warning("Skill shop: '{0}' names no skill configuration '{1}'", skillId_, currentSkillInfo_.skill);
+    if (!config)
+        qb::Log::Warning("Skill shop: '{0}' names no skill configuration '{1}'", skillId_, currentSkillInfo_.skill);
     if (qb::Text* t = nameText.Get()) t->SetText(config ? config->skillName : skillId_);
     if (qb::Text* t = levelText.Get()) t->SetText(qb::Format("Level {0}", currentSkillInfo_.level));
     if (qb::Text* t = descriptionText.Get()) t->SetText(config ? config->GetDescription() : std::string());
     if (qb::Image* icon = skillIcon.Get()) {
         SpriteManager* sprites = SpriteManager::I();
-        const std::string atlas = sprites && sprites->skillIconAtlas ? sprites->skillIconAtlas->Name() : std::string("SkillIcons");
+        const std::string atlas =
+            sprites && sprites->skillIconAtlas ? sprites->skillIconAtlas->Name() : std::string("SkillIcons");
         icon->SetSprite({atlas, config ? config->iconName : std::string()});
         icon->SetGrayscale(!unlocked);
     }

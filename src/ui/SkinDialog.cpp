@@ -135,7 +135,8 @@ void SkinDialog::CreateSkins() {
     if (dots) TransformExtensions::DeleteAllChild(dots->transform());
     skinList.clear();
     for (const SkinData& skin : skins) {
-        qb::GameObject* made = qb::Templates::Instantiate(skinItemPrefab, content ? &content->transform() : &transform());
+        qb::GameObject* made =
+            qb::Templates::Instantiate(skinItemPrefab, content ? &content->transform() : &transform());
         SkinItem* item = made ? made->GetComponent<SkinItem>() : nullptr;
         if (!item) {
             qb::Log::Error("Skin shop: the page template '{0}' made no page for skin {1}", skinItemPrefab, skin.id);

@@ -7,8 +7,8 @@
 
 #include "core/AddressablesManager.h"
 #include "gameplay/CharacterStatsOps.h"
-#include "platform/log/Log.h"
 #include "platform/assets/LoadedAssets.h"
+#include "platform/log/Log.h"
 
 namespace quorble {
 

@@ -11,8 +11,8 @@
 #include "platform/base/Format.h"
 #include "platform/tasks/Tasks.h"
 #include "ui/CanvasManager.h"
-#include "ui/SpendCurrencyDialog.h"
 #include "ui/MainMenuUI.h"
+#include "ui/SpendCurrencyDialog.h"
 
 namespace quorble {
 namespace {
@@ -72,11 +72,11 @@ void UpgradePlayerDialog::OnClickButtonUpgrade() {
     OpenConfirmation(nextPlayerData->cost, nextPlayerData->diamondCost, this).Forget();
 }
 
-qb::Task<void> UpgradePlayerDialog::OpenConfirmation(int coinPrice, int diamondPrice, qb::Ref<UpgradePlayerDialog> self) {
+qb::Task<void> UpgradePlayerDialog::OpenConfirmation(int coinPrice, int diamondPrice,
+                                                     qb::Ref<UpgradePlayerDialog> self) {
     std::function<void()> payCoins, payDiamonds;
     if (coinPrice > 0) payCoins = [self, coinPrice] { PayFlow(self, ShopCurrency::Coin, coinPrice); };
-    if (diamondPrice > 0)
-        payDiamonds = [self, diamondPrice] { PayFlow(self, ShopCurrency::Diamond, diamondPrice); };
+    if (diamondPrice > 0) payDiamonds = [self, diamondPrice] { PayFlow(self, ShopCurrency::Diamond, diamondPrice); };
     co_await CanvasManager::Push(Identifier(eUIID::SpendCurrencyDialog),
                                  SpendCurrencyDialog::Parameters(coinPrice, payCoins, diamondPrice, payDiamonds));
 }

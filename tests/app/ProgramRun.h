@@ -30,8 +30,8 @@ struct ProgramOutcome {
 };
 
 struct ProgramEnv {
-    bool keepDisplay = false;     // false takes DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER away
-    bool ignoreGlLeaks = false;   // Mesa and D-Bus keep allocations for the life of a process that opened GL
+    bool keepDisplay = false;       // false takes DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER away
+    bool ignoreGlLeaks = false;     // Mesa and D-Bus keep allocations for the life of a process that opened GL
     std::filesystem::path program;  // empty: the built program
 };
 

@@ -47,7 +47,8 @@ TEST(QuorbleBackendTest, AnAddressThatIsNoHttpAddressIsRefused) {
     for (const char* address : {"127.0.0.1:8080", "ftp://host", "http://", "http:///path", "http://host name"}) {
         const Outcome run = RunProgram({"--headless", "--backend", address}, sandbox.Path());
         EXPECT_EQ(run.exitCode, 2) << address;
-        EXPECT_NE(run.err.find("--backend takes an address such as http://127.0.0.1:8080, not '" + std::string(address) + "'"),
+        EXPECT_NE(run.err.find("--backend takes an address such as http://127.0.0.1:8080, not '" +
+                               std::string(address) + "'"),
                   std::string::npos)
             << run.err;
     }
@@ -58,8 +59,9 @@ TEST(QuorbleBackendTest, AScreenshotRunLogsInAtTheBackendNamed) {
     qb::test::TestBackend backend;
     qb::test::TempFolder sandbox;
     const fs::path shot = sandbox.Path() / "shot.png";
-    const Outcome run = RunProgram({"--screenshot", shot.string(), "--frames", "1", "--seed", "3", "--backend", backend.BaseUrl()},
-                                   sandbox.Path(), {.keepDisplay = true, .ignoreGlLeaks = true});
+    const Outcome run =
+        RunProgram({"--screenshot", shot.string(), "--frames", "1", "--seed", "3", "--backend", backend.BaseUrl()},
+                   sandbox.Path(), {.keepDisplay = true, .ignoreGlLeaks = true});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_TRUE(fs::is_regular_file(shot));
     EXPECT_GE(backend.RequestCount(kLogin), 1) << run.err;

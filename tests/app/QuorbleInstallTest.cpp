@@ -27,10 +27,11 @@ TEST(QuorbleInstallTest, AnInstalledCopyMovedAwayReadsTheContentBesideIt) {
     qb::test::TempFolder sandbox;
     const fs::path prefix = sandbox.Path() / "prefix";
     const std::string install = std::string("\"") + QUORBLE_CMAKE + "\" --install \"" + QUORBLE_BUILD_DIR +
-                                "\" --prefix \"" + prefix.string() + "\" > \"" + (sandbox.Path() / "install.txt").string() +
-                                "\" 2>&1";
+                                "\" --prefix \"" + prefix.string() + "\" > \"" +
+                                (sandbox.Path() / "install.txt").string() + "\" 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << ReadWholeFile(sandbox.Path() / "install.txt");
-    for (const char* file : {"quorble", "content/catalogue.json", "content/KorvexConfig.json", "generated/atlases/rank_icons.png"})
+    for (const char* file :
+         {"quorble", "content/catalogue.json", "content/KorvexConfig.json", "generated/atlases/rank_icons.png"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     EXPECT_FALSE(fs::is_symlink(prefix / "content")) << "the content itself, not a link to the source tree";
 
@@ -50,8 +51,8 @@ TEST(QuorbleInstallTest, AnInstalledCopyMovedAwayReadsTheContentBesideIt) {
 
     // --content names another folder: the source tree's, here.
     const fs::path source = fs::path(QUORBLE_SOURCE_DIR) / "content";
-    const Outcome other =
-        RunProgram({"--headless", "--seed", "7", "--content", source.string()}, sandbox.Path(), {.program = moved / "quorble"});
+    const Outcome other = RunProgram({"--headless", "--seed", "7", "--content", source.string()}, sandbox.Path(),
+                                     {.program = moved / "quorble"});
     ASSERT_EQ(other.exitCode, 0) << other.out << other.err;
     EXPECT_EQ(other.out.find(" coins=+777 "), std::string::npos) << other.out;
     EXPECT_NE(other.out.find("match 1 of 1\n"), std::string::npos) << other.out;
@@ -60,11 +61,12 @@ TEST(QuorbleInstallTest, AnInstalledCopyMovedAwayReadsTheContentBesideIt) {
     fs::remove_all(moved / "content");
     const Outcome none = RunProgram({"--headless", "--seed", "7"}, sandbox.Path(), {.program = moved / "quorble"});
     EXPECT_EQ(none.exitCode, 1);
-    EXPECT_NE(none.err.find("no content catalogue at " + (moved / "content/catalogue.json").string()), std::string::npos)
+    EXPECT_NE(none.err.find("no content catalogue at " + (moved / "content/catalogue.json").string()),
+              std::string::npos)
         << none.err;
     EXPECT_NE(none.err.find("--content DIR"), std::string::npos) << none.err;
-    const Outcome missing =
-        RunProgram({"--headless", "--content", (sandbox.Path() / "nowhere").string()}, sandbox.Path(), {.program = moved / "quorble"});
+    const Outcome missing = RunProgram({"--headless", "--content", (sandbox.Path() / "nowhere").string()},
+                                       sandbox.Path(), {.program = moved / "quorble"});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("no content catalogue at " + (sandbox.Path() / "nowhere/catalogue.json").string()),
               std::string::npos)

@@ -3,7 +3,6 @@
 // display says so and goes headless, and bad options give the usage line and exit code 2.
 #include <gtest/gtest.h>
 
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +32,8 @@ std::string WithoutRealTime(const std::string& report) {
     std::string out;
     for (std::string line : Lines(report)) {
         if (line.rfind("summary: ", 0) == 0)
-            if (std::size_t at = line.find(" real_s="); at != std::string::npos) line = line.substr(0, at) + " real_s=?";
+            if (std::size_t at = line.find(" real_s="); at != std::string::npos)
+                line = line.substr(0, at) + " real_s=?";
         out += line + "\n";
     }
     return out;
@@ -118,7 +118,9 @@ TEST(QuorbleProgramTest, ADifferentSeedGivesADifferentMatchInAFolderOfItsOwn) {
     const Outcome second = RunProgram({"--headless", "--seed", "8"}, sandbox.Path());
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(second.exitCode, 0) << second.err;
-    auto match = [](const std::string& out) { return out.substr(out.find("match 1"), out.find("summary:") - out.find("match 1")); };
+    auto match = [](const std::string& out) {
+        return out.substr(out.find("match 1"), out.find("summary:") - out.find("match 1"));
+    };
     EXPECT_NE(match(first.out), match(second.out));
     EXPECT_NE(NamedDataFolder(first.err), NamedDataFolder(second.err)) << "each run has a folder of its own";
 }
@@ -143,9 +145,10 @@ TEST(QuorbleProgramTest, WatchingAdvertsTheReportSaysWhatEachCreditedAndRepeatsF
     for (const std::string& line : Lines(first.out)) {
         float seconds = 0;
         int coins = 0, exp = 0;
-        if (std::sscanf(line.c_str(), "game_time_s=%f coins=%d exp=%d", &seconds, &coins, &exp) == 3) matchCoins = coins;
-        if (std::size_t at = line.find(": watched, credited coins=+"); line.rfind("advert: double reward at ", 0) == 0 &&
-                                                                         at != std::string::npos) {
+        if (std::sscanf(line.c_str(), "game_time_s=%f coins=%d exp=%d", &seconds, &coins, &exp) == 3)
+            matchCoins = coins;
+        if (std::size_t at = line.find(": watched, credited coins=+");
+            line.rfind("advert: double reward at ", 0) == 0 && at != std::string::npos) {
             EXPECT_EQ(matchCoins, 2 * std::stoi(line.substr(at + 27))) << line;
             ++doubles;
         }
@@ -192,7 +195,8 @@ TEST(QuorbleProgramTest, BadOptionsPrintTheUsageLineAndExitWith2) {
         EXPECT_NE(outcome.err.find("usage: quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] "
                                    "[--backend URL] [--help]\n"),
                   std::string::npos)
-            << shown << "\n" << outcome.err;
+            << shown << "\n"
+            << outcome.err;
         EXPECT_EQ(outcome.out, "") << shown;
     }
 }
@@ -202,8 +206,8 @@ TEST(QuorbleProgramTest, HelpPrintsTheUsageAndEveryOption) {
     const Outcome outcome = RunProgram({"--help"}, sandbox.Path());
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out.rfind("usage: quorble", 0), 0u) << outcome.out;
-    for (const char* option :
-         {"--headless", "--matches N", "--seed S", "--data DIR", "--content DIR", "--backend URL", "--watch-adverts", "--self-check"})
+    for (const char* option : {"--headless", "--matches N", "--seed S", "--data DIR", "--content DIR", "--backend URL",
+                               "--watch-adverts", "--self-check"})
         EXPECT_NE(outcome.out.find(std::string("  ") + option), std::string::npos) << option;
     EXPECT_EQ(outcome.err, "");
 }

@@ -3,7 +3,6 @@
 // the arena where they project; plus its refusals (no display, bad options).
 #include <gtest/gtest.h>
 
-
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -19,8 +18,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
-#include "gameplay/ArenaDefinition.h"
 #include "ProgramRun.h"
+#include "gameplay/ArenaDefinition.h"
 #include "support/TestWorld.h"
 #include "support/window/TestDisplay.h"
 
@@ -51,8 +50,8 @@ bool Resembles(Rgb p, Rgb reference, float tolerance = 0.1f) {
     if (rr <= 0) return false;
     const float k = (p.r * reference.r + p.g * reference.g + p.b * reference.b) / rr;
     if (k < 0.6f || k > 1.45f) return false;
-    return std::max({std::abs(p.r - k * reference.r), std::abs(p.g - k * reference.g), std::abs(p.b - k * reference.b)}) <=
-           tolerance;
+    return std::max({std::abs(p.r - k * reference.r), std::abs(p.g - k * reference.g),
+                     std::abs(p.b - k * reference.b)}) <= tolerance;
 }
 
 float Brightness(Rgb p, Rgb reference) {
@@ -211,7 +210,8 @@ TEST(QuorbleScreenshotTest, TheLastFrameShowsTheArenaTheWaterTheHudAndTheCharact
     }
 
     // The HUD's kill counter, placed as its layout says on the 1080-unit-wide reference canvas.
-    const Json layout = Json::parse(ReadFile(fs::path(QUORBLE_SOURCE_DIR) / "content/ui/GameplayUI.json"), nullptr, false);
+    const Json layout =
+        Json::parse(ReadFile(fs::path(QUORBLE_SOURCE_DIR) / "content/ui/GameplayUI.json"), nullptr, false);
     ASSERT_TRUE(layout.is_object());
     const Json* counter = ChildNamed(layout.at("root"), "KillCounter");
     ASSERT_TRUE(counter) << "GameplayUI has its KillCounter";
@@ -255,8 +255,10 @@ TEST(QuorbleScreenshotTest, TheLastFrameShowsTheArenaTheWaterTheHudAndTheCharact
         }
     ASSERT_GT(arenaSeen, 300) << "the camera sees the arena";
     ASSERT_GT(waterSeen, 200) << "the camera sees water around it";
-    EXPECT_GT(arenaLike, arenaSeen * 8 / 10) << arenaLike << " of " << arenaSeen << " arena samples in their part's colour";
-    EXPECT_GT(waterLike, waterSeen * 8 / 10) << waterLike << " of " << waterSeen << " water samples in the water's colour";
+    EXPECT_GT(arenaLike, arenaSeen * 8 / 10)
+        << arenaLike << " of " << arenaSeen << " arena samples in their part's colour";
+    EXPECT_GT(waterLike, waterSeen * 8 / 10)
+        << waterLike << " of " << waterSeen << " water samples in the water's colour";
     EXPECT_GT(waterBright - waterDark, 0.05f) << "the water is shaded as it moves, not one flat colour";
 
     // The HUD: the counter's panel over the scene, and its white label near it.
@@ -278,10 +280,12 @@ TEST(QuorbleScreenshotTest, TheLastFrameShowsTheArenaTheWaterTheHudAndTheCharact
     for (int y = 0; y < static_cast<int>(hud.bottom); ++y)
         for (int x = 0; x < static_cast<int>(hud.right); ++x) {
             const Rgb p = picture->At(x, y);
-            labelPixels += std::max({std::abs(p.r - label.r), std::abs(p.g - label.g), std::abs(p.b - label.b)}) < 0.08f;
+            labelPixels +=
+                std::max({std::abs(p.r - label.r), std::abs(p.g - label.g), std::abs(p.b - label.b)}) < 0.08f;
         }
     ASSERT_GT(panelSeen, 0);
-    EXPECT_GT(panelLike, panelSeen * 6 / 10) << panelLike << " of " << panelSeen << " pixels of the kill counter's panel";
+    EXPECT_GT(panelLike, panelSeen * 6 / 10)
+        << panelLike << " of " << panelSeen << " pixels of the kill counter's panel";
     EXPECT_GT(labelPixels, 20) << "the kill counter's label at the top of the screen";
 
     // The characters on the arena stand out from the part behind them where they project; the camera follows
@@ -298,7 +302,8 @@ TEST(QuorbleScreenshotTest, TheLastFrameShowsTheArenaTheWaterTheHudAndTheCharact
         const Box box{b.at(0).get<float>(), b.at(1).get<float>(), b.at(2).get<float>(), b.at(3).get<float>()};
         if (!c.value("inFront", false)) continue;
         EXPECT_TRUE(box.Contains(projected.x, projected.y, 2)) << name << ": the feet project into the body's box";
-        if (sx < 8 || sy < 8 || sx > picture->width - 9 || sy > picture->height - 9 || hud.Contains(sx, sy, 10)) continue;
+        if (sx < 8 || sy < 8 || sx > picture->width - 9 || sy > picture->height - 9 || hud.Contains(sx, sy, 10))
+            continue;
         if (arena.Value().PartUnder(feet, 0.0f) < 0) continue;  // not standing on the arena
         const int behind = view.PartAt(sx, sy, -0.5f);
         if (behind < 0) continue;
@@ -316,7 +321,8 @@ TEST(QuorbleScreenshotTest, TheLastFrameShowsTheArenaTheWaterTheHudAndTheCharact
 TEST(QuorbleScreenshotTest, WithoutADisplayItSaysSoAndExitsWith3) {
     qb::test::TempFolder sandbox;
     const fs::path shot = sandbox.Path() / "none.png";
-    const Outcome run = RunProgram({"--screenshot", shot.string(), "--frames", "5"}, sandbox.Path(), {.ignoreGlLeaks = true});
+    const Outcome run =
+        RunProgram({"--screenshot", shot.string(), "--frames", "5"}, sandbox.Path(), {.ignoreGlLeaks = true});
     EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
     EXPECT_NE(run.err.find("no display found; a screenshot needs a window"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(shot));
@@ -326,7 +332,8 @@ TEST(QuorbleScreenshotTest, WithoutADisplayItSaysSoAndExitsWith3) {
 TEST(QuorbleScreenshotTest, APictureForAFolderThatIsNotThereIsRefusedBeforeTheGameStarts) {
     qb::test::TempFolder sandbox;
     const fs::path shot = sandbox.Path() / "missing" / "shot.png";
-    const Outcome run = RunProgram({"--screenshot", shot.string(), "--frames", "5"}, sandbox.Path(), {.ignoreGlLeaks = true});
+    const Outcome run =
+        RunProgram({"--screenshot", shot.string(), "--frames", "5"}, sandbox.Path(), {.ignoreGlLeaks = true});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_NE(run.err.find("screenshot not taken: the folder " + shot.parent_path().string() + " does not exist"),
               std::string::npos)
@@ -350,7 +357,8 @@ TEST(QuorbleScreenshotTest, ScreenshotOptionsThatDoNotGoTogetherAreRefusedWithEx
         {{"--screenshot", "a.png", "--frames", "0"}, "--frames takes a whole number from 1 to 36000, not '0'"},
         {{"--screenshot", "a.png", "--frames", "36001"}, "not '36001'"},
         {{"--screenshot", "a.png", "--frames", "1", "--headless"}, "--screenshot cannot be combined with --headless"},
-        {{"--screenshot", "a.png", "--frames", "1", "--matches", "2"}, "--screenshot cannot be combined with --matches"},
+        {{"--screenshot", "a.png", "--frames", "1", "--matches", "2"},
+         "--screenshot cannot be combined with --matches"},
         {{"--screenshot", "a.png", "--frames", "1", "--frame-times=yes"}, "option --frame-times takes no value"},
     };
     for (const BadScreenshotOptions& c : cases) {

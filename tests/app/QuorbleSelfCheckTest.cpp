@@ -18,9 +18,11 @@ TEST(QuorbleSelfCheckTest, EveryCheckPassesAgainstTheLoopbackBackend) {
     qb::test::TempFolder sandbox;
     qb::test::TestBackend backend;
     backend.SetUserMember("gameConfig", qb::Json::parse(korvex::UnitTestIronsource::SelfCheckGameConfig()));
-    backend.SetUserMember("ironSource", qb::Json{{"appId", "app"}, {"reward", "r"}, {"interstitial", "i"}, {"banner", "b"}});
+    backend.SetUserMember("ironSource",
+                          qb::Json{{"appId", "app"}, {"reward", "r"}, {"interstitial", "i"}, {"banner", "b"}});
     backend.SetRewardAmount(5);
-    const quorble::test::ProgramOutcome run = RunProgram({"--self-check", "--backend", backend.BaseUrl()}, sandbox.Path());
+    const quorble::test::ProgramOutcome run =
+        RunProgram({"--self-check", "--backend", backend.BaseUrl()}, sandbox.Path());
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(run.out.find("FAIL: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("pass: TestShowVideo Shop pass\n"), std::string::npos) << run.out;

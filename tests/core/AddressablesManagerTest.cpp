@@ -169,7 +169,8 @@ TEST_F(AddressablesManagerTest, AFailedOrEmptyCatalogueEndsThePassAtOne) {
         EXPECT_EQ(AddressablesManager::ProcessedAssets(), 1);
         EXPECT_EQ(world.log.Count(qb::LogLevel::Error, "the catalogue could not be read"), c.hasInit ? 0 : 1);
         EXPECT_EQ(Await(m.Load<nlohmann::ordered_json>("Skins")), nullptr);
-        EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning, "<color=red>Failed load Skins addressable in device</color>"));
+        EXPECT_TRUE(
+            world.log.Contains(qb::LogLevel::Warning, "<color=red>Failed load Skins addressable in device</color>"));
         qb::Destroy(m.gameObject());
         world.Step();
         world.log.Clear();
@@ -259,8 +260,7 @@ TEST_F(AddressablesManagerTest, AMissingKeyOrFileLogsFailedLoadAndYieldsNothing)
         {"unknown template", [&] { return !Await(m.Load<qb::GameObject>("Nope", true)).IsValid(); }, "Nope",
          "not in the catalogue"},
         {"missing file", [&] { return Await(m.Load<Row>("Later")) == nullptr; }, "Later", "later.json is missing"},
-        {"missing file, instance", [&] { return Await(m.Load<Row>("Later", true)) == nullptr; }, "Later",
-         "is missing"},
+        {"missing file, instance", [&] { return Await(m.Load<Row>("Later", true)) == nullptr; }, "Later", "is missing"},
         {"no builder", [&] { return !Await(m.Load<qb::GameObject>("Ghost", true)).IsValid(); }, "Ghost",
          "no template named 'NoBuilder'"},
     };

@@ -4,10 +4,10 @@
 #include "core/AnimatorExtensions.h"
 #include "core/ColorExtensions.h"
 #include "core/ConstraintExtensions.h"
-#include "core/MaterialExtensions.h"
-#include "core/SpriteManager.h"
 #include "core/HashManager.h"
+#include "core/MaterialExtensions.h"
 #include "core/RectTransformExtensions.h"
+#include "core/SpriteManager.h"
 #include "core/TransformExtensions.h"
 #include "platform/anim/AnimatorControllerBuilder.h"
 #include "platform/assets/ContentFolder.h"
@@ -198,10 +198,8 @@ TEST_F(EngineExtensionsTest, ChangeRenderModeSetsEachModesTableAndUndoesIt) {
         int queue;
     };
     const Case cases[] = {
-        {Mode::Fade, 5, 10, 0, "_ALPHABLEND_ON", 3000},
-        {Mode::Opaque, 1, 0, 1, nullptr, -1},
-        {Mode::Cutout, 1, 0, 1, "_ALPHATEST_ON", 2450},
-        {Mode::Transparent, 1, 10, 0, "_ALPHAPREMULTIPLY_ON", 3000},
+        {Mode::Fade, 5, 10, 0, "_ALPHABLEND_ON", 3000}, {Mode::Opaque, 1, 0, 1, nullptr, -1},
+        {Mode::Cutout, 1, 0, 1, "_ALPHATEST_ON", 2450}, {Mode::Transparent, 1, 10, 0, "_ALPHAPREMULTIPLY_ON", 3000},
         {Mode::Opaque, 1, 0, 1, nullptr, -1},
     };
     qb::Material material("Skin");

@@ -63,9 +63,9 @@ TEST(EnumExtensionsTest, ContainsMeansAtLeastOneSharedBit) {
     const Bits value = Bits::Bit0 | Bits::Bit2;
     const Case cases[] = {
         {Bits::Bit2, true},
-        {Bits::Bit1 | Bits::Bit2, true},   // one common bit is enough
+        {Bits::Bit1 | Bits::Bit2, true},  // one common bit is enough
         {Bits::Bit1 | Bits::Bit3, false},
-        {Bits::None, false},               // zero is never contained
+        {Bits::None, false},  // zero is never contained
         {Raw(1 << 20), false},
     };
     for (const Case& c : cases)
@@ -167,9 +167,21 @@ TEST_F(EnumExtensionsNotFlagsTest, EveryOperationLogsTheDeclaredNameAndChangesNo
         std::function<bool(Plain&)> run;  // the answer where there is one, else false
     };
     const Case cases[] = {
-        {"SetFlags", [](Plain& v) { EnumExtensions::SetFlags(v, Plain::C); return false; }},
-        {"ClearFlags", [](Plain& v) { EnumExtensions::ClearFlags(v, Plain::A); return false; }},
-        {"ClearAll", [](Plain& v) { EnumExtensions::ClearAll(v); return false; }},
+        {"SetFlags",
+         [](Plain& v) {
+             EnumExtensions::SetFlags(v, Plain::C);
+             return false;
+         }},
+        {"ClearFlags",
+         [](Plain& v) {
+             EnumExtensions::ClearFlags(v, Plain::A);
+             return false;
+         }},
+        {"ClearAll",
+         [](Plain& v) {
+             EnumExtensions::ClearAll(v);
+             return false;
+         }},
         {"Contains", [](Plain& v) { return EnumExtensions::Contains(v, Plain::A); }},
         {"Contains array", [](Plain& v) { return EnumExtensions::Contains(v, std::array{Plain::A}); }},
         {"Contains empty array", [](Plain& v) { return EnumExtensions::Contains(v, std::vector<Plain>{}); }},

@@ -113,7 +113,8 @@ TEST_F(EventDispatcherTest, MisuseIsOneLineInTheDocumentedOrder) {
     const Case cases[] = {
         {"register missing + None", [](EventDispatcher& d, qb::Component&) { d.RegisterListener(EventID::None, {}); },
          qb::LogLevel::Info, "AddListener, event None, callback = null !!"},
-        {"register None", [this](EventDispatcher& d, qb::Component&) { d.RegisterListener(EventID::None, Make("x").Callback()); },
+        {"register None",
+         [this](EventDispatcher& d, qb::Component&) { d.RegisterListener(EventID::None, Make("x").Callback()); },
          qb::LogLevel::Info, "RegisterListener, event = None !!"},
         {"remove missing + None", [](EventDispatcher& d, qb::Component&) { d.RemoveListener(EventID::None, {}); },
          qb::LogLevel::Info, "RemoveListener, event = None !!"},

@@ -24,13 +24,13 @@ TEST_F(UtilitiesParseTest, SplitFollowsTheQuotesAndDropsOnlyAnEmptyLastField) {
         std::vector<std::string> fields;
     };
     const Case cases[] = {
-        {R"(a,"b,c",d)", {"a", "b,c", "d"}},            // a quoted comma stays in its field
-        {"a,b,", {"a", "b"}},                            // the empty last field is lost
-        {R"(a,"b")", {"a", "b"}},                        // a closing quote at the end adds the field once
-        {"x,y,x", {"x", "y", "x"}},                      // a last field equal to an earlier one is kept
-        {"a,,b", {"a", "", "b"}},                        // an empty middle field is kept
-        {R"(a,"")", {"a", ""}},                          // an empty quoted last field is added by its quote
-        {R"(a,"say ""hi""")", {"a", "say hi"}},          // a doubled quote flips twice and leaves none
+        {R"(a,"b,c",d)", {"a", "b,c", "d"}},     // a quoted comma stays in its field
+        {"a,b,", {"a", "b"}},                    // the empty last field is lost
+        {R"(a,"b")", {"a", "b"}},                // a closing quote at the end adds the field once
+        {"x,y,x", {"x", "y", "x"}},              // a last field equal to an earlier one is kept
+        {"a,,b", {"a", "", "b"}},                // an empty middle field is kept
+        {R"(a,"")", {"a", ""}},                  // an empty quoted last field is added by its quote
+        {R"(a,"say ""hi""")", {"a", "say hi"}},  // a doubled quote flips twice and leaves none
         {R"("1,2,3",x)", {"1,2,3", "x"}},
         {"", {}},
         {"solo", {"solo"}},
@@ -53,13 +53,13 @@ TEST_F(UtilitiesParseTest, ParseReadsEachTypeAndFlagsWhatDoesNotParse) {
         {ParseTypeOf<int>(), "1.5", 0, true},
         {ParseTypeOf<int>(), "", 0, true},
         {ParseTypeOf<int>(), "99999999999", 0, true},
-        {ParseTypeOf<float>(), "1,5", 1.5f, false},                 // a comma is a decimal point
+        {ParseTypeOf<float>(), "1,5", 1.5f, false},  // a comma is a decimal point
         {ParseTypeOf<float>(), "-2.5e1", -25.0f, false},
         {ParseTypeOf<float>(), " 3 ", 3.0f, false},
         {ParseTypeOf<float>(), "abc", 0.0f, true},
         {ParseTypeOf<float>(), "inf", 0.0f, true},
         {ParseTypeOf<float>(), "nan", 0.0f, true},
-        {ParseTypeOf<float>(), "1e39", 0.0f, true},                 // beyond the float range
+        {ParseTypeOf<float>(), "1e39", 0.0f, true},  // beyond the float range
         {ParseTypeOf<bool>(), "YES", true, false},
         {ParseTypeOf<bool>(), "False", false, false},
         {ParseTypeOf<bool>(), "no", false, false},
@@ -74,12 +74,12 @@ TEST_F(UtilitiesParseTest, ParseReadsEachTypeAndFlagsWhatDoesNotParse) {
         {ParseTypeOf<qb::Vector3>(), "x", qb::Vector3(0, 0, 0), true},
         {ParseTypeOf<qb::Vector2>(), "3", qb::Vector2(3, 0), false},
         {ParseTypeOf<qb::Vector2>(), "3,y", qb::Vector2(3, 0), true},
-        {rank, "gold1", EnumValue{rank.name, 7}, false},            // any letter case
+        {rank, "gold1", EnumValue{rank.name, 7}, false},  // any letter case
         {rank, "DIAMOND2", EnumValue{rank.name, 11}, false},
-        {rank, "3", EnumValue{rank.name, 3}, false},                // a number is a member value
-        {rank, "12", std::monostate{}, true},                       // no member has it
+        {rank, "3", EnumValue{rank.name, 3}, false},  // a number is a member value
+        {rank, "12", std::monostate{}, true},         // no member has it
         {rank, "Platinum", std::monostate{}, true},
-        {ParseType{}, "anything", std::monostate{}, false},         // a type Parse does not read
+        {ParseType{}, "anything", std::monostate{}, false},  // a type Parse does not read
     };
     for (const Case& c : cases) {
         bool error = !c.error;

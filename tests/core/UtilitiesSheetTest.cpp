@@ -71,7 +71,8 @@ TEST_F(UtilitiesSheetTest, EveryAnswerButA200AndEveryFailureGivesNothing) {
     };
     for (const Case& c : cases) {
         if (c.status != 0)
-            server.Serve(ExportPath, {.status = c.status, .body = c.status == 204 ? "" : "level\n1\n",
+            server.Serve(ExportPath, {.status = c.status,
+                                      .body = c.status == 204 ? "" : "level\n1\n",
                                       .location = c.status == 302 ? server.BaseUrl() + "/nowhere" : ""});
         UseBase(c.base);
         log.Clear();

@@ -21,8 +21,8 @@
 #include "platform/device/NetworkInterfaces.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
-#include "platform/storage/Files.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Preferences.h"
 #include "support/TestWorld.h"
 #include "support/ZoneScope.h"
@@ -116,9 +116,9 @@ TEST_F(UtilitiesTest, IsNewDayComparesCalendarDatesAsTheyStand) {
         {Make(2024, 3, 2, 0, 0, 1), Make(2024, 3, 1, 23, 59, 59), true},
         {Make(2024, 3, 1, 23, 59, 59), Make(2024, 3, 1, 0, 0, 0), false},  // same date, later hour
         {Make(2024, 3, 1, 0, 0, 0), Make(2024, 3, 1, 23, 0, 0), false},    // same date, earlier hour
-        {Make(2024, 2, 29, 12), Make(2024, 3, 1, 12), false},               // earlier date
-        {Make(2024, 1, 1), Make(2023, 12, 31, 23, 59, 59, 999), true},      // across a year
-        {Make(2024, 4, 1), Make(2024, 3, 31), true},                        // across a month
+        {Make(2024, 2, 29, 12), Make(2024, 3, 1, 12), false},              // earlier date
+        {Make(2024, 1, 1), Make(2023, 12, 31, 23, 59, 59, 999), true},     // across a year
+        {Make(2024, 4, 1), Make(2024, 3, 31), true},                       // across a month
         {Make(2023, 12, 31), Make(2024, 1, 1), false},
         // A local date against a UTC date: fields compared without conversion.
         {Make(2024, 3, 2, 0, 30, 0, 0, DateTimeKind::Local), Make(2024, 3, 1, 23, 30), true},
@@ -319,7 +319,7 @@ TEST(UtilitiesTextTest, TimeFormatRoundsUpToWholeSeconds) {
         const char* expected;
     };
     const Case cases[] = {
-        {3661.2, "01:01:02"}, {0, "00:00:00"},   {59.01, "00:01:00"},
+        {3661.2, "01:01:02"}, {0, "00:00:00"},     {59.01, "00:01:00"},
         {86399, "23:59:59"},  {90000, "25:00:00"}, {std::nan(""), "00:00:00"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utilities::TimeFormat(c.seconds), c.expected) << c.seconds;
@@ -363,7 +363,8 @@ TEST_F(UtilitiesTest, GetVersionNumberWeighsPartsByPowersOfTen) {
     for (const Case& c : cases) EXPECT_EQ(Utilities::GetVersionNumber(c.text), c.expected) << c.text;
     EXPECT_TRUE(log_.Lines().empty());
 
-    const char* bad[] = {"", "1..2", "1.x.3", "1.2.3-beta", "99999999999", "3000000000.0", "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1"};
+    const char* bad[] = {
+        "", "1..2", "1.x.3", "1.2.3-beta", "99999999999", "3000000000.0", "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.1"};
     for (const char* text : bad) {
         log_.Clear();
         EXPECT_EQ(Utilities::GetVersionNumber(text), 0) << text;
@@ -408,8 +409,8 @@ TEST(UtilitiesMathTest, LerpAndNormalizeFloat) {
         float expected;
     };
     const Case cases[] = {
-        {1.23456f, 2, 1.23f}, {0.125f, 2, 0.12f},  {0.375f, 2, 0.38f}, {2.5f, 0, 2.0f},
-        {3.5f, 0, 4.0f},      {-1.25f, 1, -1.2f},   {1234.5f, -2, 1200.0f}, {1e30f, 10, 1e30f},
+        {1.23456f, 2, 1.23f}, {0.125f, 2, 0.12f}, {0.375f, 2, 0.38f},     {2.5f, 0, 2.0f},
+        {3.5f, 0, 4.0f},      {-1.25f, 1, -1.2f}, {1234.5f, -2, 1200.0f}, {1e30f, 10, 1e30f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(Utilities::NormalizeFloat(c.value, c.decimals), c.expected) << c.value << " " << c.decimals;
@@ -460,11 +461,11 @@ TEST(UtilitiesMathTest, TrajectoryForceWithoutARealAnswerIsZero) {
         float angle;
     };
     const Case cases[] = {
-        {{10, 0, 0}, 0},      // flat shot: the formula divides by zero
-        {{10, 0, 0}, 90},     // straight up never travels sideways
-        {{1, -100, 0}, 45},   // far below: no real speed
-        {{0, 0, 0}, 45},      // start and end coincide
-        {{10, 0, 0}, 135},    // elevation past the vertical
+        {{10, 0, 0}, 0},     // flat shot: the formula divides by zero
+        {{10, 0, 0}, 90},    // straight up never travels sideways
+        {{1, -100, 0}, 45},  // far below: no real speed
+        {{0, 0, 0}, 45},     // start and end coincide
+        {{10, 0, 0}, 135},   // elevation past the vertical
     };
     for (const Case& c : cases) {
         qb::Vector3 v = Utilities::TrajectoryForce(qb::Vector3(0), c.end, c.angle, gravity);
@@ -511,8 +512,12 @@ TEST(UtilitiesTextTest, ParameterNamesFromANamedValueAndFromTextForms) {
         std::string name;
     };
     const Case cases[] = {
-        {"{ playerName = Ann }", "playerName"}, {"{score=3}", "score"}, {"{ a = b = c }", "a"},
-        {"  plain  ", "plain"},                 {"{{ x = 1 }}", "{ x"},   {"", ""},
+        {"{ playerName = Ann }", "playerName"},
+        {"{score=3}", "score"},
+        {"{ a = b = c }", "a"},
+        {"  plain  ", "plain"},
+        {"{{ x = 1 }}", "{ x"},
+        {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Utilities::GetParameterNameSlow(&c.text), c.name) << c.text;
 }

@@ -42,9 +42,9 @@ TEST(ConfigTablesTest, GetRankByPointGivesTheHighestRankReached) {
         eRank expected;
     };
     const Case cases[] = {
-        {-5, eRank::Bronze},   {0, eRank::Bronze},    {9, eRank::Bronze},  {10, eRank::Bronze},
-        {99, eRank::Bronze},   {100, eRank::Bronze1}, {249, eRank::Bronze1}, {250, eRank::Bronze2},
-        {99999, eRank::Bronze2},
+        {-5, eRank::Bronze},   {0, eRank::Bronze},    {9, eRank::Bronze},
+        {10, eRank::Bronze},   {99, eRank::Bronze},   {100, eRank::Bronze1},
+        {249, eRank::Bronze1}, {250, eRank::Bronze2}, {99999, eRank::Bronze2},
     };
     for (const Case& c : cases) {
         const RankData* rank = ranks.GetRankByPoint(c.points);
@@ -75,9 +75,9 @@ TEST(ConfigTablesTest, GetSkillPrefersTheEntryAtItsIndexThenScansInListOrder) {
         const char* expected;  // null: none
     };
     const Case cases[] = {
-        {"Mine", 2, "Mine2"},      {"Mine", 3, "Mine3"},       {"Mine", 4, nullptr},  {"Mine", 0, nullptr},
-        {"Mine", -1, nullptr},     {"Nope", 1, nullptr},       {"Hidden", 1, "Hidden1"}, {"Hidden", 2, "Hidden2"},
-        {"Twice", 2, "TwiceB"},    {"Twice", 1, nullptr},
+        {"Mine", 2, "Mine2"},   {"Mine", 3, "Mine3"},  {"Mine", 4, nullptr},     {"Mine", 0, nullptr},
+        {"Mine", -1, nullptr},  {"Nope", 1, nullptr},  {"Hidden", 1, "Hidden1"}, {"Hidden", 2, "Hidden2"},
+        {"Twice", 2, "TwiceB"}, {"Twice", 1, nullptr},
     };
     for (const Case& c : cases) {
         const SkillInfo* info = library.GetSkill(c.id, c.level);
@@ -123,8 +123,7 @@ TEST(ConfigTablesTest, RentRandomSkillDrawsFirstAndGivesNoneAboutOnceInNPlusOne)
 TEST(ConfigTablesTest, GetEmotionDrawsFromTheCaseListOrGivesNone) {
     EmotionConfig emotions;
     emotions.emotionOnPersonality = {
-        {Personality::Normal,
-         EmotionData{{{EmotionCase::Positive, {"Happy", "Laugh"}}, {EmotionCase::Angry, {}}}}},
+        {Personality::Normal, EmotionData{{{EmotionCase::Positive, {"Happy", "Laugh"}}, {EmotionCase::Angry, {}}}}},
     };
     qb::Random::InitState(3);
     std::map<std::string, int> seen;
@@ -179,7 +178,7 @@ TEST_F(TableJsonTest, SkinTableReadsEveryFieldAndTheMustHaveRules) {
                      "colorList": [{"colorName": "blue", "color": {"r": 0, "g": 0.5, "b": 1, "a": 1}}],
                      "unlockRequire": "1500", "unlockDesc": "Coins.", "diamondCost": 15}],
         "MustHaveSkinID": 3, "MustHaveSkinRange": {"x": 1, "y": 2}, "MustHaveSpawnRate": 30})"),
-                                        "SkinConfig");
+                                            "SkinConfig");
     ASSERT_EQ(skins.records.size(), 1u);
     const SkinData* sky = skins.GetRecord(3);
     ASSERT_NE(sky, nullptr);
@@ -228,7 +227,7 @@ TEST_F(TableJsonTest, OrderedDictionariesKeepTheirFileOrder) {
         {"id": "Zeta", "levels": [{"level": 1, "skill": "Z1", "cost": 5, "diamondCost": 1}]},
         {"id": "Alpha", "levels": [{"level": 1, "skill": "A1", "cost": 5, "diamondCost": 1}, 7]},
         {"id": "Zeta", "levels": []}]})"),
-                                                                "SkillLibraryConfig");
+                                                              "SkillLibraryConfig");
     ASSERT_EQ(library.library.size(), 2u);
     EXPECT_EQ(library.library[0].first, "Zeta");
     EXPECT_TRUE(library.library[0].second.empty()) << "a repeated id keeps its later levels in its first place";

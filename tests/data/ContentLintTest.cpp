@@ -157,9 +157,9 @@ TEST_F(ContentLintTest, SkinsHoldTheMustHaveSkinAnotherOneAndAWayToEachOfThem) {
     ASSERT_EQ(skins.primaryKeyName, "id");
     const SkinData* mustHave = skins.GetRecord(skins.MustHaveSkinID);
     ASSERT_NE(mustHave, nullptr) << "the must-have skin";
-    EXPECT_TRUE(std::any_of(skins.records.begin(), skins.records.end(),
-                            [&](const SkinData& s) { return s.id != skins.MustHaveSkinID; }))
-        << "NPC line-ups need at least one other skin";
+    EXPECT_TRUE(std::any_of(skins.records.begin(), skins.records.end(), [&](const SkinData& s) {
+        return s.id != skins.MustHaveSkinID;
+    })) << "NPC line-ups need at least one other skin";
     EXPECT_GE(skins.MustHaveSkinRange.y, 1);
     EXPECT_GE(skins.MustHaveSpawnRate, 0);
     EXPECT_NE(skins.GetRecord(1), nullptr) << "a new record owns and wears skin 1";
@@ -179,8 +179,8 @@ TEST_F(ContentLintTest, SkinsHoldTheMustHaveSkinAnotherOneAndAWayToEachOfThem) {
         bool buyable = (coins && *coins > 0) || skin.diamondCost > 0;
         EXPECT_TRUE(skin.id == 1 || buyable || dailySkins.count(skin.id)) << "skin " << skin.id << " cannot be had";
         EXPECT_GE(skin.diamondCost, 0) << skin.id;
-        for (float bonus : {skin.bonusStats.speed, skin.bonusStats.mass, skin.bonusStats.powerMultiplier,
-                            skin.bonusStats.bonusCoin})
+        for (float bonus :
+             {skin.bonusStats.speed, skin.bonusStats.mass, skin.bonusStats.powerMultiplier, skin.bonusStats.bonusCoin})
             EXPECT_GE(bonus, 0) << "skin " << skin.id;
         EXPECT_GE(skin.bonusStats.bonusLife, 0) << skin.id;
     }

@@ -26,13 +26,17 @@ protected:
 
     static std::vector<std::pair<std::string, std::string>> AllTables() {
         return {
-            {"MapListConfig", R"({"primaryKeyName": "id", "records": [{"id": 4, "prefabName": "Arena", "breakTime": 3}]})"},
+            {"MapListConfig",
+             R"({"primaryKeyName": "id", "records": [{"id": 4, "prefabName": "Arena", "breakTime": 3}]})"},
             {"SkinConfig", R"({"primaryKeyName": "id", "records": [{"id": 1, "name": "Pinky"}], "MustHaveSkinID": 1})"},
-            {"RankConfig", R"({"primaryKeyName": "rank", "records": [{"rank": 0, "point": 0}, {"rank": 1, "point": 50}]})"},
+            {"RankConfig",
+             R"({"primaryKeyName": "rank", "records": [{"rank": 0, "point": 0}, {"rank": 1, "point": 50}]})"},
             {"SkillLibraryConfig", R"({"library": [{"id": "Mine", "levels": [{"level": 1, "skill": "Mine1"}]}]})"},
-            {"UpgradeCharacterConfig", R"({"primaryKeyName": "level", "records": [{"level": 1, "speed": 5, "mass": 1}]})"},
+            {"UpgradeCharacterConfig",
+             R"({"primaryKeyName": "level", "records": [{"level": 1, "speed": 5, "mass": 1}]})"},
             {"MatchNPCConfig", R"({"config": [{"characterConfigKey": "Npc", "participations": []}]})"},
-            {"DailyLoginConfig", R"({"primaryKeyName": "day", "records": [{"day": 1, "rewardType": 0, "value": "9"}]})"},
+            {"DailyLoginConfig",
+             R"({"primaryKeyName": "day", "records": [{"day": 1, "rewardType": 0, "value": "9"}]})"},
         };
     }
 
@@ -64,8 +68,8 @@ TEST_F(DataTableManagerTest, MissingUnreadableAndEmptyTablesAreLoggedByKeyAndThe
     world.ExpectError("Data table 'MatchNPCConfig' is missing; its lookups answer nothing");
     world.ExpectError("Data table 'DailyLoginConfig' is empty; its lookups answer nothing");
     auto tables = AllTables();
-    tables.erase(tables.begin() + 2);                              // RankConfig: not in the catalogue
-    tables[2].second = R"({"library": [)";                         // SkillLibraryConfig: truncated
+    tables.erase(tables.begin() + 2);                                  // RankConfig: not in the catalogue
+    tables[2].second = R"({"library": [)";                             // SkillLibraryConfig: truncated
     tables[5].second = R"({"primaryKeyName": "day", "records": []})";  // DailyLoginConfig: empty
     WriteContent(tables);
     std::filesystem::remove(content.Path() / "tables" / "MatchNPCConfig.json");  // catalogued, file missing

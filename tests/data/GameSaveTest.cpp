@@ -36,10 +36,11 @@ std::string SaveFileBytes(const std::string& recordText, const std::string& devi
 class EventCounter {
 public:
     explicit EventCounter(EventID id) : id_(id) {
-        EventDispatcher::I()->RegisterListener(id_, EventCallback::Lambda(this, [this](qb::Component*, const EventArgs* args) {
-            ++count;
-            if (args && !args->empty()) last = *args;
-        }));
+        EventDispatcher::I()->RegisterListener(
+            id_, EventCallback::Lambda(this, [this](qb::Component*, const EventArgs* args) {
+                ++count;
+                if (args && !args->empty()) last = *args;
+            }));
     }
     ~EventCounter() {
         if (EventDispatcher* bus = EventDispatcher::I())
@@ -156,31 +157,44 @@ TEST_F(GameSaveTest, UnusableSaveFilesFallBackToTheBackupOrANewRecordAndAreKeptA
     };
     const Case cases[] = {
         {"main missing", [&] { test::WriteFile(BackupFile(), good); }, 2, 0},
-        {"main truncated", [&] {
+        {"main truncated",
+         [&] {
              test::WriteFile(MainFile(), SaveFileBytes(RecordWithCoins(9)).substr(0, 40));
              test::WriteFile(BackupFile(), good);
-         }, 2, 1},
-        {"main garbage", [&] {
+         },
+         2, 1},
+        {"main garbage",
+         [&] {
              test::WriteFile(MainFile(), std::string("\x7f\x13\xff garbage \x00\x01", 14));
              test::WriteFile(BackupFile(), good);
-         }, 2, 1},
-        {"main empty", [&] {
+         },
+         2, 1},
+        {"main empty",
+         [&] {
              test::WriteFile(MainFile(), "");
              test::WriteFile(BackupFile(), good);
-         }, 2, 1},
-        {"wrong device identifier", [&] {
+         },
+         2, 1},
+        {"wrong device identifier",
+         [&] {
              test::WriteFile(MainFile(), SaveFileBytes(RecordWithCoins(9), "another-device-id"));
              test::WriteFile(BackupFile(), SaveFileBytes(RecordWithCoins(8), "another-device-id"));
-         }, 0, 2},
-        {"both bad", [&] {
+         },
+         0, 2},
+        {"both bad",
+         [&] {
              test::WriteFile(MainFile(), "junk");
              test::WriteFile(BackupFile(), SaveFileBytes(RecordWithCoins(9)).substr(5));
-         }, 0, 2},
-        {"main good, backup bad", [&] {
+         },
+         0, 2},
+        {"main good, backup bad",
+         [&] {
              test::WriteFile(MainFile(), SaveFileBytes(RecordWithCoins(4)));
              test::WriteFile(BackupFile(), "junk");
-         }, 4, 0},
-        {"a crash between the rotation and the write", [&] {
+         },
+         4, 0},
+        {"a crash between the rotation and the write",
+         [&] {
              save().EarnCoin(1);
              ASSERT_TRUE(SaveGameManager::I()->Save(true, true, true));
              save().EarnCoin(1);
@@ -188,7 +202,8 @@ TEST_F(GameSaveTest, UnusableSaveFilesFallBackToTheBackupOrANewRecordAndAreKeptA
              // The next save rotated (old backup deleted, file renamed to the backup), then the process died.
              std::filesystem::remove(BackupFile());
              std::filesystem::rename(MainFile(), BackupFile());
-         }, 2, 0},
+         },
+         2, 0},
     };
     for (const Case& c : cases) {
         ClearSaveFolder();
@@ -215,8 +230,8 @@ TEST_F(GameSaveTest, ADamagedRecordNeverBeatsAnIntactCopy) {
     const std::string damaged = R"({"coin":900,"playCount":"many","maxQuorbleSize":3.5e38})";
     struct Case {
         const char* name;
-        std::string gameData;                // the store's copy ("" none)
-        std::optional<std::string> main;     // records in the save file and its backup (none: no file)
+        std::string gameData;             // the store's copy ("" none)
+        std::optional<std::string> main;  // records in the save file and its backup (none: no file)
         std::optional<std::string> backup;
         int expectedCoins;
         std::size_t keptAside;
@@ -330,9 +345,9 @@ TEST_F(GameSaveTest, AddExpMovesTheRankAcrossBordersBothWays) {
         eRank expectedRank;
     };
     const Case cases[] = {
-        {50, 50, eRank::Bronze},   {49, 99, eRank::Bronze},   {1, 100, eRank::Bronze1}, {150, 250, eRank::Bronze2},
-        {-1, 249, eRank::Bronze1}, {0, 249, eRank::Bronze1},  {-1000, 0, eRank::Bronze}, {5000, 5000, eRank::Diamond2},
-        {100000, 105000, eRank::Diamond2},
+        {50, 50, eRank::Bronze},    {49, 99, eRank::Bronze},       {1, 100, eRank::Bronze1},
+        {150, 250, eRank::Bronze2}, {-1, 249, eRank::Bronze1},     {0, 249, eRank::Bronze1},
+        {-1000, 0, eRank::Bronze},  {5000, 5000, eRank::Diamond2}, {100000, 105000, eRank::Diamond2},
     };
     EventCounter coins(EventID::CoinChanged);
     for (const Case& c : cases) {

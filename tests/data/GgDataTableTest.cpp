@@ -44,7 +44,8 @@ class Table : public GgDataTable<Row> {
 public:
     explicit Table(std::vector<int> ids, std::string key = "id") {
         primaryKeyName = std::move(key);
-        for (std::size_t i = 0; i < ids.size(); ++i) records.push_back(Row{ids[i], std::nullopt, "r" + std::to_string(i), {}});
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            records.push_back(Row{ids[i], std::nullopt, "r" + std::to_string(i), {}});
     }
     using GgDataTable<Row>::BinarySearch;
     using GgDataTable<Row>::NormalSearch;
@@ -85,7 +86,7 @@ TEST(GgDataTableTest, BinarySearchGivesTheHitOrTheComplementOfTheInsertionPoint)
         int expected;
     };
     const Case cases[] = {
-        {{1, 3, 5}, 4, ~2}, {{1, 3, 5}, 5, 2}, {{1, 3, 5}, 1, 0}, {{1, 3, 5}, 0, ~0},
+        {{1, 3, 5}, 4, ~2}, {{1, 3, 5}, 5, 2}, {{1, 3, 5}, 1, 0},       {{1, 3, 5}, 0, ~0},
         {{1, 3, 5}, 9, ~3}, {{}, 2, ~0},       {{2, 2, 2, 2, 5}, 2, 2},
     };
     for (const Case& c : cases) {

@@ -41,8 +41,10 @@ TEST(ReflectionWrapperTest, FieldsCarryTheCellTypeOfTheirDeclaration) {
         const char* field;
         ParseKind kind;
     };
-    const Case cases[] = {{"rank", ParseKind::Enum},   {"rankName", ParseKind::Text},
-                          {"point", ParseKind::Int},   {"scoreRewards", ParseKind::IntArray}};
+    const Case cases[] = {{"rank", ParseKind::Enum},
+                          {"rankName", ParseKind::Text},
+                          {"point", ParseKind::Int},
+                          {"scoreRewards", ParseKind::IntArray}};
     for (const Case& c : cases) {
         const RecordMember<RankData>* field = ReflectionWrapper::GetField<RankData>(c.field);
         ASSERT_NE(field, nullptr) << c.field;
@@ -67,7 +69,8 @@ struct Counter {
         return fields;
     }
     static std::span<const RecordMember<Counter>> Methods() {
-        static const RecordMember<Counter> methods[] = {{"Twice", [](const Counter& c) { return FieldValue::Int(c.count * 2); }}};
+        static const RecordMember<Counter> methods[] = {
+            {"Twice", [](const Counter& c) { return FieldValue::Int(c.count * 2); }}};
         return methods;
     }
 };

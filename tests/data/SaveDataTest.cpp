@@ -85,8 +85,17 @@ TEST_F(SaveDataTest, FullRecordReadsBackExactly) {
 
 TEST_F(SaveDataTest, FloatsReadBackBitForBitAndPrintShort) {
     qb::Random::InitState(11);
-    std::vector<float> values = {0.1f, 1.0f / 3, 7.3f, 1e-7f, 1e-40f, FLT_MIN, FLT_MAX, -2.5f, 16777217.0f,
-                                 123456.789f, std::nextafter(1.0f, 2.0f)};
+    std::vector<float> values = {0.1f,
+                                 1.0f / 3,
+                                 7.3f,
+                                 1e-7f,
+                                 1e-40f,
+                                 FLT_MIN,
+                                 FLT_MAX,
+                                 -2.5f,
+                                 16777217.0f,
+                                 123456.789f,
+                                 std::nextafter(1.0f, 2.0f)};
     for (int i = 0; i < 2000; ++i) {
         std::uint32_t bits = static_cast<std::uint32_t>(qb::Random::Range(0, 1 << 30)) << 2;
         float f;
@@ -114,10 +123,9 @@ TEST_F(SaveDataTest, FloatsReadBackBitForBitAndPrintShort) {
 TEST_F(SaveDataTest, ReadsAnotherWritersTextInAnyOrderKeepingNewValuesForWhatIsMissing) {
     // As another program following the format may write it: other member order, floats with a fraction and
     // integers with ".0", an unknown member, and members left out.
-    const char* text =
-        R"({"isRemoveAds":false,"coin":1500,"rank":4,"exp":720.0,"maxQuorbleSize":5.25,)"
-        R"("ownedSkillArray":[{"level":2,"id":"Hidden"}],"selectedSkill":{"id":"Hidden","level":2},)"
-        R"("futureMember":{"x":1},"ingameName":"Kai","lastLoginTime":1700000000000})";
+    const char* text = R"({"isRemoveAds":false,"coin":1500,"rank":4,"exp":720.0,"maxQuorbleSize":5.25,)"
+                       R"("ownedSkillArray":[{"level":2,"id":"Hidden"}],"selectedSkill":{"id":"Hidden","level":2},)"
+                       R"("futureMember":{"x":1},"ingameName":"Kai","lastLoginTime":1700000000000})";
     auto read = SaveData::FromJsonText(text);
     ASSERT_TRUE(read.Ok()) << read.ErrorMessage();
     const SaveData& data = read.Value();

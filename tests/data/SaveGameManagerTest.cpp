@@ -191,8 +191,8 @@ TEST_F(SaveGameManagerTest, LoadFromFileReadsTheBackupWhenTheFileIsMissing) {
 }
 
 TEST_F(SaveGameManagerTest, DeleteAllWithoutOtherDataRemovesBothFilesAndBackupsAndEmptiesTheRegistries) {
-    for (const char* name : {"mwovjtpamcjaytifnhyqlbprths", "_mwovjtpamcjaytifnhyqlbprths",
-                             "nalgowuthvnapqyewngoapwvz", "_nalgowuthvnapqyewngoapwvz", "keep.me"})
+    for (const char* name : {"mwovjtpamcjaytifnhyqlbprths", "_mwovjtpamcjaytifnhyqlbprths", "nalgowuthvnapqyewngoapwvz",
+                             "_nalgowuthvnapqyewngoapwvz", "keep.me"})
         test::WriteFile(SaveFolder() / name, "x");
     Recorder a(""), b("");
     manager().RegisterMandatoryData("A", a);
@@ -225,21 +225,22 @@ TEST_F(SaveGameManagerTest, TheNewestIntactCopyIsUsedAndWhatIsNotIntactIsKeptAsi
     const std::string intactBackup = R"({"_keys":["A"],"_values":["backup"]})";
     struct Case {
         const char* name;
-        std::optional<std::string> main;    // plain texts; none: no file
+        std::optional<std::string> main;  // plain texts; none: no file
         std::optional<std::string> backup;
-        std::string expected;               // the text A is handed
+        std::string expected;  // the text A is handed
         std::size_t keptAside;
     };
     const Case cases[] = {
-        {"a damaged record: the intact backup", R"({"_keys":["A"],"_values":["damaged main"]})", intactBackup,
-         "backup", 1},
+        {"a damaged record: the intact backup", R"({"_keys":["A"],"_values":["damaged main"]})", intactBackup, "backup",
+         1},
         {"no record for the participant", R"({"_keys":["B"],"_values":["main"]})", intactBackup, "backup", 1},
         {"a record without a text", R"({"_keys":["A"],"_values":[null]})", intactBackup, "backup", 1},
         {"no lists at all", R"({"save":"main"})", intactBackup, "backup", 1},
         {"lists of another kind", R"({"_keys":"A","_values":"main"})", intactBackup, "backup", 1},
         {"no intact copy: the newest that reads", R"({"_keys":["A"],"_values":["damaged main"]})",
          R"({"_keys":["A"],"_values":["damaged backup"]})", "damaged main", 2},
-        {"no intact copy, main unusable", "junk", R"({"_keys":["A"],"_values":["damaged backup"]})", "damaged backup", 2},
+        {"no intact copy, main unusable", "junk", R"({"_keys":["A"],"_values":["damaged backup"]})", "damaged backup",
+         2},
         {"intact main: the backup is not looked at", R"({"_keys":["A"],"_values":["main"]})", "junk", "main", 0},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,7 @@ class AdvertMatchTest : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        ASSERT_TRUE(EndScreenTemplates::RegisterTemplates());  // the real end screens
+        ASSERT_TRUE(EndScreenTemplates::RegisterTemplates());    // the real end screens
         ASSERT_TRUE(PopupScreenTemplates::RegisterTemplates());  // the loading overlay and the notice
         korvex::FakeServer::Instance().ResetAdverts();
         korvex::KorvexSupportIronsource::InitializeOnLoad();

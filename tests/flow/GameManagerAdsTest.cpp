@@ -101,7 +101,8 @@ protected:
         korvex::KorvexSupport::SetKorvexAds(&ads);
         korvex::KorvexSupport::SetTapjoyOfferWall(&tapjoy);
         korvex::KorvexSupport::SetFyberOfferWall(&fyber);
-        flyListener = CanvasManager::OnShowFlyText().AddListener([this](const std::string& text) { flyTexts.push_back(text); });
+        flyListener =
+            CanvasManager::OnShowFlyText().AddListener([this](const std::string& text) { flyTexts.push_back(text); });
         GameSave::I();
     }
     void TearDown() override { CanvasManager::OnShowFlyText().RemoveListener(flyListener); }
@@ -142,9 +143,11 @@ TEST_F(GameManagerAdsTest, RewardedAdvertPathsCloseTheOverlayAndAnswerOnce) {
         bool flyText;
     };
     const Case cases[] = {
-        {"shown", true, Outcome::Success, "Shop Free Coin", true, "Get Normal ads for Shop Free Coin successfully", false, false},
+        {"shown", true, Outcome::Success, "Shop Free Coin", true, "Get Normal ads for Shop Free Coin successfully",
+         false, false},
         {"failed", true, Outcome::Fail, "Double Reward", false, "Get Normal ads for Double Reward failed", false, true},
-        {"faulting", true, Outcome::Throw, "Revive Ads", false, "the rewarded advert failed: advert network down", true, true},
+        {"faulting", true, Outcome::Throw, "Revive Ads", false, "the rewarded advert failed: advert network down", true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

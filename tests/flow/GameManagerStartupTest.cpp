@@ -60,9 +60,14 @@ TEST_F(GameManagerTest, StartupRunsItsStepsInOrderWithTheOfflineBackend) {
     std::vector<Fact> facts = {
         {"logged in", [] { return korvex::KorvexSupport::IsLoggeds(); }},
         {"catalogue read", [] { return AddressablesManager::instantiated() && AddressablesManager::I()->HasInit(); }},
-        {"map manager from its template", [] { MapManager* m = Find<MapManager>(); return m && m->home.IsValid(); }},
+        {"map manager from its template",
+         [] {
+             MapManager* m = Find<MapManager>();
+             return m && m->home.IsValid();
+         }},
         {"camera rig", [] { return Find<CameraControl>() != nullptr; }},
-        {"tables", [] { return DataTableManager::instantiated() && DataTableManager::I()->HasTable("DailyLoginConfig"); }},
+        {"tables",
+         [] { return DataTableManager::instantiated() && DataTableManager::I()->HasTable("DailyLoginConfig"); }},
         {"record loaded", [] { return GameSave::instantiated() && GameSave::I()->Loaded(); }},
         {"progress 0.25", [] { return GameManager::CurrentLoadingProgress() >= 0.25f; }},
         {"progress 0.4", [] { return GameManager::CurrentLoadingProgress() >= 0.4f; }},
@@ -157,7 +162,8 @@ TEST_F(GameManagerTest, ServicesSettingsFollowTheDefinition) {
     given.isFakeServer = false;
     EXPECT_EQ(GameBootstrap::ServicesConfig({.offlineBackend = true, .services = given}).domain, given.domain);
     // A backend's address: the shipped settings, online, at that address.
-    korvex::KorvexConfig backend = GameBootstrap::ServicesConfig({.offlineBackend = true, .backend = "http://127.0.0.1:9/"});
+    korvex::KorvexConfig backend =
+        GameBootstrap::ServicesConfig({.offlineBackend = true, .backend = "http://127.0.0.1:9/"});
     EXPECT_FALSE(backend.isFakeServer);
     EXPECT_EQ(backend.domain, "http://127.0.0.1:9");
     EXPECT_EQ(backend.storeKey.size(), 16u);
@@ -333,8 +339,8 @@ constexpr std::int64_t kFeb11Utc = 1707609600000;  // 2024-02-11 00:00 UTC
 
 struct LoginCase {
     const char* name;
-    const char* zone;          // POSIX TZ
-    std::int64_t stamp;        // the record's lastLoginTime
+    const char* zone;    // POSIX TZ
+    std::int64_t stamp;  // the record's lastLoginTime
     std::int64_t now;
     int countBefore;
     int claimed;
@@ -378,9 +384,12 @@ TEST_P(GameManagerLoginTest, CountsLocalCalendarDaysAndSetsTheBadge) {
 INSTANTIATE_TEST_SUITE_P(
     Days, GameManagerLoginTest,
     ::testing::Values(
-        LoginCase{"TokyoAcrossLocalMidnight", "JST-9", kMar10Utc + 14 * kHour + kHour / 2, kMar10Utc + 15 * kHour + kHour / 2, 3, 3, 4, true},
-        LoginCase{"TokyoSameLocalDayOtherUtcDay", "JST-9", kMar10Utc + 23 * kHour, kMar10Utc + 25 * kHour, 3, 3, 3, false},
-        LoginCase{"LosAngelesAcrossLocalMidnight", "PST8", kFeb11Utc + 7 * kHour + kHour / 2, kFeb11Utc + 8 * kHour + kHour / 2, 3, 3, 4, true},
+        LoginCase{"TokyoAcrossLocalMidnight", "JST-9", kMar10Utc + 14 * kHour + kHour / 2,
+                  kMar10Utc + 15 * kHour + kHour / 2, 3, 3, 4, true},
+        LoginCase{"TokyoSameLocalDayOtherUtcDay", "JST-9", kMar10Utc + 23 * kHour, kMar10Utc + 25 * kHour, 3, 3, 3,
+                  false},
+        LoginCase{"LosAngelesAcrossLocalMidnight", "PST8", kFeb11Utc + 7 * kHour + kHour / 2,
+                  kFeb11Utc + 8 * kHour + kHour / 2, 3, 3, 4, true},
         LoginCase{"LosAngelesSameLocalDay", "PST8", kFeb11Utc + 4 * kHour, kFeb11Utc + 6 * kHour, 3, 3, 3, false},
         LoginCase{"BadgeOnWithUnclaimedDays", "UTC0", kMar10Utc + kHour, kMar10Utc + 2 * kHour, 3, 2, 3, true},
         LoginCase{"BadgeOffWhenAllDaysClaimed", "UTC0", kMar10Utc + kHour, kMar10Utc + 2 * kHour, 3, 3, 3, false},

@@ -234,7 +234,8 @@ TEST_F(OfflineProbeTest, WhileOfflineTheClosedNoticeComesBackUntilTheConnectionR
     auto* http = korvex::KorvexHttpSupport::Instance();
     ASSERT_NE(http, nullptr);
     qb::Tasks::StartRoutine(*http, http->CheckInternet());
-    ASSERT_TRUE(qb::test::StepUntil(world, [] { return !korvex::KorvexSupport::IsInternetConnected(); }, 1.0f / 60.0f));
+    ASSERT_TRUE(qb::test::StepUntil(
+        world, [] { return !korvex::KorvexSupport::IsInternetConnected(); }, 1.0f / 60.0f));
     EXPECT_EQ(qb::Time::TimeScale(), 0.0f);
     world.StepSeconds(0.5f);
     ASSERT_TRUE(game->IsForceNotifyShowing());
@@ -247,7 +248,8 @@ TEST_F(OfflineProbeTest, WhileOfflineTheClosedNoticeComesBackUntilTheConnectionR
     backend.Script("/probe", {.status = 200});
     config.internetProbeUrl = backend.BaseUrl() + "/probe";
     korvex::KorvexConfig::SetInstance(config);
-    ASSERT_TRUE(qb::test::StepUntil(world, [] { return korvex::KorvexSupport::IsInternetConnected(); }, 1.0f / 60.0f));
+    ASSERT_TRUE(qb::test::StepUntil(
+        world, [] { return korvex::KorvexSupport::IsInternetConnected(); }, 1.0f / 60.0f));
     world.StepSeconds(1.5f);
     EXPECT_EQ(qb::Time::TimeScale(), 0.0f) << "paused until the notice is closed";
     CloseNotice();

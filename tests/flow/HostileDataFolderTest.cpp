@@ -28,7 +28,17 @@ using qb::LogLevel;
 
 enum class Target { SaveFile, Backup, Preferences, Store, DeviceId };
 enum class Fault {
-    Empty, Truncated, Random, Huge, DeeplyNested, WrongTypes, ExtremeNumbers, Directory, Fifo, DeviceLink, NotUtf8
+    Empty,
+    Truncated,
+    Random,
+    Huge,
+    DeeplyNested,
+    WrongTypes,
+    ExtremeNumbers,
+    Directory,
+    Fifo,
+    DeviceLink,
+    NotUtf8
 };
 
 const char* NameOf(Target target) {
@@ -194,7 +204,8 @@ protected:
                 switch (fault) {
                     case Fault::DeeplyNested:
                         return WithEntry(intact, "deep", "{\"type\":\"int\",\"value\":" + Deep() + "}");
-                    case Fault::WrongTypes: return WithEntry(intact, "TodayPlayCount", R"({"type":"int","value":"five"})");
+                    case Fault::WrongTypes:
+                        return WithEntry(intact, "TodayPlayCount", R"({"type":"int","value":"five"})");
                     case Fault::ExtremeNumbers: return WithEntry(intact, "volume", R"({"type":"float","value":1e39})");
                     default: return WithEntry(intact, "name", "{\"type\":\"string\",\"value\":\"\xff\xfe\"}");
                 }
@@ -257,10 +268,13 @@ protected:
 
     // Copies kept aside, of any of the files.
     std::vector<std::string> KeptCopies() const {
-        static const char* prefixes[] = {
-            "mwovjtpamcjaytifnhyqlbprths.unreadable-", "_mwovjtpamcjaytifnhyqlbprths.unreadable-",
-            "preferences.json.corrupt-", "preferences.json.unreadable-", "_____DataSave.unreadable-",
-            "Brumvik_GameSave.unreadable-", "device-id.corrupt-"};
+        static const char* prefixes[] = {"mwovjtpamcjaytifnhyqlbprths.unreadable-",
+                                         "_mwovjtpamcjaytifnhyqlbprths.unreadable-",
+                                         "preferences.json.corrupt-",
+                                         "preferences.json.unreadable-",
+                                         "_____DataSave.unreadable-",
+                                         "Brumvik_GameSave.unreadable-",
+                                         "device-id.corrupt-"};
         std::vector<std::string> kept;
         for (const auto& entry : fs::directory_iterator(Folder())) {
             const std::string name = entry.path().filename().string();

@@ -83,8 +83,8 @@ TEST_F(MainMenuFlowTest, ADoubleTapOnPlayBuildsOneMatchAndTheMenuComesBackHome) 
     qb::UISystem::UpdateLayout();
     const qb::Vector2 playAt = ui.Get<qb::RectTransform>(kPlay)->ScreenCenter();
     ASSERT_TRUE(ui.Click(kPlay));
-    ui.Click(kPlay);              // the second tap of a double tap (the overlay may already cover the button)
-    menu->OnClickButtonPlay();    // and one that reaches the button whatever covers it
+    ui.Click(kPlay);            // the second tap of a double tap (the overlay may already cover the button)
+    menu->OnClickButtonPlay();  // and one that reaches the button whatever covers it
     ASSERT_TRUE(WaitForMatch());
     EXPECT_EQ(Arenas(), 1);
     EXPECT_EQ(NpcsOut(), LevelManager::NPC_COUNT) << "one line-up";
@@ -123,7 +123,8 @@ TEST_F(MainMenuFlowTest, WithoutTheLoadingOverlayNoMatchStartsAndPlayWorksOnceIt
     ASSERT_TRUE(ui.Click(kPlay));
     world.StepSeconds(2);
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Failed load LoadingDialog addressable in device"));
-    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Main menu: the 'LoadingDialog' overlay did not open; no match starts"));
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error,
+                                   "Main menu: the 'LoadingDialog' overlay did not open; no match starts"));
     EXPECT_TRUE(manager->EnemyList().empty()) << "no match";
     EXPECT_FALSE(menu->IsPlayStarted());
     EXPECT_TRUE(ui.CanClick(kPlay)) << "the menu stays usable";

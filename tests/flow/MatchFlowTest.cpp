@@ -165,7 +165,8 @@ TEST_F(MatchTest, DecliningTheReviveOfferLosesWithThePlaceTheFallGave) {
     EXPECT_FALSE(player->IsStatus(CharacterStatus::Ready)) << "unloaded in place";
     world.StepFrames(3);
     const RankData* row = DataTableManager::I()->RankConfig().GetRankByType(eRank::Bronze);
-    EXPECT_EQ(TestResultDialog::coins, LevelManager::CoinReward(player->GetStatSystem()->BonusCoin(), row->coinRewards[5]));
+    EXPECT_EQ(TestResultDialog::coins,
+              LevelManager::CoinReward(player->GetStatSystem()->BonusCoin(), row->coinRewards[5]));
     EXPECT_EQ(save->Exp(), row->scoreRewards[5]);
     EXPECT_EQ(save->WinCount(), 0);
     EXPECT_EQ(save->HighestRank(), 6);
@@ -351,7 +352,8 @@ protected:
         return table;
     }
     static int CountOf(const std::vector<const SkinData*>& skins, int id) {
-        return static_cast<int>(std::count_if(skins.begin(), skins.end(), [id](const SkinData* s) { return s && s->id == id; }));
+        return static_cast<int>(
+            std::count_if(skins.begin(), skins.end(), [id](const SkinData* s) { return s && s->id == id; }));
     }
 };
 

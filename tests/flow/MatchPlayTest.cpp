@@ -30,8 +30,8 @@ MatchRun Play(std::uint64_t seed, const MatchRunOptions& options, const std::fil
 }
 
 std::string Describe(const MatchRun& s) {
-    std::string text = qb::Format("{0}: last one left at {1:0.0} s, player's place {2}\n", s.arena, s.lastOneSeconds,
-                                  s.playerPlace);
+    std::string text =
+        qb::Format("{0}: last one left at {1:0.0} s, player's place {2}\n", s.arena, s.lastOneSeconds, s.playerPlace);
     for (const MatchFall& f : s.falls)
         text += qb::Format("  {0:0.00} s {1} ({2}{3}{4}{5}, flew at {6:0.0} m/s)\n", f.seconds, f.name, f.cause,
                            f.killer.empty() ? "" : ", by ", f.killer, f.eliminated ? ", out" : "", f.knockSpeed);
@@ -159,10 +159,11 @@ TEST(MatchBalanceSweep, DISABLED_TwentySeedsOnEachArena) {
         }
         std::sort(lengths.begin(), lengths.end());
         std::sort(places.begin(), places.end());
-        std::printf("%s: median %.1f s, shortest %.1f s, longest %.1f s, unfinished %d, player wins %d, player's "
-                    "median place %d, falls by ball or blast %d, bump %d, edge %d\n",
-                    arena.c_str(), lengths[10], lengths.front(), lengths.back(), unfinished, wins, places[10],
-                    causes["ball"], causes["bump"], causes["edge"]);
+        std::printf(
+            "%s: median %.1f s, shortest %.1f s, longest %.1f s, unfinished %d, player wins %d, player's "
+            "median place %d, falls by ball or blast %d, bump %d, edge %d\n",
+            arena.c_str(), lengths[10], lengths.front(), lengths.back(), unfinished, wins, places[10], causes["ball"],
+            causes["bump"], causes["edge"]);
         EXPECT_EQ(unfinished, 0) << arena;
         EXPECT_LE(lengths.back(), 300.0f) << arena;
         EXPECT_GE(lengths[10], 120.0f) << arena;

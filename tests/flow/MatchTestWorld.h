@@ -102,12 +102,13 @@ public:
 // Registers the test screens: the result screen always, the revive offer when asked.
 inline void RegisterTestScreens(bool revive) {
     if (revive)
-        ScreenTemplates::Register("ReviveDialog", {eUILayer::Popup, true, false}, [](qb::Scene& scene) -> qb::GameObject& {
-            qb::GameObject& go = scene.CreateObject("ReviveDialog");
-            go.AddComponent<qb::RectTransform>();
-            go.AddComponent<TestReviveDialog>();
-            return go;
-        });
+        ScreenTemplates::Register("ReviveDialog", {eUILayer::Popup, true, false},
+                                  [](qb::Scene& scene) -> qb::GameObject& {
+                                      qb::GameObject& go = scene.CreateObject("ReviveDialog");
+                                      go.AddComponent<qb::RectTransform>();
+                                      go.AddComponent<TestReviveDialog>();
+                                      return go;
+                                  });
     else
         ScreenTemplates::Unregister("ReviveDialog");
     ScreenTemplates::Register("ResultDialog", {eUILayer::Popup, true, false}, [](qb::Scene& scene) -> qb::GameObject& {
@@ -166,8 +167,7 @@ protected:
         manager = LevelManager::I();
         EventDispatcher::I()->RegisterListener(
             EventID::RankChanged, EventCallback::Lambda(this, [this](qb::Component*, const EventArgs* args) {
-                ranks.emplace_back(std::any_cast<int>(args->at(0)),
-                                   std::any_cast<qb::Ref<BaseCharacter>>(args->at(1)));
+                ranks.emplace_back(std::any_cast<int>(args->at(0)), std::any_cast<qb::Ref<BaseCharacter>>(args->at(1)));
             }));
     }
 

@@ -77,14 +77,15 @@ TEST_F(OfferWallFlowTest, ACompletedOfferRaisesTheDiamondsKeptAfterARestart) {
         Start run(device.Path());
         ASSERT_TRUE(run.RunStartup());
         qb::OfferWallSimulation::SetPanelMode(true);
-        ASSERT_TRUE(qb::test::StepUntil(run.world, [] { return qb::Tapjoy::IsConnected(); }, 1.0f / 60));
+        ASSERT_TRUE(qb::test::StepUntil(
+            run.world, [] { return qb::Tapjoy::IsConnected(); }, 1.0f / 60));
         ASSERT_TRUE(run.game->HasTapJoy()) << "the offline user record carries the stand-in key";
         korvex::KorvexUser* user = korvex::KorvexSupport::GetUser();
         const int before = user->Money();
 
         qb::Task<bool> shown = run.game->ShowTapJoy();
-        ASSERT_TRUE(qb::test::StepUntil(run.world, [] { return qb::OfferWallSimulation::IsOpen(qb::OfferWallKind::Tapjoy); },
-                                        1.0f / 60));
+        ASSERT_TRUE(qb::test::StepUntil(
+            run.world, [] { return qb::OfferWallSimulation::IsOpen(qb::OfferWallKind::Tapjoy); }, 1.0f / 60));
         const int reward = qb::OfferWallSimulation::OpenOffers().at(0).reward;
         qb::test::UIDriver ui(run.world);
         run.world.StepFrames(2);
@@ -93,7 +94,8 @@ TEST_F(OfferWallFlowTest, ACompletedOfferRaisesTheDiamondsKeptAfterARestart) {
         EXPECT_EQ(ui.TextOf("OfferWallPanel/Panel/Offer0/Complete"), "completed");
         EXPECT_FALSE(ui.CanClick("OfferWallPanel/Panel/Offer0/Complete")) << "an offer pays once";
         ASSERT_TRUE(ui.Click("OfferWallPanel/Panel/Close"));
-        ASSERT_TRUE(qb::test::StepUntil(run.world, [&] { return shown.IsCompleted(); }, 1.0f / 60));
+        ASSERT_TRUE(qb::test::StepUntil(
+            run.world, [&] { return shown.IsCompleted(); }, 1.0f / 60));
         EXPECT_TRUE(shown.Result());
         EXPECT_TRUE(run.world.log.Contains(qb::LogLevel::Info, "Show TapJoy successfully"));
         diamonds = before + reward;

@@ -4,8 +4,8 @@
 
 #include <climits>
 #include <cstdlib>
-#include <limits>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include "core/Utilities.h"
@@ -53,12 +53,13 @@ class RatingManagerTest : public qb::test::EngineTest {
 protected:
     void SetUp() override {
         qb::InAppReview::Reset();
-        ScreenTemplates::Register("RatingPopup", {eUILayer::Popup, true, false}, [](qb::Scene& scene) -> qb::GameObject& {
-            qb::GameObject& go = scene.CreateObject("RatingPopup");
-            go.AddComponent<qb::RectTransform>();
-            go.AddComponent<TestRatingPopup>();
-            return go;
-        });
+        ScreenTemplates::Register("RatingPopup", {eUILayer::Popup, true, false},
+                                  [](qb::Scene& scene) -> qb::GameObject& {
+                                      qb::GameObject& go = scene.CreateObject("RatingPopup");
+                                      go.AddComponent<qb::RectTransform>();
+                                      go.AddComponent<TestRatingPopup>();
+                                      return go;
+                                  });
         qb::GameObject& canvas = qb::GameObject::Create("Canvas");
         canvas.AddComponent<CanvasManager>();
         CanvasManager::SetTemplateSource([](std::string key) -> qb::Task<ScreenTemplateLoad> {

@@ -67,25 +67,32 @@ protected:
     void PlayAndComeHome() {
         LevelManager* level = LevelManager::I();
         ASSERT_TRUE(ui.Click(kPlay)) << ui.CanClick(kPlay);
-        ASSERT_TRUE(StepUntil([&] {
-            return level->EnemyList().size() == LevelManager::NPC_COUNT + 1u && GameplayUI::I &&
-                   !GameplayUI::I->blockBackground->ActiveSelf();
-        }, 20)) << "the match starts";
+        ASSERT_TRUE(StepUntil(
+            [&] {
+                return level->EnemyList().size() == LevelManager::NPC_COUNT + 1u && GameplayUI::I &&
+                       !GameplayUI::I->blockBackground->ActiveSelf();
+            },
+            20))
+            << "the match starts";
         std::vector<qb::Ref<BaseCharacter>> npcs;
         for (const auto& ref : level->EnemyList())
             if (!dynamic_cast<PlayerControl*>(ref.Get())) npcs.push_back(ref);
         for (const auto& npc : npcs)
             if (BaseCharacter* c = npc.Get()) Drown(*c);
         ASSERT_TRUE(level->IsEnded());
-        ASSERT_TRUE(StepUntil([] {
-            auto* result = dynamic_cast<ResultDialog*>(CanvasManager::IsSpecificUIShown("ResultDialog"));
-            return result && result->buttonsContainer->ActiveSelf();
-        }, 20)) << "the result screen offers its buttons";
+        ASSERT_TRUE(StepUntil(
+            [] {
+                auto* result = dynamic_cast<ResultDialog*>(CanvasManager::IsSpecificUIShown("ResultDialog"));
+                return result && result->buttonsContainer->ActiveSelf();
+            },
+            20))
+            << "the result screen offers its buttons";
         // Their pop-in, and a rank change's notice over them when the match's experience brought one.
         ASSERT_TRUE(StepUntil([&] { return ui.CanClick(kCollect).ok; }, 5)) << ui.CanClick(kCollect);
         world.StepSeconds(0.5f);
         ASSERT_TRUE(ui.Click(kCollect)) << ui.CanClick(kCollect);
-        ASSERT_TRUE(StepUntil([&] { return !level->IsReturningHome() && !CanvasManager::IsSpecificUIShown("ResultDialog"); }, 20));
+        ASSERT_TRUE(StepUntil(
+            [&] { return !level->IsReturningHome() && !CanvasManager::IsSpecificUIShown("ResultDialog"); }, 20));
         world.StepSeconds(0.5f);
     }
 
@@ -105,10 +112,13 @@ TEST_F(RatingPromptFlowTest, TheFifthMatchFromAFreshInstallOpensTheRatingPopupAn
     }
     ASSERT_NO_FATAL_FAILURE(PlayAndComeHome());
     EXPECT_EQ(save->PlayCount(), 5);
-    ASSERT_TRUE(StepUntil([] {
-        auto* popup = dynamic_cast<RatingPopup*>(CanvasManager::IsSpecificUIShown("RatingPopup"));
-        return popup && popup->HasEvents();
-    }, 5)) << "the fifth return home opens the rating popup";
+    ASSERT_TRUE(StepUntil(
+        [] {
+            auto* popup = dynamic_cast<RatingPopup*>(CanvasManager::IsSpecificUIShown("RatingPopup"));
+            return popup && popup->HasEvents();
+        },
+        5))
+        << "the fifth return home opens the rating popup";
     EXPECT_GT(save->LastShowRateTime(), 0) << "the day's prompt is used up";
 
     ASSERT_TRUE(ui.Click(kRate)) << ui.CanClick(kRate);

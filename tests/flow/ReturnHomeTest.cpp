@@ -9,8 +9,8 @@
 #include "MatchTestWorld.h"
 #include "core/ObjectPool.h"
 #include "flow/GameManager.h"
-#include "gameplay/Ball.h"
 #include "flow/RatingManager.h"
+#include "gameplay/Ball.h"
 #include "gameplay/Mine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tasks/Tasks.h"
@@ -96,8 +96,8 @@ void RegisterScreen(const std::string& id) {
 }
 
 // The pools a match lends from, by template.
-const std::vector<std::string> kMatchPools = {"Ball", "Mine", "Enemy", "HitEffect", "WaterSplash", "ReviveEffect",
-                                              "Indicator", "HeadIndicator"};
+const std::vector<std::string> kMatchPools = {"Ball",        "Mine",         "Enemy",     "HitEffect",
+                                              "WaterSplash", "ReviveEffect", "Indicator", "HeadIndicator"};
 
 class ReturnHomeTest : public MatchTest {
 protected:
@@ -141,7 +141,8 @@ protected:
         for (const std::string& name : kMatchPools) {
             ObjectPool* pool = ObjectPool::GetPool(name);
             if (pool->IsPoolUsed())
-                used += qb::Format("{0} ({1} of {2} out) ", name, pool->CacheNum() - pool->IdleCount(), pool->CacheNum());
+                used +=
+                    qb::Format("{0} ({1} of {2} out) ", name, pool->CacheNum() - pool->IdleCount(), pool->CacheNum());
         }
         return used;
     }
@@ -268,10 +269,10 @@ TEST_P(InterstitialScheduleTest, DueAfterTheListedMatchesAndEveryIntervalAfterTh
 
 INSTANTIATE_TEST_SUITE_P(
     Schedules, InterstitialScheduleTest,
-    ::testing::Values(ScheduleCase{"Shipped", {3}, 5, 3, {3, 8, 11, 14}},
-                      ScheduleCase{"IntervalZero", {3}, 5, 0, {3}},
+    ::testing::Values(ScheduleCase{"Shipped", {3}, 5, 3, {3, 8, 11, 14}}, ScheduleCase{"IntervalZero", {3}, 5, 0, {3}},
                       ScheduleCase{"NegativeInterval", {3}, 5, -3, {3}},
-                      ScheduleCase{"EveryMatchFromTheStart", {}, 0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+                      ScheduleCase{
+                          "EveryMatchFromTheStart", {}, 0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
                       ScheduleCase{"ListOnly", {1, 15}, 20, 2, {1, 15}},
                       ScheduleCase{"StartItselfIsNotDue", {}, 4, 4, {8, 12}}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return std::string(info.param.name); });
@@ -313,15 +314,13 @@ TEST_P(ReturnHomeScheduleTest, TheReturnHomeCompletesAndShowsTheInterstitialOnly
     EXPECT_EQ(world.log.Count(qb::LogLevel::Warning, "AdsLevelInterval is 0"), c.interval == 0 && c.played > 5 ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Returns, ReturnHomeScheduleTest,
-                         ::testing::Values(ReturnCase{"ListedPlain", 3, 3, false, 1},
-                                           ReturnCase{"ListedDoubled", 3, 3, true, 0},
-                                           ReturnCase{"IntervalPlain", 3, 11, false, 1},
-                                           ReturnCase{"IntervalDoubled", 3, 11, true, 0},
-                                           ReturnCase{"NotDue", 3, 9, false, 0},
-                                           ReturnCase{"IntervalZeroPastTheStart", 0, 9, false, 0},
-                                           ReturnCase{"IntervalZeroListed", 0, 3, false, 1}),
-                         [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Returns, ReturnHomeScheduleTest,
+    ::testing::Values(ReturnCase{"ListedPlain", 3, 3, false, 1}, ReturnCase{"ListedDoubled", 3, 3, true, 0},
+                      ReturnCase{"IntervalPlain", 3, 11, false, 1}, ReturnCase{"IntervalDoubled", 3, 11, true, 0},
+                      ReturnCase{"NotDue", 3, 9, false, 0}, ReturnCase{"IntervalZeroPastTheStart", 0, 9, false, 0},
+                      ReturnCase{"IntervalZeroListed", 0, 3, false, 1}),
+    [](const ::testing::TestParamInfo<ReturnCase>& info) { return std::string(info.param.name); });
 
 // --- The rating prompt ------------------------------------------------------------------------------------
 

@@ -19,7 +19,9 @@ namespace {
 
 constexpr const char* kSettings = "Canvas/UI/Menu/MainMenuUI/SideButtons/SettingButton";
 
-std::string Toggle(std::string_view row) { return "Canvas/UI/Popup/SettingDialog/Panel/" + std::string(row) + "/Toggle"; }
+std::string Toggle(std::string_view row) {
+    return "Canvas/UI/Popup/SettingDialog/Panel/" + std::string(row) + "/Toggle";
+}
 
 // One run of the game on `folder`, up to its interactive main menu; false when the start-up did not end.
 bool StartGame(qb::test::TestWorld& world, const std::filesystem::path& folder) {
@@ -64,7 +66,8 @@ TEST(SettingsRestartTest, SwitchesTurnedOffInTheDialogAreOffAfterARestart) {
         EXPECT_FALSE(SoundManager::I()->IsSoundOn());
         EXPECT_FALSE(SoundManager::I()->IsMusicOn());
         PooledAudioSource* music = SoundManager::I()->musicAudio();
-        EXPECT_FALSE(music && music->audioSource() && music->audioSource()->IsPlaying()) << "the menu's music stays silent";
+        EXPECT_FALSE(music && music->audioSource() && music->audioSource()->IsPlaying())
+            << "the menu's music stays silent";
         EXPECT_FALSE(VibrationManager::I()->IsOn());
         EXPECT_EQ(qb::Haptics::PulseCount(), 0) << "vibration off: the start-up gives no pulse";
         qb::test::UIDriver ui(world);

@@ -44,7 +44,8 @@ protected:
     // Pays with coins in the confirmation the last tap opened.
     void PayWithCoins() {
         world.StepFrames(5);
-        auto* confirmation = dynamic_cast<SpendCurrencyDialog*>(CanvasManager::IsSpecificUIShown("SpendCurrencyDialog"));
+        auto* confirmation =
+            dynamic_cast<SpendCurrencyDialog*>(CanvasManager::IsSpecificUIShown("SpendCurrencyDialog"));
         ASSERT_NE(confirmation, nullptr);
         confirmation->OnClickButtonCoin();
         world.StepFrames(10);

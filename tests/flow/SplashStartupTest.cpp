@@ -19,9 +19,9 @@ class SplashStartupTest : public GameManagerTest {
 protected:
     struct Run {
         bool ended = false;
-        float waitSeconds = -1;   // real seconds in WaitingForSplash
-        float lastValue = -1;     // the bar's last value before it went
-        bool neverBack = true;    // the value never fell
+        float waitSeconds = -1;  // real seconds in WaitingForSplash
+        float lastValue = -1;    // the bar's last value before it went
+        bool neverBack = true;   // the value never fell
     };
 
     Run BootAndWatch(GameBootstrapDef def) {
@@ -67,8 +67,8 @@ TEST_F(SplashStartupTest, WithKeysDownloadedFromTheRemoteTheBarFills) {
     // The shipped content with two tables moved to a remote folder that the catalogue names.
     qb::test::TempFolder content, remote;
     const std::filesystem::path shipped = std::filesystem::path(QUORBLE_SOURCE_DIR) / "content";
-    std::filesystem::copy(shipped, content.Path(), std::filesystem::copy_options::recursive |
-                                                       std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(shipped, content.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     for (const char* file : {"tables/AdsConfig.json", "tables/EmotionConfig.json"}) {
         std::filesystem::create_directories((remote.Path() / file).parent_path());
         std::filesystem::rename(content.Path() / file, remote.Path() / file);

@@ -144,7 +144,8 @@ TEST_F(ArenaContentTest, OnBulletSpawnPointsStandOnWholeGroundAboveTheWaterInsid
         for (const qb::Vector3& d : directions) {
             auto hit = qb::Physics::Raycast({0, 3, 0}, d, qb::Physics::kMaxRayDistance, {.layerMask = notParts});
             ASSERT_TRUE(hit.has_value()) << "a way out along " << d.x << ", " << d.y << ", " << d.z;
-            EXPECT_TRUE(hit->collider->gameObject().CompareTag(GameLayers::DeadAreaTag)) << hit->collider->gameObject().Name();
+            EXPECT_TRUE(hit->collider->gameObject().CompareTag(GameLayers::DeadAreaTag))
+                << hit->collider->gameObject().Name();
         }
         qb::Destroy(root);
         world.Step();
@@ -178,8 +179,8 @@ TEST_F(ArenaContentTest, ABodyKnockedOffAtAnySpeedDies) {
             if (std::all_of(launches.begin(), launches.end(), [](const Launch& l) { return l.probe->dead; })) break;
         }
         for (const Launch& launch : launches) {
-            EXPECT_TRUE(launch.probe->dead) << "launched at " << launch.velocity.x << ", " << launch.velocity.y << ", "
-                                            << launch.velocity.z;
+            EXPECT_TRUE(launch.probe->dead)
+                << "launched at " << launch.velocity.x << ", " << launch.velocity.y << ", " << launch.velocity.z;
             qb::Destroy(*launch.body);
         }
         qb::Destroy(root);

@@ -45,21 +45,28 @@ TEST(ArenaDefinitionTest, TheLintReportsEachBrokenRule) {
     const Case cases[] = {
         {"a one-way neighbour", [](ArenaDefinition& a) { a.parts[0].neighbours.push_back(4); },
          "part 0 lists 4 as a neighbour, but 4 does not list 0"},
-        {"neighbours that do not touch", [](ArenaDefinition& a) {
+        {"neighbours that do not touch",
+         [](ArenaDefinition& a) {
              a.parts[0].neighbours.push_back(8);
              a.parts[8].neighbours.push_back(0);
          },
          "parts 0 and 8 are neighbours"},
         {"a part no one reaches", [](ArenaDefinition& a) { a.parts.push_back(test::Box(30, 0, {})); },
          "part 9 cannot be reached from part 0"},
-        {"too few spawn points", [](ArenaDefinition& a) { a.spawnPoints.resize(8); }, "8 spawn points; a match needs 9"},
-        {"a spawn point floating", [](ArenaDefinition& a) { a.spawnPoints[3].y = 0.06f; }, "spawn point 3 is not within"},
-        {"a spawn point at an edge", [](ArenaDefinition& a) { a.spawnPoints[3].x = 1.8f; }, "spawn point 3 is not within"},
-        {"spawn points on top of each other", [](ArenaDefinition& a) { a.spawnPoints[1] = a.spawnPoints[0] + qb::Vector3(0.5f, 0, 0); },
+        {"too few spawn points", [](ArenaDefinition& a) { a.spawnPoints.resize(8); },
+         "8 spawn points; a match needs 9"},
+        {"a spawn point floating", [](ArenaDefinition& a) { a.spawnPoints[3].y = 0.06f; },
+         "spawn point 3 is not within"},
+        {"a spawn point at an edge", [](ArenaDefinition& a) { a.spawnPoints[3].x = 1.8f; },
+         "spawn point 3 is not within"},
+        {"spawn points on top of each other",
+         [](ArenaDefinition& a) { a.spawnPoints[1] = a.spawnPoints[0] + qb::Vector3(0.5f, 0, 0); },
          "spawn points 0 and 1 are less than 1 apart"},
         {"no patterns", [](ArenaDefinition& a) { a.breakPatterns.clear(); }, "no break pattern"},
-        {"an index outside the parts", [](ArenaDefinition& a) { a.breakPatterns = {"0-9-1"}; }, "'9' is not the index of a part"},
-        {"blanks in a pattern", [](ArenaDefinition& a) { a.breakPatterns = {"0- 1"}; }, "' 1' is not the index of a part"},
+        {"an index outside the parts", [](ArenaDefinition& a) { a.breakPatterns = {"0-9-1"}; },
+         "'9' is not the index of a part"},
+        {"blanks in a pattern", [](ArenaDefinition& a) { a.breakPatterns = {"0- 1"}; },
+         "' 1' is not the index of a part"},
         {"a repeated index", [](ArenaDefinition& a) { a.breakPatterns = {"0-1-0"}; }, "names part 0 twice"},
         {"a pattern of one part", [](ArenaDefinition& a) { a.breakPatterns = {"4"}; }, "breaks nothing"},
         {"every spawn-bearing part broken",
@@ -72,14 +79,18 @@ TEST(ArenaDefinitionTest, TheLintReportsEachBrokenRule) {
          "breaks every part that holds a spawn point"},
         {"water touching the parts", [](ArenaDefinition& a) { a.water.center.y = -10.5f; }, "touches the parts"},
         {"water below a sunk part", [](ArenaDefinition& a) { a.water.center.y = -20; }, "lies too deep"},
-        {"thin water", [](ArenaDefinition& a) {
+        {"thin water",
+         [](ArenaDefinition& a) {
              a.water.size.y = 2;
              a.water.center.y = -3;
-         }, "must be at least 5"},
+         },
+         "must be at least 5"},
         {"narrow water", [](ArenaDefinition& a) { a.water.size.x = 30; }, "less than 20 from the water's edge"},
         {"a low ceiling", [](ArenaDefinition& a) { a.killVolume.height = 10; }, "ceiling is less than 20 above"},
-        {"a centre off the surface", [](ArenaDefinition& a) { a.parts[2].center.y = 0.5f; }, "part 2's centre is not on its walking surface"},
-        {"a part flashing its own colour", [](ArenaDefinition& a) { a.parts[5].warningColor = a.parts[5].color; }, "part 5 flashes"},
+        {"a centre off the surface", [](ArenaDefinition& a) { a.parts[2].center.y = 0.5f; },
+         "part 2's centre is not on its walking surface"},
+        {"a part flashing its own colour", [](ArenaDefinition& a) { a.parts[5].warningColor = a.parts[5].color; },
+         "part 5 flashes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,11 +183,12 @@ TEST_F(ArenaFileTest, BadFieldsAreLoggedAndLeftOutOrDefaulted) {
 
 TEST_F(ArenaFileTest, AnArenaFileThatCannotBeReadBuildsAnEmptyObject) {
     world.ExpectError("Arena 'Arena_Broken' cannot be built: arena 'Arena_Broken'");
-    test::WriteContentFile(content.Path() / "catalogue.json",
-                    R"({"entries": [{"key": "Arena_Broken", "kind": "template", "file": "arenas/Arena_Broken.json"}]})");
+    test::WriteContentFile(
+        content.Path() / "catalogue.json",
+        R"({"entries": [{"key": "Arena_Broken", "kind": "template", "file": "arenas/Arena_Broken.json"}]})");
     test::WriteContentFile(content.Path() / "arenas" / "Arena_Broken.json", R"({"parts": [)");
-    auto store = std::make_shared<qb::AssetStore>(qb::AssetStoreDef{.contentFolder = content.Path(),
-                                                                    .cacheFolder = world.dataFolder.Path() / "cache"});
+    auto store = std::make_shared<qb::AssetStore>(
+        qb::AssetStoreDef{.contentFolder = content.Path(), .cacheFolder = world.dataFolder.Path() / "cache"});
     ASSERT_TRUE(store->Initialize().Ok());
     EXPECT_EQ(ArenaBuilder::RegisterTemplates(store), 1);
     registered.push_back("Arena_Broken");

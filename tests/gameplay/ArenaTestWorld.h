@@ -67,8 +67,8 @@ inline ArenaDefinition RowArena(int count, std::string name = "Row") {
 inline ArenaDefinition GridArena() {
     ArenaDefinition arena;
     arena.name = "Grid";
-    arena.parts = {Box(0, 0, {1, 3, 7}), Box(4, 0, {0, 2}),  Box(8, 0, {1, 5}),  Box(0, 4, {0, 4}),
-                   Box(4, 4, {3, 5}),    Box(8, 4, {4, 2}),  Box(20, 0, {}),     Box(-3, 0, {0}, 2, 1, 2)};
+    arena.parts = {Box(0, 0, {1, 3, 7}), Box(4, 0, {0, 2}), Box(8, 0, {1, 5}), Box(0, 4, {0, 4}),
+                   Box(4, 4, {3, 5}),    Box(8, 4, {4, 2}), Box(20, 0, {}),    Box(-3, 0, {0}, 2, 1, 2)};
     for (int i = 0; i < 7; ++i)
         arena.spawnPoints.push_back({arena.parts[static_cast<std::size_t>(i)].position.x, 0.02f,
                                      arena.parts[static_cast<std::size_t>(i)].position.z});
@@ -108,7 +108,8 @@ protected:
     // The match world's root, then the arena of its only map loaded through InitBattlefield.
     MapManager& LoadMatchArena(const ArenaDefinition& definition, float breakTime = 10) {
         RegisterArena("TestArena", definition);
-        StartMatchContent({"TestArena"}, qb::Format(R"({"id": 7, "prefabName": "TestArena", "breakTime": {0}})", breakTime));
+        StartMatchContent({"TestArena"},
+                          qb::Format(R"({"id": 7, "prefabName": "TestArena", "breakTime": {0}})", breakTime));
         ArenaBuilder::BuildMapManager(world.engine.scene(), nullptr);
         MapManager& maps = *MapManager::I();
         RunToEnd(maps.InitBattlefield());

@@ -24,10 +24,12 @@ protected:
         // The input reader's movement event reaches the player's character, as in the game.
         auto& hooks = BattlefieldHooks::Current();
         hooks.subscribeMove = [](std::function<void(const qb::Vector2&)> listener) {
-            return static_cast<int>(InputReader::MoveEvent().AddListener(
-                [listener = std::move(listener)](qb::Vector2 v) { listener(v); }));
+            return static_cast<int>(
+                InputReader::MoveEvent().AddListener([listener = std::move(listener)](qb::Vector2 v) { listener(v); }));
         };
-        hooks.unsubscribeMove = [](int id) { InputReader::MoveEvent().RemoveListener(static_cast<qb::ListenerId>(id)); };
+        hooks.unsubscribeMove = [](int id) {
+            InputReader::MoveEvent().RemoveListener(static_cast<qb::ListenerId>(id));
+        };
         InputReader::Asset();
     }
 
@@ -52,14 +54,17 @@ TEST_F(AutopilotTest, ItRollsTowardsAStandingOpponentAndThrowsByLettingGoOfTheSt
     PlayerControl& player = Pilot({1, 0, 0}, {0, 1});
     pilot->settings.throwSize = 0.9f;  // the arena is narrow: no room to grow a big ball on the way
     qb::Ref<Ball> thrown;
-    ASSERT_TRUE(StepUntil([&] {
-        if (player.fsm->CurrentStateName() == "Throw") {
-            EXPECT_EQ(pilot->Stick(), qb::Vector2(0)) << "the throw comes from letting go";
-            return true;
-        }
-        if (Ball* ball = player.RollingBall()) thrown = ball;
-        return false;
-    }, 60 * 15)) << "it never threw";
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (player.fsm->CurrentStateName() == "Throw") {
+                EXPECT_EQ(pilot->Stick(), qb::Vector2(0)) << "the throw comes from letting go";
+                return true;
+            }
+            if (Ball* ball = player.RollingBall()) thrown = ball;
+            return false;
+        },
+        60 * 15))
+        << "it never threw";
     ASSERT_TRUE(thrown);
     EXPECT_GE(thrown->CurrentSize(), pilot->settings.throwSize);
     EXPECT_TRUE(thrown->IsThrowing());
@@ -136,10 +141,13 @@ TEST_F(AutopilotTest, OnBreakingGroundItRunsForWholeGround) {
     world.StepFrames(10);
     Part(1)->Break();
     ASSERT_TRUE(StepUntil([&] { return pilot->CurrentIntent() == Autopilot::Intent::Flee; }, 60));
-    ASSERT_TRUE(StepUntil([&] {
-        BattlePlatformPart* under = maps->GetStandingZone(player.transform().Position());
-        return under && !under->IsBreaking();
-    }, 60 * 3)) << "it stayed on the breaking part";
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            BattlePlatformPart* under = maps->GetStandingZone(player.transform().Position());
+            return under && !under->IsBreaking();
+        },
+        60 * 3))
+        << "it stayed on the breaking part";
     EXPECT_TRUE(removed.empty());
 }
 
@@ -177,9 +185,7 @@ struct LastPartCase {
     std::uint64_t seed;
 };
 
-void PrintTo(const LastPartCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const LastPartCase& c, std::ostream* os) { *os << c.name; }
 
 class AutopilotLastPartTest : public AutopilotTest, public ::testing::WithParamInterface<LastPartCase> {
 protected:
@@ -224,7 +230,7 @@ TEST_F(AutopilotRingTest, ItWalksTheRingAndItsBridgesWithoutFallingIntoAHole) {
     while (qb::Time::TimeSinceStart() < end && removed.empty()) {
         world.Step();
         if (BattlePlatformPart* part = maps->GetStandingZone(player.transform().Position())) {
-            onHub = onHub || part->Index() <= 6;     // parts 0 .. 6: the hub
+            onHub = onHub || part->Index() <= 6;  // parts 0 .. 6: the hub
             onRing = onRing || (part->Index() >= 7 && part->Index() <= 24);
         }
     }

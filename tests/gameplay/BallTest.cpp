@@ -250,7 +250,8 @@ TEST_F(BallTest, TwoEqualishBallsBothEndAndOneTwelveTenthsLargerSurvives) {
     struct Row {
         float left, right;
         bool leftSurvives, rightSurvives;
-    } rows[] = {{1.0f, 1.19f, false, false}, {1.0f, 1.2f, false, true}, {1.3f, 1.0f, true, false}, {1, 1, false, false}};
+    } rows[] = {
+        {1.0f, 1.19f, false, false}, {1.0f, 1.2f, false, true}, {1.3f, 1.0f, true, false}, {1, 1, false, false}};
     TestCharacter& ownerL = Spawn("OwnerL", {-5, 0, 5});
     TestCharacter& ownerR = Spawn("OwnerR", {5, 0, 5});
     for (const Row& r : rows) {

@@ -71,8 +71,9 @@ struct BumpCase {
 
 TEST_F(BaseCharacterTest, ABumpPushesByTheMoversMassSpeedAndSize) {
     const BumpCase cases[] = {
-        {"base", 1, 5, 1, 1},          {"heavier pusher", 3, 5, 1, 1}, {"faster pusher", 1, 7, 1, 1},
-        {"bigger pusher", 1, 5, 1.4f, 1}, {"heavier pushed", 1, 5, 1, 4},
+        {"base", 1, 5, 1, 1},           {"heavier pusher", 3, 5, 1, 1},
+        {"faster pusher", 1, 7, 1, 1},  {"bigger pusher", 1, 5, 1.4f, 1},
+        {"heavier pushed", 1, 5, 1, 4},
     };
     std::vector<float> travelled;
     for (const BumpCase& bc : cases) {
@@ -97,7 +98,7 @@ TEST_F(BaseCharacterTest, ABumpPushesByTheMoversMassSpeedAndSize) {
         Vector3 expected = BaseCharacter::BumpForce(bc.pusherScale, hit.offsetFromKiller, movementForce);
         EXPECT_NEAR(hit.force.x, expected.x, 0.03f * std::abs(expected.x));
         EXPECT_NEAR(hit.force.y, expected.y, 0.03f * std::abs(expected.y));
-        EXPECT_NEAR(hit.force.y / f, 0.25f, 0.03f);  // level ground: the upward share is h + 0.25 with h ~ 0
+        EXPECT_NEAR(hit.force.y / f, 0.25f, 0.03f);             // level ground: the upward share is h + 0.25 with h ~ 0
         EXPECT_FALSE(b.IsStatus(CharacterStatus::ThrowingUp));  // a punch leaves it able to move
 
         world.StepFrames(60);
@@ -118,8 +119,8 @@ TEST_F(BaseCharacterTest, TheBumpsUpwardShareChangesAtTheHeightThreshold) {
     struct Row {
         float scale, dy, share;
     } rows[] = {
-        {1, 0, 0.25f}, {1, 1, 1.25f}, {1, 2, 2.25f}, {1, 2.01f, 0.5f}, {2, 1, 2.25f}, {2, 1.005f, 0.5f},
-        {1, -0.5f, -0.25f}, {1, 10, 0.5f},
+        {1, 0, 0.25f}, {1, 1, 1.25f},     {1, 2, 2.25f},      {1, 2.01f, 0.5f},
+        {2, 1, 2.25f}, {2, 1.005f, 0.5f}, {1, -0.5f, -0.25f}, {1, 10, 0.5f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "scale " << r.scale << " dy " << r.dy);
@@ -154,8 +155,8 @@ TEST_F(BaseCharacterTest, AKnockUpLiftsTheCharacterAndEndsOnTheFirstFrameItFalls
     world.StepFrames(10);
     Drive(b, {0, 1});
     b.CreateBall();
-    ASSERT_TRUE(b.ThrowUp(Vector3(0, 6, 0) * Body(b).Mass(), qb::ForceMode::Impulse, &a,
-                          BaseCharacter::ThrowCase::BallHit));
+    ASSERT_TRUE(
+        b.ThrowUp(Vector3(0, 6, 0) * Body(b).Mass(), qb::ForceMode::Impulse, &a, BaseCharacter::ThrowCase::BallHit));
     EXPECT_TRUE(b.IsStatus(CharacterStatus::ThrowingUp));
     EXPECT_FALSE(b.IsStatus(CharacterStatus::Moving));
     EXPECT_FALSE(b.IsStatus(CharacterStatus::RollingBall));

@@ -21,11 +21,11 @@ TEST(BattlePlatformPatternTest, PiecesThatAreNoIndexOfAPartAreLeftOut) {
     const Case cases[] = {
         {"3-7-1", {3, 7, 1}, 0},
         {"5", {5}, 0},
-        {"2-x--5", {2, 5}, 0},                  // "x" and the empty piece are no integers
-        {" +4 -\t1 ", {4, 1}, 0},               // blanks and a plus sign are allowed
-        {"3-7-3-1", {3, 7, 1}, 1},              // a repeat breaks its part once, at its first place
-        {"2-99-6", {2, 6}, 1},                  // outside the 8 parts
-        {"2147483648-1", {1}, 0},               // beyond 32 bits: no integer
+        {"2-x--5", {2, 5}, 0},      // "x" and the empty piece are no integers
+        {" +4 -\t1 ", {4, 1}, 0},   // blanks and a plus sign are allowed
+        {"3-7-3-1", {3, 7, 1}, 1},  // a repeat breaks its part once, at its first place
+        {"2-99-6", {2, 6}, 1},      // outside the 8 parts
+        {"2147483648-1", {1}, 0},   // beyond 32 bits: no integer
         {"", {}, 0},
         {"1.5-2", {2}, 0},
     };
@@ -51,7 +51,9 @@ protected:
     void RunTo(float seconds) {
         while (qb::Time::TimeSinceStart() < seconds) world.Step();
     }
-    static qb::Color MainColor(BattlePlatformPart& part) { return part.PartRenderer()->sharedMaterials()[0]->MainColor(); }
+    static qb::Color MainColor(BattlePlatformPart& part) {
+        return part.PartRenderer()->sharedMaterials()[0]->MainColor();
+    }
 };
 
 TEST_F(BattlePlatformTest, InitialisationCollectsTheListsOnceAndCompletesAFrameLater) {
@@ -101,9 +103,9 @@ TEST_F(BattlePlatformTest, PatternsThatBreakNothingOrSkipPieces) {
         std::vector<int> broken;
     };
     const Case cases[] = {
-        {{"5"}, {}},          // one part: nothing breaks
-        {{"2-x--5"}, {2}},    // 2 breaks, 5 is the last
-        {{}, {}},             // no patterns: nothing happens
+        {{"5"}, {}},        // one part: nothing breaks
+        {{"2-x--5"}, {2}},  // 2 breaks, 5 is the last
+        {{}, {}},           // no patterns: nothing happens
     };
     for (const Case& c : cases) {
         BattlePlatform& arena = Row8();
@@ -150,8 +152,9 @@ TEST_F(BattlePlatformTest, PatternIndicesOutsideThePartsAreReportedByArenaAndSki
     definition.breakPatterns = {"1-99-2", "3-3-4"};
     BattlePlatform& arena = BuildArena(definition);
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error,
-                               "Arena 'Badlands': break pattern '1-99-2' names part 99, outside its 8 parts"));
-    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Arena 'Badlands': break pattern '3-3-4' names part 3 more than once"));
+                                   "Arena 'Badlands': break pattern '1-99-2' names part 99, outside its 8 parts"));
+    EXPECT_TRUE(
+        world.log.Contains(qb::LogLevel::Error, "Arena 'Badlands': break pattern '3-3-4' names part 3 more than once"));
     EXPECT_EQ(world.log.Count(qb::LogLevel::Error), 2);
 
     arena.breakPatterns = {"3-3-4"};

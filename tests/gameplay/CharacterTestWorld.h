@@ -45,7 +45,8 @@ public:
     const SkinData* GetSkin() override { return DataTableManager::I()->SkinConfig().GetRecord(skinId); }
     bool ThrowUp(const qb::Vector3& force, qb::ForceMode mode, BaseCharacter* killerCharacter,
                  ThrowCase throwCase) override {
-        qb::Vector3 offset = killerCharacter ? transform().Position() - killerCharacter->transform().Position() : qb::Vector3(0);
+        qb::Vector3 offset =
+            killerCharacter ? transform().Position() - killerCharacter->transform().Position() : qb::Vector3(0);
         bool taken = BaseCharacter::ThrowUp(force, mode, killerCharacter, throwCase);
         hits.push_back({force, mode, killerCharacter, throwCase, taken, offset});
         return taken;
@@ -117,8 +118,8 @@ protected:
 
     // A fighter of type T set up with `stats` and standing with its feet at `feet`; made ready unless asked.
     template <typename T = TestCharacter>
-    T& Spawn(std::string_view name, const qb::Vector3& feet, const CharacterStats& stats = Stats(),
-             bool ready = true, eTeam team = eTeam::Npc) {
+    T& Spawn(std::string_view name, const qb::Vector3& feet, const CharacterStats& stats = Stats(), bool ready = true,
+             eTeam team = eTeam::Npc) {
         qb::GameObject& root = CharacterTemplates::BuildCharacter<T>(name);
         root.transform().SetPosition(feet);
         T& character = *root.GetComponent<T>();

@@ -36,8 +36,8 @@ protected:
         qb::Templates::Register("Flaky", [](qb::Scene& scene) -> qb::GameObject& {
             if (gFlakyThrows) throw std::runtime_error("the flaky template broke");
             qb::GameObject& root = scene.CreateObject("Flaky");
-            root.AddComponent<qb::ParticleSystem>(qb::ParticleSystemDef{.duration = kEmotionSeconds, .looping = false,
-                                                                        .playOnAwake = false});
+            root.AddComponent<qb::ParticleSystem>(
+                qb::ParticleSystemDef{.duration = kEmotionSeconds, .looping = false, .playOnAwake = false});
             root.AddComponent<ParticleEffect>();
             return root;
         });
@@ -149,9 +149,9 @@ TEST_F(EmotionManagerTest, TheEffectFollowsAboveTheCharacterAndIsReturnedAfterIt
 
 TEST_F(EmotionManagerTest, ACaseWithoutEffectsShowsNothingAndFreesTheCharacterAtOnce) {
     Initialize();
-    for (auto [personality, emotionCase] : {std::pair{Personality::Normal, EmotionCase::PowerUp},
-                                            std::pair{Personality::Arrogant, EmotionCase::Positive},
-                                            std::pair{Personality::Gentle, EmotionCase::Angry}}) {
+    for (auto [personality, emotionCase] :
+         {std::pair{Personality::Normal, EmotionCase::PowerUp}, std::pair{Personality::Arrogant, EmotionCase::Positive},
+          std::pair{Personality::Gentle, EmotionCase::Angry}}) {
         Show(emotionCase, personality);
         EXPECT_FALSE(emotions->IsPlaying(target->transform()));
     }

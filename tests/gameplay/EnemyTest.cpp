@@ -71,7 +71,7 @@ TEST_F(EnemyTest, ASmallerBallOrABallHeadingElsewhereIsNoThreat) {
     npc.CreateBall(2.0f, 0);
     ASSERT_TRUE(StepUntil([&] { return npc.RollingBall() != nullptr; }));
     Bully("Small", {0, 0, 3.6f}, {0, -1}, 1.0f);  // half the NPC's ball: below 1.2 times it
-    Bully("Aside", {3, 0, -1}, {0, 1}, 4.0f);    // big, but heading past
+    Bully("Aside", {3, 0, -1}, {0, 1}, 4.0f);     // big, but heading past
     world.StepFrames(3);
     EXPECT_TRUE(npc.GetThreats().empty());
     EXPECT_FALSE(npc.ThinkDodge());
@@ -154,22 +154,17 @@ TEST_P(EnemyIntensityTest, EachThreatAddsOneMinusItsAngleToTheSectorsItsAngleFal
 constexpr float W(float degrees) { return 1.0f - degrees / 180.0f; }
 
 // The sector bounds are strict: each is pinned from both sides.
-INSTANTIATE_TEST_SUITE_P(Table, EnemyIntensityTest,
-                         ::testing::Values(IntensityCase{0, {1, 0, 0, 0}},
-                                           IntensityCase{45, {0.75f, 0, 0, 0.75f}},
-                                           IntensityCase{-45, {0.75f, 0, 0, 0.75f}},  // the side is not told
-                                           IntensityCase{100, {0, 0, 4.0f / 9, 0}},
-                                           IntensityCase{180, {0, 0, 0, 0}},
-                                           IntensityCase{29.5f, {W(29.5f), 0, 0, 0}},
-                                           IntensityCase{30.5f, {W(30.5f), 0, 0, W(30.5f)}},
-                                           IntensityCase{59.5f, {W(59.5f), 0, 0, W(59.5f)}},
-                                           IntensityCase{60.5f, {0, 0, 0, W(60.5f)}},
-                                           IntensityCase{89.5f, {0, 0, 0, W(89.5f)}},
-                                           IntensityCase{90.5f, {0, 0, W(90.5f), 0}},
-                                           IntensityCase{119.5f, {0, 0, W(119.5f), 0}},
-                                           IntensityCase{120.5f, {0, W(120.5f), W(120.5f), 0}},
-                                           IntensityCase{149.5f, {0, W(149.5f), W(149.5f), 0}},
-                                           IntensityCase{150.5f, {0, W(150.5f), 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, EnemyIntensityTest,
+    ::testing::Values(IntensityCase{0, {1, 0, 0, 0}}, IntensityCase{45, {0.75f, 0, 0, 0.75f}},
+                      IntensityCase{-45, {0.75f, 0, 0, 0.75f}},  // the side is not told
+                      IntensityCase{100, {0, 0, 4.0f / 9, 0}}, IntensityCase{180, {0, 0, 0, 0}},
+                      IntensityCase{29.5f, {W(29.5f), 0, 0, 0}}, IntensityCase{30.5f, {W(30.5f), 0, 0, W(30.5f)}},
+                      IntensityCase{59.5f, {W(59.5f), 0, 0, W(59.5f)}}, IntensityCase{60.5f, {0, 0, 0, W(60.5f)}},
+                      IntensityCase{89.5f, {0, 0, 0, W(89.5f)}}, IntensityCase{90.5f, {0, 0, W(90.5f), 0}},
+                      IntensityCase{119.5f, {0, 0, W(119.5f), 0}}, IntensityCase{120.5f, {0, W(120.5f), W(120.5f), 0}},
+                      IntensityCase{149.5f, {0, W(149.5f), W(149.5f), 0}},
+                      IntensityCase{150.5f, {0, W(150.5f), 0, 0}}));
 
 TEST(EnemyIntensity, AThreatOnTheSpotCountsAsStraightAheadAndAGoneThreatCountsNowhere) {
     qb::test::TestWorld world;
@@ -185,7 +180,7 @@ TEST(EnemyIntensity, AThreatOnTheSpotCountsAsStraightAheadAndAGoneThreatCountsNo
 
 TEST_F(EnemyTest, AnEdgeAheadTurnsItTowardsTheSafePartAndNoRandomDrawIsMade) {
     QuietEnemy& npc = SpawnNpc("Npc", {0, 0, 2.2f}, {0, 1});  // the north edge is 0.8 ahead, fall check 1.5
-    ExpectDirection(npc.AvoidFalling(), {0, -1});           // back to A's centre
+    ExpectDirection(npc.AvoidFalling(), {0, -1});             // back to A's centre
     EXPECT_EQ(npc.lookingSafeZone.Get(), Part(0));
 
     // Wandering while the edge turns it: the avoidance is the answer, the shared generator is not touched.
@@ -452,8 +447,7 @@ TEST_F(EnemyTest, AfterALongStandOffAloneWithThePlayerItHoldsItsGround) {
     other.SetStatus(CharacterStatus::Dead);
     world.StepSeconds(Enemy::StandOffCheckSeconds);
     ASSERT_TRUE(npc.HoldsGround());
-    for (auto direction :
-         {&Enemy::GetRandomDirection, &Enemy::AvoidFalling, &Enemy::ChaseTarget, &Enemy::Dodge}) {
+    for (auto direction : {&Enemy::GetRandomDirection, &Enemy::AvoidFalling, &Enemy::ChaseTarget, &Enemy::Dodge}) {
         npc.currentDirection = {1, 0};
         ExpectDirection((npc.*direction)(), {0, 0});
     }

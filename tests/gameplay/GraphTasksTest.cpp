@@ -42,8 +42,8 @@ public:
     static std::string AskGraph(const std::string& task, const std::string& parameter, const std::string& variable,
                                 const std::string& extra = "") {
         return R"({"blackboard": [{"name": ")" + variable + R"(", "type": "object"}],
-                   "states": [{"name": "Ask", "transitions": [{"to": "Yes", "condition": {"task": ")" + task +
-               R"(", "parameters": {")" + parameter + R"(": {"variable": ")" + variable + R"("})" + extra +
+                   "states": [{"name": "Ask", "transitions": [{"to": "Yes", "condition": {"task": ")" +
+               task + R"(", "parameters": {")" + parameter + R"(": {"variable": ")" + variable + R"("})" + extra +
                R"(}}}]}, {"name": "Yes"}]})";
     }
 
@@ -107,46 +107,46 @@ TEST_P(GraphConditionTest, TheConditionAnswersWhatTheCharacterSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, GraphConditionTest,
-    ::testing::Combine(::testing::Values(
-        ConditionCase{"CheckAttack", "CheckAttack", "enemyCtr",
-                      [](GraphTasksTest& t, QuietEnemy& npc, bool yes) {
-                          // No player in the match: only a big ball makes it shoot.
-                          npc.GetStatSystem()->characterStats.chooseTarget = {{eTeam::Human, 1}};
-                          t.GiveBall(npc, yes ? 7.5f : 1.0f);
-                      }},
-        ConditionCase{"CheckChasePlayer", "CheckChasePlayer", "enemyCtr",
-                      [](GraphTasksTest& t, QuietEnemy& npc, bool yes) {
-                          npc.GetStatSystem()->characterStats.chooseTarget = {{eTeam::Human, 1}};
-                          PlayerControl& player = t.Player({8, 0, 0});
-                          if (!yes) player.SetStatus(CharacterStatus::Invisible);
-                      }},
-        ConditionCase{"CheckContinueChase", "CheckContinueChase", "enemyCtr",
-                      [](GraphTasksTest& t, QuietEnemy& npc, bool yes) {
-                          QuietEnemy& prey = t.Npc("Prey", {0, 0, 0});
-                          npc.currentTarget = &prey;
-                          if (!yes) prey.SetStatus(CharacterStatus::Invisible);
-                      }},
-        ConditionCase{"CheckDeath", "CheckDeath", "characterCtr",
-                      [](GraphTasksTest&, QuietEnemy& npc, bool yes) {
-                          if (yes) npc.SetStatus(CharacterStatus::Dead);
-                      }},
-        ConditionCase{"CheckDodge", "CheckDodge", "enemyCtr",
-                      [](GraphTasksTest& t, QuietEnemy&, bool yes) {
-                          if (yes) t.Threat({6, 0, 3}, {0, -1});
-                      }},
-        ConditionCase{"CheckDodgeComplete", "CheckDodgeComplete", "enemyCtr",
-                      [](GraphTasksTest& t, QuietEnemy& npc, bool yes) {
-                          t.Threat({6, 0, 3}, {0, -1});
-                          ASSERT_TRUE(npc.ThinkDodge());
-                          if (yes) npc.totalDodgeTime = 0;
-                      }},
-        ConditionCase{"CheckMove", "CheckMove", "characterCtr",
-                      [](GraphTasksTest&, QuietEnemy& npc, bool yes) { npc.EnableMovement(yes); }},
-        ConditionCase{"CheckThrowUp", "CheckThrowUp", "characterCtr",
-                      [](GraphTasksTest&, QuietEnemy& npc, bool yes) {
-                          if (yes) npc.SetStatus(CharacterStatus::ThrowingUp);
-                      }}),
-                       ::testing::Bool()),
+    ::testing::Combine(
+        ::testing::Values(ConditionCase{"CheckAttack", "CheckAttack", "enemyCtr",
+                                        [](GraphTasksTest& t, QuietEnemy& npc, bool yes) {
+                                            // No player in the match: only a big ball makes it shoot.
+                                            npc.GetStatSystem()->characterStats.chooseTarget = {{eTeam::Human, 1}};
+                                            t.GiveBall(npc, yes ? 7.5f : 1.0f);
+                                        }},
+                          ConditionCase{"CheckChasePlayer", "CheckChasePlayer", "enemyCtr",
+                                        [](GraphTasksTest& t, QuietEnemy& npc, bool yes) {
+                                            npc.GetStatSystem()->characterStats.chooseTarget = {{eTeam::Human, 1}};
+                                            PlayerControl& player = t.Player({8, 0, 0});
+                                            if (!yes) player.SetStatus(CharacterStatus::Invisible);
+                                        }},
+                          ConditionCase{"CheckContinueChase", "CheckContinueChase", "enemyCtr",
+                                        [](GraphTasksTest& t, QuietEnemy& npc, bool yes) {
+                                            QuietEnemy& prey = t.Npc("Prey", {0, 0, 0});
+                                            npc.currentTarget = &prey;
+                                            if (!yes) prey.SetStatus(CharacterStatus::Invisible);
+                                        }},
+                          ConditionCase{"CheckDeath", "CheckDeath", "characterCtr",
+                                        [](GraphTasksTest&, QuietEnemy& npc, bool yes) {
+                                            if (yes) npc.SetStatus(CharacterStatus::Dead);
+                                        }},
+                          ConditionCase{"CheckDodge", "CheckDodge", "enemyCtr",
+                                        [](GraphTasksTest& t, QuietEnemy&, bool yes) {
+                                            if (yes) t.Threat({6, 0, 3}, {0, -1});
+                                        }},
+                          ConditionCase{"CheckDodgeComplete", "CheckDodgeComplete", "enemyCtr",
+                                        [](GraphTasksTest& t, QuietEnemy& npc, bool yes) {
+                                            t.Threat({6, 0, 3}, {0, -1});
+                                            ASSERT_TRUE(npc.ThinkDodge());
+                                            if (yes) npc.totalDodgeTime = 0;
+                                        }},
+                          ConditionCase{"CheckMove", "CheckMove", "characterCtr",
+                                        [](GraphTasksTest&, QuietEnemy& npc, bool yes) { npc.EnableMovement(yes); }},
+                          ConditionCase{"CheckThrowUp", "CheckThrowUp", "characterCtr",
+                                        [](GraphTasksTest&, QuietEnemy& npc, bool yes) {
+                                            if (yes) npc.SetStatus(CharacterStatus::ThrowingUp);
+                                        }}),
+        ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_True" : "_False");
     });
@@ -210,7 +210,8 @@ TEST_F(GraphTasksTest, ChaseAndDodgeTurnMovementOnAndSteerByTheNpcsDirections) {
 
 TEST_F(GraphTasksTest, MoveSteersByTheNormalisedInputAndStopsWhenTheGraphLeavesIt) {
     PlayerControl& player = SpawnPlayer({6, 0, 0});
-    Run(player, ActionGraph("MoveTask", R"("playerCtr": {"variable": "PlayerCtr"}, "animator": {"variable": "Animator"})"));
+    Run(player,
+        ActionGraph("MoveTask", R"("playerCtr": {"variable": "PlayerCtr"}, "animator": {"variable": "Animator"})"));
     EXPECT_TRUE(player.IsStatus(CharacterStatus::Moving));
     EXPECT_TRUE(Running(player));
     player.OnMove({0.3f, 0.4f});
@@ -231,7 +232,8 @@ TEST_F(GraphTasksTest, StayStopsTheCharacterAndEndsAtOnce) {
     QuietEnemy& npc = SpawnNpc("Npc", {6, 0, 0});
     npc.EnableMovement(true);
     npc.Avatar()->Animator()->SetBool("Running", true);
-    Run(npc, ActionGraph("StayTask", R"("characterCtr": {"variable": "EnemyCtr"}, "animator": {"variable": "Animator"})"));
+    Run(npc,
+        ActionGraph("StayTask", R"("characterCtr": {"variable": "EnemyCtr"}, "animator": {"variable": "Animator"})"));
     EXPECT_FALSE(npc.IsStatus(CharacterStatus::Moving));
     EXPECT_FALSE(Running(npc));
     EXPECT_TRUE(npc.fsm->IsStateFinished());
@@ -266,7 +268,7 @@ TEST_F(GraphTasksTest, ShootThrowsTheBallOrCancelsAPendingStartAndEndsWithSucces
     other.CreateBall();
     ASSERT_TRUE(other.IsStatus(CharacterStatus::RollingBall));
     Run(other, ActionGraph("ShootTask", R"("characterCtr": {"variable": "EnemyCtr"})"));
-        EXPECT_FALSE(other.IsStatus(CharacterStatus::RollingBall));
+    EXPECT_FALSE(other.IsStatus(CharacterStatus::RollingBall));
     RunFor(0.6f);
     EXPECT_EQ(other.RollingBall(), nullptr);
     EXPECT_TRUE(other.fsm->IsStateFinished());
@@ -370,10 +372,13 @@ TEST_F(GraphTasksTest, TheNpcGraphWandersRollsShootsAtATargetAheadAndChasesIt) {
     EXPECT_TRUE(hunter.IsStatus(CharacterStatus::Moving));
 
     qb::Ref<Ball> ball;
-    ASSERT_TRUE(StepUntil([&] {
-        if (Ball* b = hunter.RollingBall()) ball = b;
-        return hunter.fsm->CurrentStateName() == "Shoot";
-    }, 60 * 30)) << "it never shot";
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            if (Ball* b = hunter.RollingBall()) ball = b;
+            return hunter.fsm->CurrentStateName() == "Shoot";
+        },
+        60 * 30))
+        << "it never shot";
     ASSERT_TRUE(ball);
     EXPECT_TRUE(ball->IsThrowing());
     EXPECT_EQ(hunter.currentTarget.Get(), &prey);

@@ -53,13 +53,25 @@ TEST(GraphTest, ShortestPaths) {
     Case cases[] = {
         {"through a breaking part when nothing else leads there", twoWay(3, {{0, 1, 10}, {1, 2, 10}}), 0, 2, {0, 1, 2}},
         // The same with a detour A–D–E–C of whole parts (cost 3 against 20).
-        {"round a breaking part", twoWay(5, {{0, 1, 10}, {1, 2, 10}, {0, 3, 1}, {3, 4, 1}, {4, 2, 1}}), 0, 2, {0, 3, 4, 2}},
+        {"round a breaking part",
+         twoWay(5, {{0, 1, 10}, {1, 2, 10}, {0, 3, 1}, {3, 4, 1}, {4, 2, 1}}),
+         0,
+         2,
+         {0, 3, 4, 2}},
         // S linked to 2 before 1, both to T: equal lengths, and vertex 1 leaves the queue first.
         {"a tie goes to the smaller vertex", Make(4, {{0, 2, 1}, {0, 1, 1}, {2, 3, 1}, {1, 3, 1}}), 0, 3, {0, 1, 3}},
-        {"a tie, neighbours listed the other way", Make(4, {{0, 1, 1}, {0, 2, 1}, {2, 3, 1}, {1, 3, 1}}), 0, 3, {0, 1, 3}},
+        {"a tie, neighbours listed the other way",
+         Make(4, {{0, 1, 1}, {0, 2, 1}, {2, 3, 1}, {1, 3, 1}}),
+         0,
+         3,
+         {0, 1, 3}},
         // Both ways cost 3; vertex 2 leaves the queue first (distance 1 against 2), and 1 finds no shorter way.
         {"the path found first stays", Make(4, {{0, 2, 1}, {0, 1, 2}, {2, 3, 2}, {1, 3, 1}}), 0, 3, {0, 2, 3}},
-        {"a longer hop count can be shorter", Make(4, {{0, 3, 5}, {0, 1, 1}, {1, 2, 1}, {2, 3, 1}}), 0, 3, {0, 1, 2, 3}},
+        {"a longer hop count can be shorter",
+         Make(4, {{0, 3, 5}, {0, 1, 1}, {1, 2, 1}, {2, 3, 1}}),
+         0,
+         3,
+         {0, 1, 2, 3}},
         {"an unreachable target is the path alone", Make(3, {{0, 1, 1}}), 0, 2, {2}},
         {"a one-way edge is not walked backwards", Make(2, {{1, 0, 1}}), 0, 1, {1}},
         {"from a vertex to itself", twoWay(2, {{0, 1, 1}}), 1, 1, {1}},
@@ -87,7 +99,8 @@ TEST(GraphTest, RaisedWeightsTurnAPathAsideOnlyWhereTheDetourIsCheaper) {
         graph.ModifyEdge(4, n, 10);
         graph.ModifyEdge(n, 4, 10);
     }
-    EXPECT_EQ(graph.ShortestPath(1, 7), (std::vector<int>{1, 0, 3, 6, 7})) << "cost 4 against 20, the smaller side first";
+    EXPECT_EQ(graph.ShortestPath(1, 7), (std::vector<int>{1, 0, 3, 6, 7}))
+        << "cost 4 against 20, the smaller side first";
     EXPECT_EQ(graph.ShortestPath(0, 8), (std::vector<int>{0, 1, 2, 5, 8}));
 }
 

@@ -136,7 +136,8 @@ TEST_F(InputReaderTest, DefinitionQueriesAndSchemes) {
 TEST_F(InputReaderTest, UnusableDefinitionIsLoggedAndLeavesAnEmptySet) {
     world.ExpectError("VirtualInput: 'broken.json' is not a usable input definition (input definition: no maps)");
     VirtualInput input("{\"maps\": []}", "broken.json");
-    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "VirtualInput: 'broken.json' is not a usable input definition"));
+    EXPECT_TRUE(
+        world.log.Contains(qb::LogLevel::Error, "VirtualInput: 'broken.json' is not a usable input definition"));
     EXPECT_EQ(input.asset(), nullptr);
     EXPECT_EQ(input.Player().Movement(), nullptr);
     EXPECT_TRUE(input.Actions().empty());

@@ -34,14 +34,10 @@ protected:
 TEST_F(KnockBackTableTest, BumpsAndBallHitsKnockBackAsTheyDoToday) {
     // The moving target's own run is in its speed: it takes a bump head-on nearly to a stop.
     const KnockCase cases[] = {
-        {"bump, standing", 0, false, 3.673f},
-        {"bump, moving", 0, true, 0.416f},
-        {"ball after 1 s, standing", 1, false, 5.476f},
-        {"ball after 1 s, moving", 1, true, 4.716f},
-        {"ball after 3 s, standing", 3, false, 13.69f},
-        {"ball after 3 s, moving", 3, true, 13.02f},
-        {"ball after 6 s, standing", 6, false, 24.98f},
-        {"ball after 6 s, moving", 6, true, 24.98f},
+        {"bump, standing", 0, false, 3.673f},           {"bump, moving", 0, true, 0.416f},
+        {"ball after 1 s, standing", 1, false, 5.476f}, {"ball after 1 s, moving", 1, true, 4.716f},
+        {"ball after 3 s, standing", 3, false, 13.69f}, {"ball after 3 s, moving", 3, true, 13.02f},
+        {"ball after 6 s, standing", 6, false, 24.98f}, {"ball after 6 s, moving", 6, true, 24.98f},
     };
     for (const KnockCase& kc : cases) {
         SCOPED_TRACE(kc.name);

@@ -249,7 +249,8 @@ protected:
     void SetUp() override {
         ArenaTest::SetUp();
         RegisterArena("TestArena", test::GridArena());
-        qb::Templates::Register("NotAnArena", [](qb::Scene& scene) -> qb::GameObject& { return scene.CreateObject("Rock"); });
+        qb::Templates::Register("NotAnArena",
+                                [](qb::Scene& scene) -> qb::GameObject& { return scene.CreateObject("Rock"); });
         registered.push_back("NotAnArena");
     }
     // What InitBattlefield fails with for this map table ("" when it does not fail).

@@ -54,11 +54,11 @@ public:
 inline CharacterStats NpcStats() {
     CharacterStats s;
     s.speed = 4;
-    s.mass = 0;            // 1 after the skin
-    s.scaleSize = 1;       // local scale 1; GetScaleSize() 2 after the skin
-    s.detectRadius = 19;   // 20: threats within 2
+    s.mass = 0;                  // 1 after the skin
+    s.scaleSize = 1;             // local scale 1; GetScaleSize() 2 after the skin
+    s.detectRadius = 19;         // 20: threats within 2
     s.checkFallDistance = 0.5f;  // 1.5
-    s.dodgeRate = -1;      // 0: every threat search runs
+    s.dodgeRate = -1;            // 0: every threat search runs
     s.powerMultiplier = 0;
     s.thinkInterval = {1, 1};
     s.chooseTarget = {{eTeam::Npc, 1}};

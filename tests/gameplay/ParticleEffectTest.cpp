@@ -87,14 +87,13 @@ TEST_P(ParticleEffectEndTest, EndsAsItsPlayKindSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ParticleEffectEndTest,
-    ::testing::Values(
-        EndCase{"ReturnAfterItsDurationAtTimeScaleZero", false, true, true, 0.0f, 1.1f, false, 2},
-        EndCase{"ReturnNotBeforeItsDuration", false, true, true, 1.0f, 0.9f, true, 1},
-        EndCase{"HideKeepsItLent", false, true, false, 1.0f, 1.1f, false, 1},
-        EndCase{"NoAutoHidePlaysOn", false, false, true, 1.0f, 3.0f, true, 1},
-        EndCase{"AsyncWaitsGameTime", true, false, true, 0.5f, 1.5f, true, 1},
-        EndCase{"AsyncReturnsOnceGameTimeHasPassed", true, false, true, 0.5f, 2.2f, false, 2},
-        EndCase{"AsyncWithoutReturnHides", true, false, false, 1.0f, 1.1f, false, 1}),
+    ::testing::Values(EndCase{"ReturnAfterItsDurationAtTimeScaleZero", false, true, true, 0.0f, 1.1f, false, 2},
+                      EndCase{"ReturnNotBeforeItsDuration", false, true, true, 1.0f, 0.9f, true, 1},
+                      EndCase{"HideKeepsItLent", false, true, false, 1.0f, 1.1f, false, 1},
+                      EndCase{"NoAutoHidePlaysOn", false, false, true, 1.0f, 3.0f, true, 1},
+                      EndCase{"AsyncWaitsGameTime", true, false, true, 0.5f, 1.5f, true, 1},
+                      EndCase{"AsyncReturnsOnceGameTimeHasPassed", true, false, true, 0.5f, 2.2f, false, 2},
+                      EndCase{"AsyncWithoutReturnHides", true, false, false, 1.0f, 1.1f, false, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParticleEffectTest, DisablingStopsThePendingHideAndAReplayStartsANewOne) {
@@ -272,10 +271,10 @@ TEST_F(EffectTemplatesTest, ContentThatIsMissingOrLacksAnEffectOfTheMatchIsLogge
         const char* line;
     };
     int index = 0;
-    for (const Case& c : {Case{nullptr, qb::LogLevel::Error, "cannot read"},
-                          Case{"{ nope", qb::LogLevel::Error, "built from defaults"},
-                          Case{R"({"effects": [{"name": "HitEffect", "duration": 0.25}]})", qb::LogLevel::Warning,
-                               "no effect named 'Confetti'"}}) {
+    for (const Case& c :
+         {Case{nullptr, qb::LogLevel::Error, "cannot read"}, Case{"{ nope", qb::LogLevel::Error, "built from defaults"},
+          Case{R"({"effects": [{"name": "HitEffect", "duration": 0.25}]})", qb::LogLevel::Warning,
+               "no effect named 'Confetti'"}}) {
         world.log.Clear();
         const std::filesystem::path folder = world.dataFolder.Path() / ("case" + std::to_string(++index));
         std::filesystem::create_directories(folder / "effects");

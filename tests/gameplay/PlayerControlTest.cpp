@@ -22,12 +22,12 @@ protected:
     void SetUp() override {
         CharacterTest::SetUp();
         qb::Haptics::ResetCount();
-        EventDispatcher::I()->RegisterListener(EventID::PlayerKill,
-                                               EventCallback::Lambda(this, [this](qb::Component*, const EventArgs* args) {
-                                                   ASSERT_NE(args, nullptr);
-                                                   ASSERT_EQ(args->size(), 1u);
-                                                   kills.push_back(std::any_cast<int>(args->front()));
-                                               }));
+        EventDispatcher::I()->RegisterListener(
+            EventID::PlayerKill, EventCallback::Lambda(this, [this](qb::Component*, const EventArgs* args) {
+                ASSERT_NE(args, nullptr);
+                ASSERT_EQ(args->size(), 1u);
+                kills.push_back(std::any_cast<int>(args->front()));
+            }));
     }
 
     PlayerControl& SpawnPlayer(const Vector3& feet = {0, 0, 0}, bool ready = true) {
@@ -78,7 +78,7 @@ TEST_F(PlayerControlTest, StatsComeFromTheUpgradeRowAndTheSkillFromTheSelectedSk
     GameSave::I()->SetUpgradeLevel(3);  // speed 5.4, mass 240
     GameSave::I()->UnlockSkill("Acceleration", true);
     PlayerControl& player = SpawnPlayer();
-    EXPECT_FLOAT_EQ(player.GetStatSystem()->characterStats.speed, 5.4f);  // the base: a speed skill may run
+    EXPECT_FLOAT_EQ(player.GetStatSystem()->characterStats.speed, 5.4f);        // the base: a speed skill may run
     EXPECT_FLOAT_EQ(player.MoveController()->Rigidbody()->Mass(), 240.0f + 1);  // Pinky's zero bonus adds 1
     EXPECT_NE(player.GetStatSystem()->skill, nullptr);
 }

@@ -81,11 +81,11 @@ TEST_F(JoystickTest, DeadZonesCurveAndRangeByFingerOffset) {
         qb::Vector2 knob;
     };
     const Case cases[] = {
-        {{5, 0}, {0, 0}, {5, 0}},                  // inside the inner dead zone
-        {{20, 0}, {0.04296875f, 0}, {20, 0}},      // curve at 0.125: 3t² − 2t³
-        {{0, 50}, {0, 0.5f}, {0, 50}},             // curve at 0.5 is 0.5
-        {{-95, 0}, {-1, 0}, {-95, 0}},             // beyond the outer dead zone: full power
-        {{150, 0}, {1, 0}, {100, 0}},              // the knob stops at one radius
+        {{5, 0}, {0, 0}, {5, 0}},              // inside the inner dead zone
+        {{20, 0}, {0.04296875f, 0}, {20, 0}},  // curve at 0.125: 3t² − 2t³
+        {{0, 50}, {0, 0.5f}, {0, 50}},         // curve at 0.5 is 0.5
+        {{-95, 0}, {-1, 0}, {-95, 0}},         // beyond the outer dead zone: full power
+        {{150, 0}, {1, 0}, {100, 0}},          // the knob stops at one radius
         {{0, -300}, {0, -1}, {0, -100}},
     };
     const qb::Vector2 start{300, 500};
@@ -122,11 +122,10 @@ TEST_F(JoystickTest, EightAxisModeSnapsTheKnob) {
         qb::Vector2 knob;
     };
     const Case cases[] = {
-        {{10, 8}, {70, 70}},     // diagonal
-        {{10, 5}, {100, 0}},     // horizontal
-        {{-4, 9}, {0, 100}},     // vertical
-        {{-10, -9}, {-70, -70}},
-        {{0, -3}, {0, -100}},
+        {{10, 8}, {70, 70}},  // diagonal
+        {{10, 5}, {100, 0}},  // horizontal
+        {{-4, 9}, {0, 100}},  // vertical
+        {{-10, -9}, {-70, -70}}, {{0, -3}, {0, -100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset.x << ", " << c.offset.y);
@@ -151,8 +150,8 @@ TEST_F(JoystickTest, StartModes) {
         {Mode::MustStartInside, {300, 1200}, false},
         {Mode::PanInsideOrPanMovesInside, {300, 1200}, false},
         {Mode::MustStartInside, {540, 360}, true},
-        {Mode::MustStartInside, {440, 360}, true},    // the left edge is inside
-        {Mode::MustStartInside, {640, 360}, false},   // the right edge is not
+        {Mode::MustStartInside, {440, 360}, true},            // the left edge is inside
+        {Mode::MustStartInside, {640, 360}, false},           // the right edge is not
         {Mode::PanInsideOrPanMovesInside, {540, 260}, true},  // the bottom edge is inside
     };
     for (const Case& c : cases) {
@@ -269,13 +268,9 @@ TEST_F(JoystickPowerTest, EqualDeadZonesStepAndOddLengthsGiveZero) {
         qb::Vector2 value;
     };
     const Case cases[] = {
-        {{49, 0}, 100, {0, 0}},
-        {{50, 0}, 100, {1, 0}},   // exactly at the shared dead zone: full power, no 0 / 0
-        {{0, 51}, 100, {0, 1}},
-        {{3, 4}, 0, {0.6f, 0.8f}},  // no radius: full power
-        {{0, 0}, 100, {0, 0}},
-        {{inf, 0}, 100, {0, 0}},
-        {{nan, 1}, 100, {0, 0}},
+        {{49, 0}, 100, {0, 0}}, {{50, 0}, 100, {1, 0}},     // exactly at the shared dead zone: full power, no 0 / 0
+        {{0, 51}, 100, {0, 1}}, {{3, 4}, 0, {0.6f, 0.8f}},  // no radius: full power
+        {{0, 0}, 100, {0, 0}},  {{inf, 0}, 100, {0, 0}},   {{nan, 1}, 100, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset.x << ", " << c.offset.y << " r " << c.radius);
@@ -288,7 +283,7 @@ TEST_F(JoystickPowerTest, EqualDeadZonesStepAndOddLengthsGiveZero) {
 TEST(AnimationCurveTest, EaseInOutAndClamping) {
     AnimationCurve curve = AnimationCurve::EaseInOut(0, 0, 1, 1);
     const std::pair<float, float> cases[] = {{-1, 0}, {0, 0}, {0.25f, 0.15625f}, {0.5f, 0.5f}, {0.75f, 0.84375f},
-                                             {1, 1}, {2, 1}};
+                                             {1, 1},  {2, 1}};
     for (auto [t, v] : cases) EXPECT_NEAR(curve.Evaluate(t), v, 1e-6f) << t;
     EXPECT_NEAR(AnimationCurve::Linear(0, 0, 2, 1).Evaluate(0.5f), 0.25f, 1e-6f);
     EXPECT_EQ(AnimationCurve().Evaluate(0.5f), 0);

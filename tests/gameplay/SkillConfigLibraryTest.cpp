@@ -93,7 +93,8 @@ TEST(SkillConfigLibraryTest, BadConfigurationsAreLoggedAndNotOffered) {
         SCOPED_TRACE(c.name);
         LogScope scope;
         SkillConfigLibrary library = Parse(std::string(R"({"configs": {"Good": {"type": "MineSkill", "cooldown": 5},
-                                                          "Bad": )") + c.config + "}}");
+                                                          "Bad": )") +
+                                           c.config + "}}");
         EXPECT_EQ(library.Find("Bad"), nullptr);
         EXPECT_FALSE(library.IsOffered("Bad"));
         EXPECT_EQ(library.Refused(), std::vector<std::string>{"Bad"});

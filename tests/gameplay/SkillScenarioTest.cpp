@@ -254,7 +254,7 @@ TEST_P(HiddenSkillTest, InvisibleForItsDurationWithItsLookAndItsBall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Teams, HiddenSkillTest,
-                         testing::Values(HiddenCase{eTeam::Npc, 0, 0, false},           // gone completely
+                         testing::Values(HiddenCase{eTeam::Npc, 0, 0, false},          // gone completely
                                          HiddenCase{eTeam::Human, 0.5f, 0.7f, true}),  // the player sees itself
                          [](const auto& info) { return info.param.team == eTeam::Npc ? "Npc" : "Player"; });
 
@@ -276,13 +276,12 @@ TEST(MagicChariotSkillTest, BuildUpSteps) {
         bool powered;
     };
     const Step steps[] = {
-        {0.5f, 0, false},       // below 1 s: nothing yet
-        {0.25f, 0, false},
-        {0.25f, 0.1f, true},    // 1 s: step 2 → 2 × (1 × 10 × 0.5) / 100
-        {0.25f, 0.1f, true},    // 1.25 s: still step 2
-        {0.25f, 0.15f, true},   // 1.5 s: step 3
-        {3.5f, 0.5f, true},     // 5 s: full
-        {1.0f, 0.5f, true},     // full: nothing changes
+        {0.5f, 0, false},                           // below 1 s: nothing yet
+        {0.25f, 0, false},    {0.25f, 0.1f, true},  // 1 s: step 2 → 2 × (1 × 10 × 0.5) / 100
+        {0.25f, 0.1f, true},                        // 1.25 s: still step 2
+        {0.25f, 0.15f, true},                       // 1.5 s: step 3
+        {3.5f, 0.5f, true},                         // 5 s: full
+        {1.0f, 0.5f, true},                         // full: nothing changes
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(holder.stackTime + step.dt);
@@ -339,11 +338,9 @@ TEST(MineTest, BlastStrengthIgnoresTheDistance) {
         float factor;
     };
     const Case cases[] = {
-        {3, {0.5f, 0, 0}, 1.5f},
-        {3, {2.9f, 0, 0}, 1.5f},
-        {1, {0, 0, 0.9f}, 1000},
-        {0.5f, {0.4f, 0, 0}, 500},  // clamped to 0.001 below
-        {3, {0, 0, 0}, 1},          // coinciding: no direction, no push
+        {3, {0.5f, 0, 0}, 1.5f}, {3, {2.9f, 0, 0}, 1.5f},
+        {1, {0, 0, 0.9f}, 1000}, {0.5f, {0.4f, 0, 0}, 500},  // clamped to 0.001 below
+        {3, {0, 0, 0}, 1},                                   // coinciding: no direction, no push
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "range " << c.range << " offset " << c.offset.x << "," << c.offset.z);

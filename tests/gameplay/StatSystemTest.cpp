@@ -84,13 +84,10 @@ TEST(CharacterStatsOpsTest, GetMaxChangeKeepsTheStrongerValue) {
         float self, stats, expected;
     };
     const Case cases[] = {
-        {20, 30, 30},   // same sign: the larger magnitude wins
-        {30, 20, 30},
-        {0, 20, 20},    // either is 0: added
-        {20, 0, 20},
-        {-5, 3, -2},    // signs differ: added
-        {-5, -8, -8},
-        {-8, -5, -8},
+        {20, 30, 30},               // same sign: the larger magnitude wins
+        {30, 20, 30}, {0, 20, 20},  // either is 0: added
+        {20, 0, 20},  {-5, 3, -2},  // signs differ: added
+        {-5, -8, -8}, {-8, -5, -8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.self << " merged with " << c.stats);
@@ -296,11 +293,10 @@ TEST(StatSystemTest, TargetTeamDrawWalksTheNormalisedWeightsInOrder) {
         eTeam expected;
     };
     const Case cases[] = {
-        {&oneThree, 0, eTeam::Human},         {&oneThree, 0.2499f, eTeam::Human},
-        {&oneThree, 0.25f, eTeam::Npc},       {&oneThree, 0.99f, eTeam::Npc},
-        {&npcFirst, 0.49f, eTeam::Npc},       {&npcFirst, 0.5f, eTeam::Human},
+        {&oneThree, 0, eTeam::Human},    {&oneThree, 0.2499f, eTeam::Human}, {&oneThree, 0.25f, eTeam::Npc},
+        {&oneThree, 0.99f, eTeam::Npc},  {&npcFirst, 0.49f, eTeam::Npc},     {&npcFirst, 0.5f, eTeam::Human},
         {&npcFirst, 1.0f, eTeam::Human},  // the shared generator's 1 goes to the last weighted team
-        {&none, 0.1f, eTeam::Npc},            {&zero, 0.1f, eTeam::Npc},
+        {&none, 0.1f, eTeam::Npc},       {&zero, 0.1f, eTeam::Npc},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "r = " << c.r << ", " << c.weights->size() << " weights");

@@ -25,9 +25,9 @@ protected:
 };
 
 TEST_F(TargetQueriesTest, TheNearestAcceptableCharacterWithinTheAngleAheadIsFound) {
-    QuietEnemy& behind = SpawnNpc("Behind", {6, 0, -3});          // nearer, straight behind
-    QuietEnemy& ahead = SpawnNpc("Ahead", {6.5f, 0, 2});          // about 7 degrees off the facing
-    QuietEnemy& wide = SpawnNpc("Wide", {7.5f, 0, 0});            // about 37 degrees off
+    QuietEnemy& behind = SpawnNpc("Behind", {6, 0, -3});  // nearer, straight behind
+    QuietEnemy& ahead = SpawnNpc("Ahead", {6.5f, 0, 2});  // about 7 degrees off the facing
+    QuietEnemy& wide = SpawnNpc("Wide", {7.5f, 0, 0});    // about 37 degrees off
     QuietEnemy& farAhead = SpawnNpc("FarAhead", {6, 0, 2.8f});
     EXPECT_EQ(Find({&behind, &wide, &farAhead, &ahead}), &ahead);
     EXPECT_EQ(Find({&behind, &wide}), nullptr);

@@ -47,7 +47,8 @@ protected:
     std::vector<std::string> KeptCopies() const {
         std::vector<std::filesystem::path> paths;
         for (const auto& entry : std::filesystem::directory_iterator(world.dataFolder.Path()))
-            if (entry.path().filename().string().rfind("_____DataSave.unreadable-", 0) == 0) paths.push_back(entry.path());
+            if (entry.path().filename().string().rfind("_____DataSave.unreadable-", 0) == 0)
+                paths.push_back(entry.path());
         std::sort(paths.begin(), paths.end());
         std::vector<std::string> texts;
         for (const auto& path : paths) {
@@ -71,7 +72,8 @@ TEST_F(DataSaveTest, ReadsAStoreWrittenByOpensslEnc) {
     EXPECT_TRUE(DataSave::IsFileExists());
     // A write keeps the loaded members in their order and adds the new one at the end.
     DataSave::SetInt("Exp", 7);
-    EXPECT_EQ(StoredDictionary().dump(), R"({"Coin":"120","GameData":"{\"level\":3}","saveNotications":"[]","Exp":"7"})");
+    EXPECT_EQ(StoredDictionary().dump(),
+              R"({"Coin":"120","GameData":"{\"level\":3}","saveNotications":"[]","Exp":"7"})");
     EXPECT_EQ(world.log.Count(LogLevel::Error), 0);
 }
 

@@ -49,10 +49,12 @@ TEST_F(FakeServerTest, FreshInstallLoginAnswer) {
     const Json& data = envelope["data"];
     std::vector<std::string> members;
     for (auto& [name, value] : data.items()) members.push_back(name);
-    EXPECT_EQ(members, (std::vector<std::string>{"accessToken", "timeExpired", "gamePackageId", "gameId", "deviceId",
-                                                  "adsId", "platform", "gameConfig", "locked", "coin", "money", "exp",
-                                                  "levelMapCurrent", "gameData", "win", "lose", "_id", "createdAt",
-                                                  "lastLogin", "__v", "id"}));
+    EXPECT_EQ(members,
+              (std::vector<std::string>{"accessToken", "timeExpired", "gamePackageId",   "gameId",    "deviceId",
+                                        "adsId",       "platform",    "gameConfig",      "locked",    "coin",
+                                        "money",       "exp",         "levelMapCurrent", "gameData",  "win",
+                                        "lose",        "_id",         "createdAt",       "lastLogin", "__v",
+                                        "id"}));
     EXPECT_EQ(data["accessToken"], config.fakeServerToken);
     EXPECT_EQ(data["timeExpired"], "2027-04-28T09:31:01.003Z");
     EXPECT_EQ(data["gamePackageId"], "com.quorble.test");
@@ -129,7 +131,8 @@ TEST_F(FakeServerTest, RewardPathsAndUnservedPaths) {
                                     {"user", "54f0ededc017ac589b1d203d"},
                                     {"id", "54bf8d8c6f274b95c746ec38"}}));
     EXPECT_EQ(reward["success"]["code"], "GET_SUCCESS");
-    EXPECT_EQ(Call("/api/v1/user/reward/received", R"({"rewardId": "x"})")["data"], Json({{"coin", 1}, {"money", 701}}));
+    EXPECT_EQ(Call("/api/v1/user/reward/received", R"({"rewardId": "x"})")["data"],
+              Json({{"coin", 1}, {"money", 701}}));
     for (const char* path : {"/api/v1/user/type-ads", "/api/v1/user/tapjoy-click", "/api/v1/user/fyber-click",
                              "/api/v1/user/high-record", "/api/v1/user/Login", "/api/v1/user/login?x=1"}) {
         EXPECT_FALSE(FakeServer::Instance().GetFakeUrl(path, "{}").has_value()) << path;

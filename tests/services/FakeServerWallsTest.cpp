@@ -14,9 +14,7 @@ namespace {
 class FakeServerWallsTest : public ServicesTest {
 protected:
     FakeServerWallsTest() { Configure(true); }
-    qb::Json Login() {
-        return qb::Json::parse(*FakeServer::Instance().GetFakeUrl("/api/v1/user/login", "{}"))["data"];
-    }
+    qb::Json Login() { return qb::Json::parse(*FakeServer::Instance().GetFakeUrl("/api/v1/user/login", "{}"))["data"]; }
 };
 
 TEST_F(FakeServerWallsTest, WallKeysAndOfferCreditsFollowTheAdvertSetting) {

@@ -25,9 +25,9 @@ TEST_F(JwtUtilityTest, Base64UrlDropsAndRestoresPadding) {
     };
     const Case cases[] = {
         {"", ""},
-        {"f", "Zg"},        // 2 mod 4: "==" restored
-        {"fo", "Zm8"},      // 3 mod 4: "=" restored
-        {"foo", "Zm9v"},    // no padding
+        {"f", "Zg"},               // 2 mod 4: "==" restored
+        {"fo", "Zm8"},             // 3 mod 4: "=" restored
+        {"foo", "Zm9v"},           // no padding
         {"\xfb\xff\xfe", "-__-"},  // the two URL-safe characters
     };
     for (const Case& c : cases) {

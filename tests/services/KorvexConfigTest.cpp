@@ -43,8 +43,8 @@ TEST_F(KorvexConfigTest, ARequestTimeOutMustBeAPositiveNumberOfSeconds) {
         float expected;
         int errors;
     };
-    for (const Case c : {Case{"2.5", 2.5f, 0}, Case{"0", 20.0f, 1}, Case{"-3", 20.0f, 1},
-                         Case{"1e300", 20.0f, 1}, Case{"\"5\"", 20.0f, 1}}) {
+    for (const Case c : {Case{"2.5", 2.5f, 0}, Case{"0", 20.0f, 1}, Case{"-3", 20.0f, 1}, Case{"1e300", 20.0f, 1},
+                         Case{"\"5\"", 20.0f, 1}}) {
         SCOPED_TRACE(c.value);
         world.log.Clear();
         auto parsed = KorvexConfig::Parse(std::string(R"({"requestTimeoutSeconds": )") + c.value + "}");

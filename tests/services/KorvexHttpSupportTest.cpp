@@ -92,8 +92,8 @@ TEST_F(KorvexHttpSupportTest, EachTransportOutcome) {
             EXPECT_EQ(world.log.Count(LogLevel::Error), 0);
         } else {
             EXPECT_FALSE(answer.text.has_value()) << "an error answer's body is never read";
-            EXPECT_EQ(NetworkEvents(), (std::vector<std::string>{"Error=Url: " + url,
-                                                                 std::string("Error=Error: ") + c.error}));
+            EXPECT_EQ(NetworkEvents(),
+                      (std::vector<std::string>{"Error=Url: " + url, std::string("Error=Error: ") + c.error}));
             EXPECT_EQ(world.log.Count(LogLevel::Error), 1);
             EXPECT_TRUE(world.log.Contains(LogLevel::Error, std::string("Error: ") + c.error + url));
         }
@@ -241,8 +241,7 @@ TEST_F(KorvexHttpSupportTest, AMalformedTokenIsReplacedOnceThenSentAsItIs) {
     world.log.Clear();
     EXPECT_EQ(Send("/api/v1/user/money").result, WebResult::Success);
     EXPECT_EQ(backend.RequestCount("/api/v1/user/login"), 3);
-    EXPECT_EQ(backend.Requests("/api/v1/user/money").back().Header("Authorization"),
-              "Bearer " + backend.LastToken());
+    EXPECT_EQ(backend.Requests("/api/v1/user/money").back().Header("Authorization"), "Bearer " + backend.LastToken());
     EXPECT_EQ(world.log.Count(LogLevel::Error, "Invalid JWT token"), 1);
     EXPECT_EQ(world.log.Count(LogLevel::Info, "Token Expired"), 0);
 }

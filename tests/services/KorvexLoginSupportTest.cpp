@@ -70,8 +70,9 @@ TEST_F(KorvexLoginSupportTest, OnlineLoginSendsTheDeviceAndTakesTheUser) {
     auto logins = backend.Requests("/api/v1/user/login");
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0].method, "POST");
-    EXPECT_EQ(logins[0].body, "{\n  \"adsId\": \"ads-test-id\",\n  \"gamePackageId\": \"com.quorble.test\",\n"
-                              "  \"deviceId\": \"test-device-id\",\n  \"platform\": 0,\n  \"ironSource\": true\n}");
+    EXPECT_EQ(logins[0].body,
+              "{\n  \"adsId\": \"ads-test-id\",\n  \"gamePackageId\": \"com.quorble.test\",\n"
+              "  \"deviceId\": \"test-device-id\",\n  \"platform\": 0,\n  \"ironSource\": true\n}");
 
     KorvexUser* user = KorvexSupport::GetUser();
     ASSERT_NE(user, nullptr);

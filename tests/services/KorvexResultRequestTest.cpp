@@ -19,7 +19,8 @@ TEST(KorvexResultRequestTest, ParseReadsTheEnvelopeTolerantly) {
     const Case cases[] = {
         {R"({"isSuccess":true,"statusCode":200,"success":{"code":"LOGIN_SUCCESS","message":"Login success "}})", true,
          "LOGIN_SUCCESS", "Login success "},
-        {R"({"isSuccess":false,"success":{"code":"NOT_ENOUGH_MONEY","message":"No"}})", false, "NOT_ENOUGH_MONEY", "No"},
+        {R"({"isSuccess":false,"success":{"code":"NOT_ENOUGH_MONEY","message":"No"}})", false, "NOT_ENOUGH_MONEY",
+         "No"},
         {R"({"statusCode":200})", false, "", ""},
         {R"({"isSuccess":"true","success":{"code":5,"message":"m"}})", false, "", "m"},
         {R"({"isSuccess":true,"success":"UPDATE_SUCCESS"})", true, "", ""},
@@ -41,8 +42,9 @@ TEST(KorvexResultRequestTest, FactoriesAndLogText) {
     EXPECT_FALSE(fail.isSuccess);
     EXPECT_EQ(fail.code, "Request timeout");
     EXPECT_EQ(fail.message, "Request timeout");
-    EXPECT_EQ(fail.ToString(),
-              "ResultRequest { isSuccess = False, code = Request timeout, message = Request timeout, coin = -1, exp = -1 }");
+    EXPECT_EQ(
+        fail.ToString(),
+        "ResultRequest { isSuccess = False, code = Request timeout, message = Request timeout, coin = -1, exp = -1 }");
     KorvexResultRequest ok = KorvexResultRequest::CreateResultSuccess();
     EXPECT_TRUE(ok.isSuccess);
     EXPECT_EQ(ok.ToString(), "ResultRequest { isSuccess = True, code = , message = , coin = -1, exp = -1 }");

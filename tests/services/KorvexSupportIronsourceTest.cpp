@@ -152,7 +152,13 @@ INSTANTIATE_TEST_SUITE_P(
     KeySets, IronsourceInitTest,
     ::testing::Values(
         InitCase{"OneAppKey", true, "app", "r", "i", "b", true, {{"app", kAll}}},
-        InitCase{"ThreeUnitKeysInOrder", true, "", "r", "i", "b", true,
+        InitCase{"ThreeUnitKeysInOrder",
+                 true,
+                 "",
+                 "r",
+                 "i",
+                 "b",
+                 true,
                  {{"r", {AdUnit::RewardedVideo}}, {"i", {AdUnit::Interstitial}}, {"b", {AdUnit::Banner}}}},
         InitCase{"NoKeys", false, "", "", "", "", false, {}},
         InitCase{"ANetworkInitThatThrows", true, "", "r", "", "b", false, {{"r", {AdUnit::RewardedVideo}}}}),
@@ -232,7 +238,9 @@ TEST_F(IronsourceTest, TheBannerIsRequestedShownAgainOrMovedAsThePartsSequencesS
     std::vector<std::string> hooks;
     ads.bannerOnAdClickedEvent = [&] { hooks.push_back("clicked"); };
     ads.bannerOnAdScreenPresentedEvent = [&] { hooks.push_back("presented"); };
-    ads.bannerOnAdScreenDismissedEvent = [&] { hooks.push_back(KorvexSupport::IsLoadBanner() ? "loaded" : "dismissed"); };
+    ads.bannerOnAdScreenDismissedEvent = [&] {
+        hooks.push_back(KorvexSupport::IsLoadBanner() ? "loaded" : "dismissed");
+    };
     ASSERT_TRUE(AdNetwork::ClickBanner());
     world.Step();
     ASSERT_TRUE(AdNetwork::CloseBannerScreen());
@@ -269,7 +277,7 @@ struct RewardedCase {
     AdShowOutcome outcome;
     RewardAdsPosition position;
     bool success;
-    int money;  // the balance gained
+    int money;         // the balance gained
     const char* line;  // a log line of the way it went
 };
 
@@ -287,7 +295,8 @@ TEST_F(IronsourceTest, ARewardedVideosEventsDecideItsResultThroughTheOfflineBack
         SCOPED_TRACE(std::string(qb::ToString(c.outcome)) + " " + ToString(c.position));
         AdNetwork::SetSettings(Quick(c.outcome));
         AdNetwork::LoadRewardedVideo();
-        ASSERT_TRUE(qb::test::StepUntil(world, [] { return KorvexSupport::IsRewardedVideoAvailable(); }, 0.05f));
+        ASSERT_TRUE(qb::test::StepUntil(
+            world, [] { return KorvexSupport::IsRewardedVideoAvailable(); }, 0.05f));
         world.log.Clear();
         const int before = user.Money();
         std::vector<std::string> hooks;
@@ -330,10 +339,12 @@ TEST_F(IronsourceTest, AnInterstitialAnswersAtItsShowAndFalseWhenTheShowFails) {
     KorvexSupportIronsource::interstitialOnAdClosedEvent = [&] { ++closed; };
     for (AdShowOutcome outcome : {AdShowOutcome::Watched, AdShowOutcome::Failed}) {
         qb::AdNetworkSettings s = Quick();
-        s.interstitial = {outcome == AdShowOutcome::Watched ? 1.0f : 0.0f, 0, 0, outcome == AdShowOutcome::Failed ? 1.0f : 0.0f};
+        s.interstitial = {outcome == AdShowOutcome::Watched ? 1.0f : 0.0f, 0, 0,
+                          outcome == AdShowOutcome::Failed ? 1.0f : 0.0f};
         AdNetwork::SetSettings(s);
         AdNetwork::LoadInterstitial();
-        ASSERT_TRUE(qb::test::StepUntil(world, [] { return KorvexSupportIronsource::IsInterstitialReady(); }, 0.05f));
+        ASSERT_TRUE(qb::test::StepUntil(
+            world, [] { return KorvexSupportIronsource::IsInterstitialReady(); }, 0.05f));
         qb::Task<bool> shown = KorvexSupport::ShowInterstitialAdAsync();
         EXPECT_EQ(Await(shown), outcome == AdShowOutcome::Watched);
         EXPECT_TRUE(AdNetwork::IsShowing() == (outcome == AdShowOutcome::Watched)) << "true while still on screen";

@@ -83,7 +83,8 @@ TEST_F(KorvexSupportTest, ConnectivityCallbacksAreTheHttpClientsAndRunBeforeTheF
     backend.Script("/probe", {.redirectTo = "/elsewhere"});  // a 3xx answer is not an error
     config.internetProbeUrl = backend.BaseUrl() + "/probe";
     KorvexConfig::SetInstance(config);
-    ASSERT_TRUE(qb::test::StepUntil(world, [&] { return KorvexSupport::IsInternetConnected(); }, 0.25f));
+    ASSERT_TRUE(qb::test::StepUntil(
+        world, [&] { return KorvexSupport::IsInternetConnected(); }, 0.25f));
     EXPECT_EQ(calls, (std::vector<std::string>{"disconnected, flag on", "connected, flag off"}));
 }
 

@@ -40,8 +40,9 @@ protected:
         qb::WallClock::SetFixed(kMay1At10);
         qb::ContentFolder::SetPath(content.Path());
         // The phone: permission not yet granted, a request granted on the next frame.
-        EXPECT_TRUE(qb::files::WriteAllAtomic(content.Path() / Notifications::Settings::kResourceName,
-                                              R"({"permissionGranted": false, "grantOnRequest": true, "answerFrames": 1})"));
+        EXPECT_TRUE(
+            qb::files::WriteAllAtomic(content.Path() / Notifications::Settings::kResourceName,
+                                      R"({"permissionGranted": false, "grantOnRequest": true, "answerFrames": 1})"));
         KorvexSupport::localNotificationManager().Reset();
     }
     ~LocalNotificationTest() override {

@@ -65,7 +65,8 @@ void ServicesTest::LoginOnline() {
 }
 
 bool ServicesTest::WaitForRequests(const std::string& path, int count, float dt) {
-    return qb::test::StepUntil(world, [&] { return backend.RequestCount(path) >= count; }, dt);
+    return qb::test::StepUntil(
+        world, [&] { return backend.RequestCount(path) >= count; }, dt);
 }
 
 }  // namespace korvex::test

@@ -44,7 +44,8 @@ protected:
     // Steps frames (of `dt` seconds on the manual clock) until the task has finished, then yields its value.
     template <typename T>
     T Await(qb::Task<T>& task, float dt = 0.0f) {
-        bool done = qb::test::StepUntil(world, [&] { return task.IsCompleted(); }, dt);
+        bool done = qb::test::StepUntil(
+            world, [&] { return task.IsCompleted(); }, dt);
         if (!done) throw std::runtime_error("the task did not finish in time");
         return task.Result();
     }

@@ -1,7 +1,7 @@
 // The scripted self-check end to end on the offline backend with the simulated advert network, its total
 // waiting on the manual clock, the configuration checks on their own, and the developer buttons' edge cases.
-#include "services/UnitTestIronsource.h"
 #include "services/TestIronsource.h"
+#include "services/UnitTestIronsource.h"
 
 #include <gtest/gtest.h>
 
@@ -83,16 +83,17 @@ TEST_F(SelfCheckTest, TheScriptPassesEveryCheckInOrderOnTheOfflineBackend) {
     RunScript();
 
     EXPECT_TRUE(Texts(Kind::Fail).empty()) << Texts(Kind::Fail).front();
-    const std::vector<std::string> fields = {"TestAddCoin pass", "TestAddExp pass", "TestAddMoney pass",
-                                             "TestSetLevelMapCurrentAync pass", "TestSetHighRecord pass",
-                                             "TestSetWin pass", "TestSetLose pass"};
-    std::vector<std::string> expected = {"TestLogin pass", "TestLogin pass", "TestLogin pass",
-                                         "TestShowVideo Normal pass", "TestShowVideo Shop pass",
-                                         "TestShowInterstitial pass", "LoadBanner pass", "TestAddCoin pass"};
+    const std::vector<std::string> fields = {
+        "TestAddCoin pass",       "TestAddExp pass", "TestAddMoney pass", "TestSetLevelMapCurrentAync pass",
+        "TestSetHighRecord pass", "TestSetWin pass", "TestSetLose pass"};
+    std::vector<std::string> expected = {"TestLogin pass",          "TestLogin pass",
+                                         "TestLogin pass",          "TestShowVideo Normal pass",
+                                         "TestShowVideo Shop pass", "TestShowInterstitial pass",
+                                         "LoadBanner pass",         "TestAddCoin pass"};
     for (int round = 0; round < 2; ++round) expected.insert(expected.end(), fields.begin(), fields.end());
     expected.insert(expected.end(), {"TestSetData pass", "TestSetData pass", "ParseGameConfigToObject pass"});
-    for (const char* key : {"number1", "number2", "number3", "number4", "number5", "str1", "str", "isBool1",
-                            "isBool2", "jsonArr", "numberArr", "strArr", "jsonItem"})
+    for (const char* key : {"number1", "number2", "number3", "number4", "number5", "str1", "str", "isBool1", "isBool2",
+                            "jsonArr", "numberArr", "strArr", "jsonItem"})
         expected.push_back(std::string("GameConfig ") + key + " pass");
     EXPECT_EQ(Texts(Kind::Pass), expected);
     EXPECT_EQ(Texts(Kind::Note),
@@ -118,7 +119,8 @@ TEST_F(SelfCheckTest, TheScriptPassesEveryCheckInOrderOnTheOfflineBackend) {
 TEST_F(SelfCheckTest, TheScriptPassesAgainstTheLoopbackBackendWhoseTokensExpireOnTheMovedClock) {
     Configure(false);
     backend.SetUserMember("gameConfig", nlohmann::json::parse(UnitTestIronsource::SelfCheckGameConfig()));
-    backend.SetUserMember("ironSource", qb::Json{{"appId", "app"}, {"reward", "r"}, {"interstitial", "i"}, {"banner", "b"}});
+    backend.SetUserMember("ironSource",
+                          qb::Json{{"appId", "app"}, {"reward", "r"}, {"interstitial", "i"}, {"banner", "b"}});
     backend.SetRewardAmount(5);
     // Tokens live 5 s: each 6 s wait outlives the one held, on both sides' clocks, moved with the manual one.
     backend.SetTokenLifetime(5);
@@ -173,7 +175,8 @@ TEST_F(SelfCheckTest, ChecksWithoutAUserRecordEndTheRunAsAFailure) {
     Configure(false);
     backend.Script("/api/v1/user/login", {.refuse = true});
     qb::Task<void> task = check.Test();
-    ASSERT_TRUE(qb::test::StepUntil(world, [&] { return task.IsCompleted(); }, 0.1f, 60.0));
+    ASSERT_TRUE(qb::test::StepUntil(
+        world, [&] { return task.IsCompleted(); }, 0.1f, 60.0));
     EXPECT_EQ(Texts(Kind::Fail).front(), "TestLogin fail");
     EXPECT_NE(Texts(Kind::Fail).back().find("no user record"), std::string::npos);
 }

@@ -19,8 +19,7 @@ const Clock* Prepare(const std::filesystem::path& folder, CaptureLogSink& sink, 
 }
 }  // namespace
 
-TestWorld::TestWorld(std::uint64_t seed)
-    : engine(EngineDef{Prepare(dataFolder.Path(), log, errors_, clock), seed}) {}
+TestWorld::TestWorld(std::uint64_t seed) : engine(EngineDef{Prepare(dataFolder.Path(), log, errors_, clock), seed}) {}
 
 TestWorld::~TestWorld() {
     FailOnUnexpectedErrors();
@@ -36,7 +35,8 @@ void TestWorld::FailOnUnexpectedErrors() const {
     if (allowErrors_) return;
     for (const std::string& line : errors_.Lines()) {
         bool expected = false;
-        for (const std::string& fragment : expectedErrors_) expected = expected || line.find(fragment) != std::string::npos;
+        for (const std::string& fragment : expectedErrors_)
+            expected = expected || line.find(fragment) != std::string::npos;
         if (!expected) ADD_FAILURE() << "an error the test does not expect was logged: " << line;
     }
 }

@@ -42,7 +42,8 @@ public:
         if (throwInInit) throw std::runtime_error("init failed");
         qb::Ref<TestScreen> self = this;
         if (initFrames > 0) co_await qb::Tasks::Frames(initFrames);
-        if (TestScreen* alive = self.Get(); alive && alive->duringInit) std::exchange(alive->duringInit, nullptr)(*alive);
+        if (TestScreen* alive = self.Get(); alive && alive->duringInit)
+            std::exchange(alive->duringInit, nullptr)(*alive);
     }
     qb::Task<void> Show() override {
         Note("Show");
@@ -293,7 +294,8 @@ TEST_F(CanvasManagerTest, TemplateLoadFailuresAreLoggedAndNullTemplatesCached) {
     EXPECT_EQ(loads, 2) << "a failed load is not cached";
 
     EXPECT_FALSE(Open("Unknown"));  // the source succeeds with nothing
-    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info, "<color=yellow>Completed load Unknown addressable in device but is null</color>"));
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info,
+                                   "<color=yellow>Completed load Unknown addressable in device but is null</color>"));
     EXPECT_FALSE(Open("Unknown"));
     EXPECT_EQ(loads, 3) << "a null template is cached";
 
@@ -305,7 +307,8 @@ TEST_F(CanvasManagerTest, TemplateLoadFailuresAreLoggedAndNullTemplatesCached) {
     world.Step();
     ASSERT_TRUE(builtIn.IsCompleted());
     EXPECT_TRUE(builtIn.Result()) << "the built-in templates load without the asset front";
-    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info, "<color=yellow>Completed load Shop addressable in device</color>") == false);
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info,
+                                   "<color=yellow>Completed load Shop addressable in device</color>") == false);
 
     auto missingStack = CanvasManager::PushNoneCache("NeverCached", std::nullopt);
     EXPECT_THROW(missingStack.Result(), std::out_of_range);
@@ -325,8 +328,9 @@ TEST_F(CanvasManagerTest, AScreenTheAssetFrontCannotLoadGivesOneLineWithItsReaso
         std::string lines;
         for (const auto& line : world.log.Lines()) lines += line.text + "\n";
         EXPECT_EQ(world.log.Lines().size(), 1u) << lines;
-        EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning,
-                                       "<color=red>Failed load NoSuchScreen addressable in device</color>: not in the catalogue"))
+        EXPECT_TRUE(world.log.Contains(
+            qb::LogLevel::Warning,
+            "<color=red>Failed load NoSuchScreen addressable in device</color>: not in the catalogue"))
             << lines;
     }
 }

@@ -28,7 +28,8 @@ std::string FirstOutside(qb::Transform& node, const qb::UIRect& bounds, const st
         if (!go.ActiveInHierarchy()) continue;
         const std::string at = path + "/" + go.Name();
         if (go.GetComponent<qb::Graphic>())
-            if (qb::RectTransform* rect = qb::RectTransform::Of(go); rect && !qb::test::RectInside(rect->ScreenRect(), bounds))
+            if (qb::RectTransform* rect = qb::RectTransform::Of(go);
+                rect && !qb::test::RectInside(rect->ScreenRect(), bounds))
                 return at;
         std::string below = FirstOutside(*child, bounds, at);
         if (!below.empty()) return below;
@@ -40,8 +41,9 @@ class DialogScreenTemplatesTest : public DialogTest {};
 
 TEST_F(DialogScreenTemplatesTest, EachDialogOpensOnThePopupLayerWithEveryPartInsideItsPanel) {
     const UITheme theme = UITheme::Load();
-    const eUIID dialogs[] = {eUIID::DailyLoginDialog, eUIID::PlayerStatsDialog, eUIID::SettingDialog, eUIID::RatingPopup};
-    save->SetDailyLoginCount(2);  // a current day, with its frame
+    const eUIID dialogs[] = {eUIID::DailyLoginDialog, eUIID::PlayerStatsDialog, eUIID::SettingDialog,
+                             eUIID::RatingPopup};
+    save->SetDailyLoginCount(2);                                               // a current day, with its frame
     CanvasManager::UICanvas()->gameObject().AddComponent<qb::CanvasScaler>();  // as the game's canvas has
     for (qb::Vector2 size : {qb::Vector2(1080, 1920), qb::Vector2(540, 960)}) {
         qb::UISystem::SetScreenSize(size);

@@ -23,9 +23,7 @@ protected:
     qb::UIRect RectOf(BaseUIComp& screen, std::string_view path) {
         return qb::test::ScreenRectOf(screen.gameObject(), path);
     }
-    static bool Inside(const qb::UIRect& inner, const qb::UIRect& outer) {
-        return qb::test::RectInside(inner, outer);
-    }
+    static bool Inside(const qb::UIRect& inner, const qb::UIRect& outer) { return qb::test::RectInside(inner, outer); }
     void UseFullBoard() {
         for (int i = 0; i < 8; ++i) board.push_back(&MakeCharacter("NPC " + std::to_string(i)));
         board.push_back(&MakePlayer());
@@ -51,12 +49,10 @@ TEST_F(EndScreenTemplatesTest, BothScreensBuildEveryPartWithoutAComplaint) {
     EXPECT_EQ(result->UILayer(), eUILayer::Popup);
     EXPECT_TRUE(result->animator && result->containerRect && result->rankHUD && result->coinText &&
                 result->diamondText);
-    EXPECT_TRUE(result->flyCoinUI && result->flyExpUI && result->playerRankText &&
-                result->leaderboardContainer);
+    EXPECT_TRUE(result->flyCoinUI && result->flyExpUI && result->playerRankText && result->leaderboardContainer);
     EXPECT_TRUE(result->buttonsContainer && result->freeCoinButton && result->freeCoinText &&
                 result->doubleCoinButton && result->doubleCoinText);
-    EXPECT_TRUE(result->flyCoinUI->initialized && result->flyExpUI->initialized)
-        << "each flight has its icon";
+    EXPECT_TRUE(result->flyCoinUI->initialized && result->flyExpUI->initialized) << "each flight has its icon";
     EXPECT_TRUE(result->flyCoinUI->_target && result->flyCoinUI->_moneyBar);
     EXPECT_TRUE(result->flyExpUI->_target && result->flyExpUI->_moneyBar);
     ASSERT_EQ(result->RankItems().size(), 9u);
@@ -95,26 +91,24 @@ TEST_F(EndScreenTemplatesTest, PartsLieOnPortraitPhoneScreensAndStayApart) {
         ASSERT_NE(result, nullptr);
         result->buttonsContainer->SetActive(true);
         result->buttonsContainer->transform().SetLocalScale(qb::Vector3(1));
-        for (const char* part : {"Container/TopBar/CoinBar", "Container/TopBar/DiamondBar",
-                                 "Container/PlayerRankText", "Container/RankBar", "Container/Leaderboard",
-                                 "Container/Buttons/FreeCoinButton", "Container/Buttons/DoubleCoinButton"})
+        for (const char* part : {"Container/TopBar/CoinBar", "Container/TopBar/DiamondBar", "Container/PlayerRankText",
+                                 "Container/RankBar", "Container/Leaderboard", "Container/Buttons/FreeCoinButton",
+                                 "Container/Buttons/DoubleCoinButton"})
             EXPECT_TRUE(Inside(RectOf(*result, part), all)) << part;
         const qb::UIRect rows = RectOf(*result, "Container/Leaderboard");
         for (const auto& row : result->RankItems())
             EXPECT_TRUE(Inside(row->GetComponent<qb::RectTransform>()->ScreenRect(), rows))
                 << "every row fits the board";
-        for (const char* part : {"Container/TopBar/CoinBar", "Container/TopBar/DiamondBar",
-                                 "Container/PlayerRankText", "Container/RankBar", "Container/Buttons"})
+        for (const char* part : {"Container/TopBar/CoinBar", "Container/TopBar/DiamondBar", "Container/PlayerRankText",
+                                 "Container/RankBar", "Container/Buttons"})
             EXPECT_FALSE(RectOf(*result, part).Overlaps(rows)) << part << " covers the rows";
-        EXPECT_FALSE(
-            RectOf(*result, "Container/PlayerRankText").Overlaps(RectOf(*result, "Container/RankBar")));
+        EXPECT_FALSE(RectOf(*result, "Container/PlayerRankText").Overlaps(RectOf(*result, "Container/RankBar")));
         const qb::UIRect bar = result->rankHUD->GetComponent<qb::RectTransform>()->ScreenRect();
         const qb::UIRect place = RectOf(*result, "Container/RankBar");
-        EXPECT_TRUE(Inside(bar, place)) << "the rank bar fits its place: " << bar.min.x << "," << bar.min.y
-                                        << " " << bar.max.x << "," << bar.max.y << " in " << place.min.x
-                                        << "," << place.min.y << " " << place.max.x << "," << place.max.y;
-        EXPECT_FALSE(RectOf(*result, "Container/TopBar/CoinBar")
-                         .Overlaps(RectOf(*result, "Container/PlayerRankText")));
+        EXPECT_TRUE(Inside(bar, place)) << "the rank bar fits its place: " << bar.min.x << "," << bar.min.y << " "
+                                        << bar.max.x << "," << bar.max.y << " in " << place.min.x << "," << place.min.y
+                                        << " " << place.max.x << "," << place.max.y;
+        EXPECT_FALSE(RectOf(*result, "Container/TopBar/CoinBar").Overlaps(RectOf(*result, "Container/PlayerRankText")));
         EXPECT_TRUE(ui.CanClick("FreeCoinButton")) << ui.CanClick("FreeCoinButton");
         EXPECT_TRUE(ui.CanClick("DoubleCoinButton")) << ui.CanClick("DoubleCoinButton");
         CanvasManager::Pop("ResultDialog");
@@ -155,8 +149,7 @@ TEST_F(EndScreenTemplatesTest, UnreadableContentIsRefusedWithALogLine) {
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Screen layout 'ReviveDialog' not registered"));
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Screen layout 'ResultDialog' not registered"));
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Template 'LeaderboardItem' not registered"));
-    EXPECT_TRUE(
-        world.log.Contains(qb::LogLevel::Error, "animation 'ui/ReviveCountdown.anim.json' cannot be read"));
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "animation 'ui/ReviveCountdown.anim.json' cannot be read"));
 }
 
 }  // namespace

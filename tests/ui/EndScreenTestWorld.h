@@ -120,7 +120,9 @@ protected:
     T* OpenScreen(const std::string& identifier, UIParameters parameters) {
         push = CanvasManager::Push(identifier, std::move(parameters));
         BaseUIComp* open = nullptr;
-        const auto shown = [&] { return (open = CanvasManager::IsSpecificUIShown(identifier)) && open->IsActiveAndEnabled(); };
+        const auto shown = [&] {
+            return (open = CanvasManager::IsSpecificUIShown(identifier)) && open->IsActiveAndEnabled();
+        };
         if (world.StepUntil(shown, 10)) return dynamic_cast<T*>(open);
         ADD_FAILURE() << identifier << " did not open";
         return nullptr;

@@ -57,7 +57,9 @@ TEST_F(FlyMoneyUITest, ElevenIconsLandOnTheTargetWithSharesAddingUpToTheAmount) 
     int arrivalsAtFirst = -1;
     qb::Task<void> show = fly->Show(
         25, {-200, -300}, [&] { ++firsts, arrivalsAtFirst = static_cast<int>(arrivals.size()); },
-        [&](int share, bool isLast) { arrivals.push_back({share, isLast}); });
+        [&](int share, bool isLast) {
+            arrivals.push_back({share, isLast});
+        });
     EXPECT_EQ(fly->cacheRect->AnchoredPosition(), qb::Vector2(-200, -300));
     world.StepSeconds(3.0f);
     EXPECT_TRUE(show.IsCompleted());

@@ -8,8 +8,8 @@
 #include "MatchScreenTestWorld.h"
 #include "core/EventDispatcher.h"
 #include "data/GameSave.h"
-#include "platform/time/Time.h"
 #include "gameplay/InputReader.h"
+#include "platform/time/Time.h"
 #include "ui/GameplayUI.h"
 #include "ui/InputCanvas.h"
 
@@ -102,7 +102,9 @@ protected:
         loser.ThrowUp(qb::Vector3(0), qb::ForceMode::Impulse, by ? by : player, BaseCharacter::ThrowCase::BallHit);
         hud->ShowBlowState(loser);
     }
-    void Fly(BaseCharacter& c, float dx) { c.transform().SetPosition(c.transform().Position() + qb::Vector3(dx, 1, 0)); }
+    void Fly(BaseCharacter& c, float dx) {
+        c.transform().SetPosition(c.transform().Position() + qb::Vector3(dx, 1, 0));
+    }
     std::string State() const { return blow->stateText->GetText(); }
     std::string Name() const { return blow->nameText->GetText(); }
     std::string Distance() const { return blow->distanceText->GetText(); }

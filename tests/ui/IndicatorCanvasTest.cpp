@@ -135,7 +135,7 @@ TEST_F(IndicatorCanvasTest, OneFrameInSixRetargetsAndTheFiveBetweenSmooth) {
         EXPECT_NEAR(arrow->Position().y, expected.y, 1e-3f);
     }
     c.transform().SetPosition({-100, 0, 10});  // now off to the left
-    world.Step();  // the sixth frame re-targets without moving
+    world.Step();                              // the sixth frame re-targets without moving
     EXPECT_NEAR(arrow->NextPoint().x, -476, 1e-2f);
     EXPECT_NEAR(arrow->Position().y, expected.y, 1e-3f);
     world.Step();

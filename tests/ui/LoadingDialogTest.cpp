@@ -18,8 +18,8 @@ TEST(LoadingDialogText, CyclesOneTwoThreeDotsEveryThreeSeconds) {
         float seconds;
         const char* text;
     } cases[] = {
-        {0.0f, "Loading.  "}, {0.5f, "Loading.  "}, {0.99f, "Loading.  "}, {1.0f, "Loading.. "}, {1.5f, "Loading.. "},
-        {2.0f, "Loading..."}, {2.5f, "Loading..."}, {3.2f, "Loading.  "}, {301.6f, "Loading.. "},
+        {0.0f, "Loading.  "}, {0.5f, "Loading.  "}, {0.99f, "Loading.  "}, {1.0f, "Loading.. "},   {1.5f, "Loading.. "},
+        {2.0f, "Loading..."}, {2.5f, "Loading..."}, {3.2f, "Loading.  "},  {301.6f, "Loading.. "},
     };
     for (const auto& c : cases) EXPECT_EQ(LoadingDialog::WaitText("Loading", c.seconds), c.text) << c.seconds;
 }
@@ -39,7 +39,8 @@ TEST_F(LoadingDialogTest, DotsFollowRealTimeUntilHidden) {
     auto* loading = Push<LoadingDialog>("LoadingDialog");
     ASSERT_NE(loading, nullptr);
     qb::test::UIDriver ui(world);
-    for (auto [phase, text] : {std::pair{0.5f, "Loading.  "}, {1.5f, "Loading.. "}, {2.5f, "Loading..."}, {0.5f, "Loading.  "}}) {
+    for (auto [phase, text] :
+         {std::pair{0.5f, "Loading.  "}, {1.5f, "Loading.. "}, {2.5f, "Loading..."}, {0.5f, "Loading.  "}}) {
         StepToPhase(phase);
         EXPECT_EQ(loading->waitText->GetText(), text) << phase;
     }

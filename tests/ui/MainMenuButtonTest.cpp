@@ -39,7 +39,9 @@ TEST_F(MainMenuButtonTest, AssignDataSetsTheBadgeAndLocksAboveLevelZero) {
         bool interactable;
         const char* lockLine;  // null: the lock is hidden
     };
-    const Case cases[] = {{true, 0, true, nullptr}, {false, -1, true, nullptr}, {false, 2, false, "Level 3"},
+    const Case cases[] = {{true, 0, true, nullptr},
+                          {false, -1, true, nullptr},
+                          {false, 2, false, "Level 3"},
                           {true, 1, false, "Level 2"}};
     for (const Case& c : cases) {
         button->AssignData(c.notify, c.lockLevel);

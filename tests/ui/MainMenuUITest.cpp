@@ -33,7 +33,8 @@ TEST_F(MenuTest, OpensWithTheRecordsBalancesNameRankAndBadge) {
     EXPECT_EQ(ui.Get<qb::TextField>(Path(MainMenuUI::PlayerNamePath))->GetText(), "Quill");
     ASSERT_NE(menu->rankHUD.Get(), nullptr);
     EXPECT_EQ(ui.TextOf(Path("TopBar/RankHUD/RankText")), menu->rankHUD->currentRankData->rankName);
-    EXPECT_EQ(menu->rankHUD->Label(), std::to_string(menu->rankHUD->currentExp) + "/" + std::to_string(menu->rankHUD->nextRankExp));
+    EXPECT_EQ(menu->rankHUD->Label(),
+              std::to_string(menu->rankHUD->currentExp) + "/" + std::to_string(menu->rankHUD->nextRankExp));
     EXPECT_TRUE(ui.IsActive(Path("SideButtons/DailyLoginButton/Badge")));
     EXPECT_FALSE(ui.IsActive(Path("SideButtons/DailyLoginButton/Lock")));
     EXPECT_TRUE(ui.CanClick(Path(MainMenuUI::DailyLoginButtonPath)));
@@ -189,7 +190,8 @@ TEST_F(MenuTest, ButtonsWhoseScreensAreMissingFailCleanlyAndTheMenuStaysUsable) 
         world.log.Clear();
         ASSERT_TRUE(ui.Click(Path(c.button))) << c.button;
         ui.Step(3);
-        EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Failed load " + std::string(c.screen) + " addressable in device"))
+        EXPECT_TRUE(
+            world.log.Contains(qb::LogLevel::Error, "Failed load " + std::string(c.screen) + " addressable in device"))
             << c.button;
         EXPECT_EQ(CanvasManager::GetAllOpenedUI().size(), 1u) << c.button << ": nothing opens";
         EXPECT_EQ(CanvasManager::GetCurrentMenu(eUILayer::AlwaysOnTop), menu);
@@ -197,7 +199,8 @@ TEST_F(MenuTest, ButtonsWhoseScreensAreMissingFailCleanlyAndTheMenuStaysUsable) 
     }
     // Once the shop exists, its three buttons open it on the pages they name.
     RegisterSkinShop();
-    for (std::string_view button : {MainMenuUI::SkinsButtonPath, MainMenuUI::AddCoinButtonPath, MainMenuUI::AddDiamondButtonPath}) {
+    for (std::string_view button :
+         {MainMenuUI::SkinsButtonPath, MainMenuUI::AddCoinButtonPath, MainMenuUI::AddDiamondButtonPath}) {
         ASSERT_TRUE(ui.Click(Path(button))) << button;
         ui.Step(3);
         ASSERT_NE(CanvasManager::IsSpecificUIShown("SkinDialog"), nullptr) << button;
@@ -235,10 +238,17 @@ TEST_P(MenuLayoutTest, EveryControlIsOnScreenApartFromTheOthersAndInReach) {
     scaler.SetReferenceResolution({1080, 1920});
     ASSERT_NE(OpenMenu(), nullptr);
     const std::string_view controls[] = {
-        MainMenuUI::PlayButtonPath,   MainMenuUI::UpgradeButtonPath,   MainMenuUI::SkillsButtonPath,
-        MainMenuUI::SkinsButtonPath,  MainMenuUI::StatsButtonPath,     MainMenuUI::SettingButtonPath,
-        MainMenuUI::DailyLoginButtonPath, MainMenuUI::PlayerNamePath,  "TopBar/CoinHUD",
-        "TopBar/DiamondHUD",          "TopBar/RankHUD",
+        MainMenuUI::PlayButtonPath,
+        MainMenuUI::UpgradeButtonPath,
+        MainMenuUI::SkillsButtonPath,
+        MainMenuUI::SkinsButtonPath,
+        MainMenuUI::StatsButtonPath,
+        MainMenuUI::SettingButtonPath,
+        MainMenuUI::DailyLoginButtonPath,
+        MainMenuUI::PlayerNamePath,
+        "TopBar/CoinHUD",
+        "TopBar/DiamondHUD",
+        "TopBar/RankHUD",
     };
     qb::UISystem::UpdateLayout();
     const qb::UIRect screen{{0, 0}, GetParam()};
@@ -252,8 +262,9 @@ TEST_P(MenuLayoutTest, EveryControlIsOnScreenApartFromTheOthersAndInReach) {
             EXPECT_FALSE(r.Overlaps(rects[i])) << path << " overlaps " << controls[i];
         rects.push_back(r);
     }
-    for (std::string_view path : {MainMenuUI::PlayButtonPath, MainMenuUI::SkinsButtonPath, MainMenuUI::AddCoinButtonPath,
-                                  MainMenuUI::AddDiamondButtonPath, MainMenuUI::DailyLoginButtonPath})
+    for (std::string_view path :
+         {MainMenuUI::PlayButtonPath, MainMenuUI::SkinsButtonPath, MainMenuUI::AddCoinButtonPath,
+          MainMenuUI::AddDiamondButtonPath, MainMenuUI::DailyLoginButtonPath})
         EXPECT_TRUE(ui.CanClick(Path(path))) << path;
 }
 
@@ -261,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(ScreenClasses, MenuLayoutTest,
                          ::testing::Values(qb::Vector2{1080, 1920}, qb::Vector2{1080, 2400}, qb::Vector2{1536, 2048},
                                            qb::Vector2{720, 1280}),
                          [](const ::testing::TestParamInfo<qb::Vector2>& info) {
-                             return qb::Format("w{0}h{1}", static_cast<int>(info.param.x), static_cast<int>(info.param.y));
+                             return qb::Format("w{0}h{1}", static_cast<int>(info.param.x),
+                                               static_cast<int>(info.param.y));
                          });
 
 }  // namespace

@@ -23,9 +23,7 @@ protected:
     qb::UIRect RectOf(BaseUIComp& screen, std::string_view path) {
         return qb::test::ScreenRectOf(screen.gameObject(), path);
     }
-    static bool Inside(const qb::UIRect& inner, const qb::UIRect& outer) {
-        return qb::test::RectInside(inner, outer);
-    }
+    static bool Inside(const qb::UIRect& inner, const qb::UIRect& outer) { return qb::test::RectInside(inner, outer); }
 };
 
 TEST_F(MatchScreenTemplatesTest, EveryTemplateBuildsWithoutAComplaint) {
@@ -56,8 +54,7 @@ TEST_F(MatchScreenTemplatesTest, PartsLieOnPortraitPhoneScreens) {
         ASSERT_NE(hud, nullptr);
         hud->countdownAnimator->gameObject().SetActive(true);
         hud->swipeAnimator->gameObject().SetActive(true);
-        for (const char* part :
-             {"KillCounter", "Countdown/Title", "Countdown/Three", "Countdown/Go", "SwipeHint"})
+        for (const char* part : {"KillCounter", "Countdown/Title", "Countdown/Three", "Countdown/Go", "SwipeHint"})
             EXPECT_TRUE(Inside(RectOf(*hud, part), all)) << part;
         qb::UIRect hidden = RectOf(*hud, "BlowState/Panel");
         EXPECT_GE(hidden.min.x, screen.x) << "the knock-away panel waits off the right edge";
@@ -69,8 +66,7 @@ TEST_F(MatchScreenTemplatesTest, PartsLieOnPortraitPhoneScreens) {
         InputCanvas* layer = Open<InputCanvas>("InputCanvas");
         ASSERT_NE(layer, nullptr);
         EXPECT_TRUE(Inside(RectOf(*layer, "Joystick"), all));
-        EXPECT_TRUE(qb::UISystem::TouchStartsOnImage(screen * 0.5f))
-            << "the countdown's background catches touches";
+        EXPECT_TRUE(qb::UISystem::TouchStartsOnImage(screen * 0.5f)) << "the countdown's background catches touches";
         hud->blockBackground->SetActive(false);
         for (qb::Vector2 p : {screen * 0.5f, screen * 0.25f, qb::Vector2(screen.x * 0.5f, screen.y * 0.1f)})
             EXPECT_FALSE(qb::UISystem::TouchStartsOnImage(p)) << "then the screen is the joystick's";

@@ -44,8 +44,8 @@ protected:
         ASSERT_TRUE(MenuScreenTemplates::RegisterTemplates());
         CanvasManager::SetTemplateSource([](std::string key) -> qb::Task<ScreenTemplateLoad> {
             std::shared_ptr<const ScreenTemplate> found = ScreenTemplates::Find(key);
-            co_return ScreenTemplateLoad{found ? ScreenTemplateLoad::Status::Succeeded : ScreenTemplateLoad::Status::Failed,
-                                         found};
+            co_return ScreenTemplateLoad{
+                found ? ScreenTemplateLoad::Status::Succeeded : ScreenTemplateLoad::Status::Failed, found};
         });
         LoadTables();
         save = GameSave::I();
@@ -56,12 +56,13 @@ protected:
     }
 
     void RegisterSkinShop() {
-        ScreenTemplates::Register("SkinDialog", {eUILayer::Popup, true, false}, [](qb::Scene& scene) -> qb::GameObject& {
-            qb::GameObject& go = scene.CreateObject("SkinDialog");
-            go.AddComponent<qb::RectTransform>();
-            go.AddComponent<TestSkinDialog>();
-            return go;
-        });
+        ScreenTemplates::Register("SkinDialog", {eUILayer::Popup, true, false},
+                                  [](qb::Scene& scene) -> qb::GameObject& {
+                                      qb::GameObject& go = scene.CreateObject("SkinDialog");
+                                      go.AddComponent<qb::RectTransform>();
+                                      go.AddComponent<TestSkinDialog>();
+                                      return go;
+                                  });
     }
 
     // Opens the main menu as the start-up does and lets its entry clip play out.

@@ -19,7 +19,9 @@ protected:
         LoadTables();
     }
     SkinData Skin(int id) const { return *DataTableManager::I()->SkinConfig().GetRecord(id); }
-    NewSkinDialog* Shown() const { return dynamic_cast<NewSkinDialog*>(CanvasManager::IsSpecificUIShown("NewSkinDialog")); }
+    NewSkinDialog* Shown() const {
+        return dynamic_cast<NewSkinDialog*>(CanvasManager::IsSpecificUIShown("NewSkinDialog"));
+    }
 };
 
 TEST_F(NewSkinDialogTest, PreviewsTheSkinForFiveSecondsThenCloses) {

@@ -79,8 +79,8 @@ TEST_F(PlayerStatsDialogTest, APlayedRecordShowsItsValuesAndEveryOpeningRebuilds
         {"Max kills in one game", "8"},
         {"Max size of a quorble", "2.50m"},
         {"Total distance you moved", "1234.57m"},
-        {"Max distance you launched an enemy", "12.35m"},      // 12.345 as a float is 12.3450003
-        {"Total distance you launched an enemy", "100.00m"},   // rounding carries into the whole metres
+        {"Max distance you launched an enemy", "12.35m"},     // 12.345 as a float is 12.3450003
+        {"Total distance you launched an enemy", "100.00m"},  // rounding carries into the whole metres
     };
     EXPECT_EQ(RowsOf(*dialog), expected);
     ui.Step(2);

@@ -13,10 +13,10 @@
 #include "platform/ui/UILayoutReader.h"
 #include "ui/FlyMoneyUI.h"
 #include "ui/ForceNotifyDialog.h"
-#include "ui/RankHUD.h"
 #include "ui/LoadingDialog.h"
 #include "ui/NewSkinDialog.h"
 #include "ui/NotifyDialog.h"
+#include "ui/RankHUD.h"
 #include "ui/RankUpDialog.h"
 #include "ui/UITheme.h"
 

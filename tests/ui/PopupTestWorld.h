@@ -44,7 +44,8 @@ protected:
     }
 
     // Starts a push; the caller steps the world.
-    static qb::Task<qb::Ref<BaseUIComp>> Start(std::string_view identifier, std::optional<UIParameters> parameters = std::nullopt) {
+    static qb::Task<qb::Ref<BaseUIComp>> Start(std::string_view identifier,
+                                               std::optional<UIParameters> parameters = std::nullopt) {
         return CanvasManager::Push(std::string(identifier), std::move(parameters));
     }
 

@@ -38,7 +38,8 @@ TEST_F(PurchaseConfirmationTest, OffersOneButtonPerPriceAboveZeroWithAnActionAnd
         SCOPED_TRACE(c.name);
         std::vector<std::string> ran;
         auto action = [&](const char* what) -> std::function<void()> {
-            return [&ran, what, this] { ran.push_back(std::string(what) + (IsOpen(Confirmation) ? " open" : " closed")); };
+            return
+                [&ran, what, this] { ran.push_back(std::string(what) + (IsOpen(Confirmation) ? " open" : " closed")); };
         };
         std::function<void()> coinAction = c.coinAction ? action("coin") : nullptr;
         std::function<void()> diamondAction = c.diamondAction ? action("diamond") : nullptr;
@@ -53,7 +54,8 @@ TEST_F(PurchaseConfirmationTest, OffersOneButtonPerPriceAboveZeroWithAnActionAnd
             EXPECT_EQ(ui.TextOf(PopupPath(Confirmation, "Panel/ButtonDiamond/Price")), std::to_string(c.diamonds));
         }
 
-        SpendCurrencyDialog* dialog = dynamic_cast<SpendCurrencyDialog*>(CanvasManager::IsSpecificUIShown(Confirmation));
+        SpendCurrencyDialog* dialog =
+            dynamic_cast<SpendCurrencyDialog*>(CanvasManager::IsSpecificUIShown(Confirmation));
         if (c.diamondShown) {
             dialog->OnClickButtonDiamond();
             dialog->OnClickButtonDiamond();  // a second tap before it has closed
@@ -137,7 +139,8 @@ TEST_F(UpgradePlayerDialogTest, AShortBalanceOpensTheNoticeWhoseConfirmGoesToThe
         const char* button;
         const char* text;
     };
-    for (const Case& c : {Case{"ButtonCoin", NotifyDialog::NotEnoughCoinsText}, Case{"ButtonDiamond", NotifyDialog::NotEnoughDiamondsText}}) {
+    for (const Case& c : {Case{"ButtonCoin", NotifyDialog::NotEnoughCoinsText},
+                          Case{"ButtonDiamond", NotifyDialog::NotEnoughDiamondsText}}) {
         SCOPED_TRACE(c.button);
         TapUpgrade();
         Pick(c.button);

@@ -15,9 +15,9 @@ namespace {
 
 struct BarCase {
     const char* name;
-    int loadExp;     // LoadUI
-    int toExp;       // then IncreaseExp (higher) or DescreaseExp (lower)
-    float seconds;   // how long the bar moves
+    int loadExp;    // LoadUI
+    int toExp;      // then IncreaseExp (higher) or DescreaseExp (lower)
+    float seconds;  // how long the bar moves
     std::string label;
     float barMax;
     float barValue;
@@ -55,8 +55,10 @@ protected:
 TEST_P(RankHUDBarTest, MovesTheBarForItsDistanceAndOpensTheRankChange) {
     const BarCase& c = GetParam();
     hud->LoadUI(c.loadExp);
-    if (c.toExp > c.loadExp) hud->IncreaseExp(c.loadExp, c.toExp);
-    else hud->DescreaseExp(c.loadExp, c.toExp);
+    if (c.toExp > c.loadExp)
+        hud->IncreaseExp(c.loadExp, c.toExp);
+    else
+        hud->DescreaseExp(c.loadExp, c.toExp);
     auto done = [&] { return hud->Label() == c.label && BarValue() == c.barValue; };
 
     // The eases snap to whole numbers, so a bar easing out may read its end a little early.
@@ -161,14 +163,17 @@ TEST_P(RankHUDBadTableTest, NeverDividesByZeroNorStalls) {
         rows += Row(std::stoi(std::string(item.substr(0, colon))), std::stoi(std::string(item.substr(colon + 1))));
     }
     WriteFile(content.Path() / "tables/RankConfig.json", R"({"primaryKeyName": "rank", "records": [)" + rows + "]}");
-    WriteFile(content.Path() / "catalogue.json",
-              R"({"remote": "", "entries": [{"key": "RankConfig", "kind": "json", "file": "tables/RankConfig.json"}]})");
+    WriteFile(
+        content.Path() / "catalogue.json",
+        R"({"remote": "", "entries": [{"key": "RankConfig", "kind": "json", "file": "tables/RankConfig.json"}]})");
     LoadTables(content.Path());
     RankHUD& hud = RankHUD::Create(CanvasManager::UIRectTrans()->transform());
 
     hud.LoadUI(c.loadExp);
-    if (c.toExp > c.loadExp) hud.IncreaseExp(c.loadExp, c.toExp);
-    else hud.DescreaseExp(c.loadExp, c.toExp);
+    if (c.toExp > c.loadExp)
+        hud.IncreaseExp(c.loadExp, c.toExp);
+    else
+        hud.DescreaseExp(c.loadExp, c.toExp);
     world.StepSeconds(2.0f);
     EXPECT_EQ(hud.Label(), c.label);
     EXPECT_EQ(CanvasManager::IsSpecificUIShown("RankUpDialog") != nullptr, c.rankChange);

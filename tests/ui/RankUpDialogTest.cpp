@@ -17,7 +17,9 @@ protected:
         LoadTables();
     }
     const RankData& Rank(eRank rank) const { return *DataTableManager::I()->RankConfig().GetRankByType(rank); }
-    RankUpDialog* Shown() const { return dynamic_cast<RankUpDialog*>(CanvasManager::IsSpecificUIShown("RankUpDialog")); }
+    RankUpDialog* Shown() const {
+        return dynamic_cast<RankUpDialog*>(CanvasManager::IsSpecificUIShown("RankUpDialog"));
+    }
     // The "Show" clip's length: how long the dialog stays.
     static float ShowLength(const RankUpDialog& dialog) {
         const qb::AnimatorController* controller = dialog.animator->Controller();
@@ -29,9 +31,10 @@ protected:
 TEST(RankUpDialogTier, FollowsTheRankBeforeTheChange) {
     const struct {
         int rank, effects, tier;
-    } cases[] = {{0, 4, 0}, {2, 4, 0}, {3, 4, 1}, {5, 4, 1}, {8, 4, 2}, {9, 4, 3}, {11, 4, 3},
-                 {11, 2, 1}, {7, 1, 0}, {4, 0, -1}, {-3, 4, 0}};
-    for (const auto& c : cases) EXPECT_EQ(RankUpDialog::TierOf(c.rank, c.effects), c.tier) << c.rank << "/" << c.effects;
+    } cases[] = {{0, 4, 0},  {2, 4, 0},  {3, 4, 1}, {5, 4, 1},  {8, 4, 2}, {9, 4, 3},
+                 {11, 4, 3}, {11, 2, 1}, {7, 1, 0}, {4, 0, -1}, {-3, 4, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RankUpDialog::TierOf(c.rank, c.effects), c.tier) << c.rank << "/" << c.effects;
 }
 
 TEST_F(RankUpDialogTest, ShowsBothRanksAndTheOldTiersEffectThenClosesItself) {
@@ -57,7 +60,8 @@ TEST_F(RankUpDialogTest, ShowsBothRanksAndTheOldTiersEffectThenClosesItself) {
         EXPECT_EQ(dialog->newRankIcon->Sprite().name, Rank(c.to).iconName);
         EXPECT_EQ(dialog->rankUp, c.up);
         ASSERT_EQ(dialog->effects.size(), 4u);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(dialog->effects[static_cast<std::size_t>(i)]->ActiveSelf(), i == c.tier) << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(dialog->effects[static_cast<std::size_t>(i)]->ActiveSelf(), i == c.tier) << i;
 
         const float length = ShowLength(*dialog);
         ASSERT_GT(length, 1.0f);
@@ -70,7 +74,8 @@ TEST_F(RankUpDialogTest, ShowsBothRanksAndTheOldTiersEffectThenClosesItself) {
 }
 
 TEST_F(RankUpDialogTest, AnEmptyEffectListIsHarmless) {
-    qb::Task<qb::Ref<BaseUIComp>> first = Start("RankUpDialog", UIParameters{Rank(eRank::Bronze), Rank(eRank::Bronze1)});
+    qb::Task<qb::Ref<BaseUIComp>> first =
+        Start("RankUpDialog", UIParameters{Rank(eRank::Bronze), Rank(eRank::Bronze1)});
     world.StepSeconds(0.1f);
     RankUpDialog* dialog = Shown();
     ASSERT_NE(dialog, nullptr);

@@ -41,7 +41,8 @@ protected:
     static std::string Lit(const RatingPopup& popup) {
         std::string out;
         for (const qb::Ref<UIItemStar>& star : popup.stars)
-            out += star->starImage->Sprite() == star->starOn ? '1' : (star->starImage->Sprite() == star->starOff ? '0' : '?');
+            out += star->starImage->Sprite() == star->starOn ? '1'
+                                                             : (star->starImage->Sprite() == star->starOff ? '0' : '?');
         return out;
     }
 };

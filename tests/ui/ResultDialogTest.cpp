@@ -56,7 +56,8 @@ protected:
     bool ButtonsShown() const { return dialog->buttonsContainer->ActiveSelf(); }
     float ShowLength() const {
         const qb::AnimatorController* c = dialog->animator->Controller();
-        return c->States()[static_cast<std::size_t>(c->FindState(qb::Animator::StringToHash(ResultDialog::ShowState)))].length;
+        return c->States()[static_cast<std::size_t>(c->FindState(qb::Animator::StringToHash(ResultDialog::ShowState)))]
+            .length;
     }
     // Steps until the buttons are there and have popped in; the game seconds it took.
     float UntilButtons() {
@@ -106,8 +107,9 @@ TEST_F(ResultDialogTest, RowsShowTheBoardLastPlaceFirstWithOrdinalsColoursAndExp
         const char* text;
         qb::Color color;
     };
-    const Case cases[] = {{1, "1st", yellow}, {2, "2nd", cyan}, {3, "3rd", red}, {4, "4th", white}, {5, "5th", white},
-                          {6, "6th", white},  {7, "7th", white}, {8, "8th", white}, {9, "9th", white}};
+    const Case cases[] = {{1, "1st", yellow}, {2, "2nd", cyan},  {3, "3rd", red},
+                          {4, "4th", white},  {5, "5th", white}, {6, "6th", white},
+                          {7, "7th", white},  {8, "8th", white}, {9, "9th", white}};
     qb::Transform& container = dialog->leaderboardContainer->transform();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);
@@ -261,7 +263,7 @@ TEST_F(ResultDialogTest, TheExperienceStepDecidesWhenTheButtonsCome) {
     struct Case {
         const char* what;
         int before, after;
-        const char* label;  // the bar's label at the end (Bronze I 0..100, Bronze II 100..250)
+        const char* label;         // the bar's label at the end (Bronze I 0..100, Bronze II 100..250)
         float minDelay, maxDelay;  // seconds after the entrance and the 1.2 s wait
     };
     const Case cases[] = {

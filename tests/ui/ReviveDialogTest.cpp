@@ -20,7 +20,8 @@ protected:
     ReviveDialog* OpenOffer() {
         std::function<void(bool)> receiver = [this](bool revive) {
             answers.push_back(revive);
-            journal.push_back(std::string(revive ? "revive" : "decline") + (IsOpen(kRevive) ? " while open" : " after close"));
+            journal.push_back(std::string(revive ? "revive" : "decline") +
+                              (IsOpen(kRevive) ? " while open" : " after close"));
         };
         dialog = OpenScreen<ReviveDialog>(kRevive, UIParameters{receiver});
         return dialog;

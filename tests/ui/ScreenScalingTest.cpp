@@ -24,7 +24,8 @@ TEST_F(ScreenScalingTest, ScreenClassesByHeightOverWidth) {
         {1000, 1613, ScreenType::Tablet},     // 1.613 itself
         {1536, 2048, ScreenType::Tablet},     // 1.33
     };
-    for (const Case& c : cases) EXPECT_EQ(DeviceInfo::Classify(c.height / c.width), c.type) << c.width << "x" << c.height;
+    for (const Case& c : cases)
+        EXPECT_EQ(DeviceInfo::Classify(c.height / c.width), c.type) << c.width << "x" << c.height;
 
     qb::UISystem::SetScreenSize({1536, 2048});
     EXPECT_EQ(DeviceInfo::DeviceType(), ScreenType::Tablet);

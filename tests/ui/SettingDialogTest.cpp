@@ -43,7 +43,9 @@ protected:
     }
 
     SettingDialog* Open() { return OpenFromMenu<SettingDialog>(MainMenuUI::SettingButtonPath, Screen); }
-    static std::string TogglePath(std::string_view row) { return PopupPath(Screen, "Panel/" + std::string(row) + "/Toggle"); }
+    static std::string TogglePath(std::string_view row) {
+        return PopupPath(Screen, "Panel/" + std::string(row) + "/Toggle");
+    }
     bool MusicPlaying() const {
         PooledAudioSource* music = sound->musicAudio();
         return music && music->audioSource() && music->audioSource()->IsPlaying();

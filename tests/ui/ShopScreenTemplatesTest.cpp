@@ -44,11 +44,12 @@ TEST_F(ShopScreenTemplatesTest, EachShopOpensOnThePopupLayerWithEveryPartInsideI
         eUIID id;
         UIParameters parameters;
     };
-    const Screen screens[] = {{eUIID::UpgradePlayerDialog, {}},
-                              {eUIID::SkillDialog, {}},
-                              {eUIID::SkinDialog, {false}},
-                              {eUIID::SkinDialog, {true}},
-                              {eUIID::SpendCurrencyDialog, {300, std::function<void()>([] {}), 5, std::function<void()>([] {})}}};
+    const Screen screens[] = {
+        {eUIID::UpgradePlayerDialog, {}},
+        {eUIID::SkillDialog, {}},
+        {eUIID::SkinDialog, {false}},
+        {eUIID::SkinDialog, {true}},
+        {eUIID::SpendCurrencyDialog, {300, std::function<void()>([] {}), 5, std::function<void()>([] {})}}};
     CanvasManager::UICanvas()->gameObject().AddComponent<qb::CanvasScaler>();
     for (qb::Vector2 size : {qb::Vector2(1080, 1920), qb::Vector2(540, 960)}) {
         qb::UISystem::SetScreenSize(size);

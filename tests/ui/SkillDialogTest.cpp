@@ -42,7 +42,9 @@ protected:
         ASSERT_TRUE(ui.Click(At("Panel/ButtonUpgrade")));
         ASSERT_NE(WaitForConfirmation(), nullptr);
     }
-    std::string Price(const char* button) const { return ui.TextOf(PopupPath(Confirmation, std::string("Panel/") + button + "/Price")); }
+    std::string Price(const char* button) const {
+        return ui.TextOf(PopupPath(Confirmation, std::string("Panel/") + button + "/Price"));
+    }
 };
 
 TEST_F(SkillDialogTest, ButtonsFollowTheOwnedLevelTheNextEntryAndTheSelection) {
@@ -57,10 +59,8 @@ TEST_F(SkillDialogTest, ButtonsFollowTheOwnedLevelTheNextEntryAndTheSelection) {
         bool selectEnabled;
     };
     const Case cases[] = {
-        {0, false, "Unlock", true, "Select", false},
-        {1, false, "Upgrade", true, "Select", true},
-        {1, true, "Upgrade", true, "Selected", false},
-        {top, true, "MAX", false, "Selected", false},
+        {0, false, "Unlock", true, "Select", false},   {1, false, "Upgrade", true, "Select", true},
+        {1, true, "Upgrade", true, "Selected", false}, {top, true, "MAX", false, "Selected", false},
         {top, false, "MAX", false, "Select", true},
     };
     for (const Case& c : cases) {
@@ -76,7 +76,8 @@ TEST_F(SkillDialogTest, ButtonsFollowTheOwnedLevelTheNextEntryAndTheSelection) {
         EXPECT_EQ(SelectLabel(), c.select);
         EXPECT_EQ(ui.IsInteractable(At("Panel/ButtonSelect")), c.selectEnabled);
         SkillItem* page = dialog->SkillList().front().Get();
-        EXPECT_EQ(page->CurrentSkillInfo().level, std::max(c.level, 1)) << "the owned level's entry, level 1 while locked";
+        EXPECT_EQ(page->CurrentSkillInfo().level, std::max(c.level, 1))
+            << "the owned level's entry, level 1 while locked";
         EXPECT_EQ(page->skillIcon->Grayscale(), c.level == 0) << "grey while locked";
         EXPECT_EQ(page->levelText->GetText(), "Level " + std::to_string(std::max(c.level, 1)));
         dialog->OnClickButtonUpgrade();
@@ -153,9 +154,7 @@ TEST_F(SkillDialogTest, TheConfirmationOffersOnlyThePricesAboveZero) {
     SkillDialog* dialog = Open();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->SkillList().size(), 3u);
-    const struct {
-        bool coin, diamond;
-    } expected[] = {{false, true}, {true, false}, {false, false}};
+    const struct { bool coin, diamond; } expected[] = {{false, true}, {true, false}, {false, false}};
     for (int page = 0; page < 3; ++page) {
         SCOPED_TRACE(page);
         if (page > 0) {

@@ -106,20 +106,16 @@ TEST_F(SkinDialogTest, ForSaleFollowsOwnershipAndBothPricesAndTheConfirmationOff
         const char* coinText;
     };
     const Case cases[] = {
-        {"150", 0, false, true, true, false, "150"},
-        {"abc", 0, false, false, false, false, ""},
-        {"abc", 5, false, true, false, true, "0"},
-        {"0", 0, false, false, false, false, ""},
-        {" 7 ", 0, false, true, true, false, "7"},
-        {"-5", 0, false, false, false, false, ""},
-        {"-5", 5, false, true, false, true, "-5"},
-        {"150", 5, false, true, true, true, "150"},
-        {"150", 5, true, false, false, false, ""},
-        {"0", 5, false, true, false, true, "0"},
+        {"150", 0, false, true, true, false, "150"}, {"abc", 0, false, false, false, false, ""},
+        {"abc", 5, false, true, false, true, "0"},   {"0", 0, false, false, false, false, ""},
+        {" 7 ", 0, false, true, true, false, "7"},   {"-5", 0, false, false, false, false, ""},
+        {"-5", 5, false, true, false, true, "-5"},   {"150", 5, false, true, true, true, "150"},
+        {"150", 5, true, false, false, false, ""},   {"0", 5, false, true, false, true, "0"},
     };
     std::string records = SkinRecord(1, "Skin_Pinky", "Default", 0);
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        records += "," + SkinRecord(static_cast<int>(i) + 2, "Skin_Minty", cases[i].unlockRequire, cases[i].diamondCost);
+        records +=
+            "," + SkinRecord(static_cast<int>(i) + 2, "Skin_Minty", cases[i].unlockRequire, cases[i].diamondCost);
     UseTables({{"SkinConfig", R"({"primaryKeyName": "id", "records": [)" + records + "]}"}});
     for (std::size_t i = 0; i < std::size(cases); ++i)
         if (cases[i].owned) save->UnlockSkin(*DataTableManager::I()->SkinConfig().GetRecord(static_cast<int>(i) + 2));
@@ -132,7 +128,8 @@ TEST_F(SkinDialogTest, ForSaleFollowsOwnershipAndBothPricesAndTheConfirmationOff
     ASSERT_EQ(dialog->SkinList().size(), std::size(cases) + 1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
-        SCOPED_TRACE(std::string("'") + c.unlockRequire + "' " + std::to_string(c.diamondCost) + (c.owned ? " owned" : ""));
+        SCOPED_TRACE(std::string("'") + c.unlockRequire + "' " + std::to_string(c.diamondCost) +
+                     (c.owned ? " owned" : ""));
         GoTo(*dialog, static_cast<int>(i) + 1);
         EXPECT_EQ(ui.IsActive(At("Panel/Skins/ButtonBuy")), c.forSale);
         EXPECT_EQ(SkinDialog::IsForSale(dialog->SkinList()[i + 1]->CurrentSkin()), c.forSale);
@@ -174,7 +171,8 @@ TEST_F(SkinDialogTest, BuyingEquipsClosesTheShopAndReloadsThePreview) {
     EXPECT_EQ(save->Coin(), 0);
     EXPECT_FALSE(IsOpen(Screen)) << "buying closes the shop";
     ASSERT_TRUE(StepUntil([&] { return menu->object3D->ShownObject() != nullptr; }, 3));
-    EXPECT_NE(menu->object3D->ShownObject()->Name().find(minty.prefabName), std::string::npos) << "the preview shows the new skin";
+    EXPECT_NE(menu->object3D->ShownObject()->Name().find(minty.prefabName), std::string::npos)
+        << "the preview shows the new skin";
 }
 
 TEST_F(SkinDialogTest, SelectingEquipsAnOwnedSkinAndClosesTheShop) {

@@ -88,9 +88,9 @@ protected:
             std::optional<Coverage> seen = Look(preview, look.prefabName);
             ASSERT_TRUE(seen) << "the preview drew nothing";
             ASSERT_GE(seen->top, 0) << "the figure is in the picture";
-            EXPECT_FALSE(seen->TouchesAnEdge()) << "cut at the panel's edge: rows " << seen->top << "-" << seen->bottom
-                                                << ", columns " << seen->left << "-" << seen->right << " of "
-                                                << seen->width << " x " << seen->height;
+            EXPECT_FALSE(seen->TouchesAnEdge())
+                << "cut at the panel's edge: rows " << seen->top << "-" << seen->bottom << ", columns " << seen->left
+                << "-" << seen->right << " of " << seen->width << " x " << seen->height;
             EXPECT_GT(seen->bottom - seen->top, seen->height / 2) << "the figure fills a good part of its panel";
             // It stands in the middle, not off to a side.
             EXPECT_NEAR((seen->left + seen->right) / 2.0, seen->width / 2.0, seen->width * 0.1);

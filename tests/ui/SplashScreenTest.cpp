@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/AddressablesManager.h"
-#include "core/SoundManager.h"
 #include "core/ObjectPool.h"
+#include "core/SoundManager.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/assets/FolderRemoteSource.h"
 #include "platform/storage/Files.h"
@@ -42,8 +42,8 @@ TEST_F(SplashScreenTest, TheTargetAddsTheKeysDealtWithToTheStartUpsOwnShare) {
         float target;
     };
     const Case cases[] = {
-        {0.0f, 0, 30, 0.0f},  {0.25f, 15, 30, 0.6f}, {0.4f, 30, 30, 1.1f},
-        {0.4f, 0, 0, 0.4f},   // no catalogue yet: the total counts as 1
+        {0.0f, 0, 30, 0.0f},  {0.25f, 15, 30, 0.6f},
+        {0.4f, 30, 30, 1.1f}, {0.4f, 0, 0, 0.4f},    // no catalogue yet: the total counts as 1
         {0.4f, 45, 30, 1.1f}, {0.4f, -3, 30, 0.4f},  // counters outside 0..total are clamped
     };
     for (const Case& c : cases)
@@ -67,8 +67,8 @@ TEST_F(SplashScreenTest, TheDotsCycleEveryThreeRealSecondsPaddedWithBlanks) {
         double t;
         const char* text;
     };
-    const Case cases[] = {{0.0, "Loading.  "}, {0.5, "Loading.  "}, {1.5, "Loading.. "}, {2.5, "Loading..."}, {3.2, "Loading.  "},
-                          {8.5, "Loading..."}};
+    const Case cases[] = {{0.0, "Loading.  "}, {0.5, "Loading.  "}, {1.5, "Loading.. "},
+                          {2.5, "Loading..."}, {3.2, "Loading.  "}, {8.5, "Loading..."}};
     for (const Case& c : cases) EXPECT_EQ(SplashScreen::LoadingText(c.t), c.text) << c.t;
 
     SplashScreen& splash = MenuScreenTemplates::CreateSplashScreen();
@@ -98,7 +98,8 @@ TEST_F(SplashScreenTest, TheBarFollowsTheAssetPassAndThePlayerCannotDragIt) {
     qb::test::TempFolder content, remote;
     ASSERT_TRUE(qb::files::WriteAllAtomic(content.Path() / "catalogue.json",
                                           R"({"entries": [{"key": "A", "kind": "text", "file": "a.txt"},
-                                                          {"key": "B", "kind": "text", "file": "b.txt"}]})").Ok());
+                                                          {"key": "B", "kind": "text", "file": "b.txt"}]})")
+                    .Ok());
     ASSERT_TRUE(qb::files::WriteAllAtomic(remote.Path() / "a.txt", "a").Ok());
     ASSERT_TRUE(qb::files::WriteAllAtomic(remote.Path() / "b.txt", "b").Ok());
     AddressablesManager* assets = AddressablesManager::I();
@@ -141,7 +142,8 @@ TEST_F(SplashScreenTest, TheIntroFlashHidesItselfThroughItsAnimationEvent) {
 
 TEST_F(SplashScreenTest, AnimationEventRunsTheTwoFunctionsItsClipsName) {
     auto controller = qb::AnimatorController::Parse(R"({"states": [{"name": "Go", "length": 0.5, "events": [
-        {"time": 0.1, "function": "PlaySound"}, {"time": 0.4, "function": "DisableObject"}]}]})", "test");
+        {"time": 0.1, "function": "PlaySound"}, {"time": 0.4, "function": "DisableObject"}]}]})",
+                                                    "test");
     ASSERT_TRUE(controller) << controller.ErrorMessage();
     qb::GameObject& holder = qb::GameObject::Create("Holder");
     qb::Animator& animator = holder.AddComponent<qb::Animator>();

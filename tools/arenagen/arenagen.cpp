@@ -165,8 +165,8 @@ Arena Hexfield() {
     arena.water = {0.12, 0.42, 0.78};
     const double radius = 2.0;
     std::vector<int> cells;
-    AddHexCluster(arena, 3, radius,
-                  {{1.0, 0.82, 0.36}, {0.98, 0.56, 0.42}, {0.36, 0.78, 0.72}, {0.62, 0.58, 0.9}}, cells);
+    AddHexCluster(arena, 3, radius, {{1.0, 0.82, 0.36}, {0.98, 0.56, 0.42}, {0.36, 0.78, 0.72}, {0.62, 0.58, 0.9}},
+                  cells);
     // Spawn points: the centre and the twelve cells of ring 2.
     for (int i : cells) {
         const Part& p = arena.parts[static_cast<std::size_t>(i)];
@@ -207,7 +207,8 @@ Arena Ring() {
         part.colour = k % 2 == 0 ? Colour{0.42, 0.74, 0.9} : Colour{0.54, 0.84, 0.86};
         ring.push_back(AddPart(arena, part));
     }
-    for (int k = 0; k < 18; ++k) Link(arena, ring[static_cast<std::size_t>(k)], ring[static_cast<std::size_t>((k + 1) % 18)]);
+    for (int k = 0; k < 18; ++k)
+        Link(arena, ring[static_cast<std::size_t>(k)], ring[static_cast<std::size_t>((k + 1) % 18)]);
 
     // Bridges at yaw 0, 120 and 240, each from the flat outer edge of a hub hexagon to a sector's inner chord.
     const double hubEdge = std::sqrt(3.0) * hexRadius + std::sqrt(3.0) / 2 * hexRadius;
@@ -221,7 +222,8 @@ Arena Ring() {
         for (int i : hub) {
             const Part& p = arena.parts[static_cast<std::size_t>(i)];
             double d = std::hypot(p.x, p.z);
-            if (d > 0.01 && std::abs(p.x / d - std::sin(a)) < 1e-6 && std::abs(p.z / d - std::cos(a)) < 1e-6) hubCell = i;
+            if (d > 0.01 && std::abs(p.x / d - std::sin(a)) < 1e-6 && std::abs(p.z / d - std::cos(a)) < 1e-6)
+                hubCell = i;
         }
         int previous = hubCell;
         for (int s = 0; s < 2; ++s) {
@@ -294,8 +296,8 @@ Arena Cross() {
         }
 
     struct Arm {
-        double dx, dz;     // direction
-        int centreTile;     // the centre island's tile it leaves from
+        double dx, dz;   // direction
+        int centreTile;  // the centre island's tile it leaves from
         Colour colour;
     };
     const Arm arms[4] = {{1, 0, centre[1][2], {0.5, 0.8, 0.42}},
@@ -321,8 +323,8 @@ Arena Cross() {
             for (int across = 0; across < 2; ++across) {
                 double d = 3.5 * tile + tile * (along + 0.5);
                 double side = (across - 0.5) * tile;
-                cells[along][across] = square(arm.dx * d + (alongX ? 0 : side), arm.dz * d + (alongX ? side : 0), tile, tile,
-                                              arm.colour);
+                cells[along][across] =
+                    square(arm.dx * d + (alongX ? 0 : side), arm.dz * d + (alongX ? side : 0), tile, tile, arm.colour);
                 islands[a].push_back(cells[along][across]);
             }
         Link(arena, cells[0][0], cells[0][1]);
@@ -439,7 +441,8 @@ std::string Write(const Json& j) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         out << (firstMember ? "" : ",\n") << "  " << Json(it.key()).dump() << ": ";
         firstMember = false;
-        if (it.value().is_array() && (it.key() == "parts" || it.key() == "spawnPoints" || it.key() == "breakPatterns")) {
+        if (it.value().is_array() &&
+            (it.key() == "parts" || it.key() == "spawnPoints" || it.key() == "breakPatterns")) {
             out << "[\n";
             for (std::size_t i = 0; i < it.value().size(); ++i)
                 out << "    " << it.value()[i].dump() << (i + 1 < it.value().size() ? ",\n" : "\n");

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <stb_image_write.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -37,7 +37,9 @@ struct Rgb {
     float r, g, b;
 };
 
-Rgb Shade(Rgb c, float f) { return {std::clamp(c.r * f, 0.f, 1.f), std::clamp(c.g * f, 0.f, 1.f), std::clamp(c.b * f, 0.f, 1.f)}; }
+Rgb Shade(Rgb c, float f) {
+    return {std::clamp(c.r * f, 0.f, 1.f), std::clamp(c.g * f, 0.f, 1.f), std::clamp(c.b * f, 0.f, 1.f)};
+}
 
 struct Point {
     double x, y;
@@ -113,7 +115,8 @@ std::vector<Point> RegularPolygon(Point c, double r, int sides, double startDegr
 class Icon {
 public:
     explicit Icon(int width = kIcon, int height = kIcon)
-        : width_(width), height_(height),
+        : width_(width),
+          height_(height),
           rgba_(static_cast<std::size_t>(width * kSuper) * static_cast<std::size_t>(height * kSuper) * 4, 0.f) {}
 
     int Width() const { return width_; }
@@ -302,12 +305,14 @@ Icon DrawSkill(const std::string& id) {
     icon.Fill(Circle(32, 32, 28), style.disc);
     Shape glyph = style.glyph();
     // A dark halo under the glyph keeps it legible at small sizes.
-    icon.Fill([&](double x, double y) {
-        for (double dx : {-1.2, 0.0, 1.2})
-            for (double dy : {-1.2, 0.0, 1.2})
-                if (glyph(x + dx, y + dy)) return true;
-        return false;
-    }, Shade(style.disc, 0.35f));
+    icon.Fill(
+        [&](double x, double y) {
+            for (double dx : {-1.2, 0.0, 1.2})
+                for (double dy : {-1.2, 0.0, 1.2})
+                    if (glyph(x + dx, y + dy)) return true;
+            return false;
+        },
+        Shade(style.disc, 0.35f));
     icon.Fill(glyph, kWhite);
     return icon;
 }
@@ -334,7 +339,9 @@ Icon DrawStar(bool lit) {
     Rgb edge = lit ? Rgb{0.72f, 0.45f, 0.05f} : Rgb{0.46f, 0.51f, 0.64f};
     icon.Fill(Polygon(star), edge);
     icon.Fill(Polygon(Scaled(star, c, 0.84)), fill);
-    if (lit) icon.Fill(Polygon(Scaled(StarPoints({c.x - 6, c.y - 8}, 62, 26), {c.x - 6, c.y - 8}, 0.34)), {1.0f, 0.95f, 0.65f});
+    if (lit)
+        icon.Fill(Polygon(Scaled(StarPoints({c.x - 6, c.y - 8}, 62, 26), {c.x - 6, c.y - 8}, 0.34)),
+                  {1.0f, 0.95f, 0.65f});
     return icon;
 }
 
@@ -344,8 +351,9 @@ Icon DrawSwitch(bool on) {
     const double r = kSwitchH / 2.0;
     auto pill = [&](double inset) {
         double rr = r - inset;
-        return Union({Circle(r, r, rr), Circle(kSwitchW - r, r, rr),
-                      Polygon({{r, inset}, {kSwitchW - r, inset}, {kSwitchW - r, kSwitchH - inset}, {r, kSwitchH - inset}})});
+        return Union(
+            {Circle(r, r, rr), Circle(kSwitchW - r, r, rr),
+             Polygon({{r, inset}, {kSwitchW - r, inset}, {kSwitchW - r, kSwitchH - inset}, {r, kSwitchH - inset}})});
     };
     Rgb track = on ? Rgb{0.22f, 0.76f, 0.40f} : Rgb{0.30f, 0.33f, 0.44f};
     icon.Fill(pill(0), Shade(track, 0.7f));
@@ -388,9 +396,10 @@ Icon DrawDiamond() {
 // The free-advert mark: a rounded screen with a play triangle.
 Icon DrawVideo() {
     Icon icon(kCoin, kCoin);
-    icon.Fill(Union({Circle(20, 24, 12), Circle(76, 24, 12), Circle(20, 72, 12), Circle(76, 72, 12),
-                     Polygon({{8, 24}, {88, 24}, {88, 72}, {8, 72}}), Polygon({{20, 12}, {76, 12}, {76, 84}, {20, 84}})}),
-              {0.55f, 0.20f, 0.62f});
+    icon.Fill(
+        Union({Circle(20, 24, 12), Circle(76, 24, 12), Circle(20, 72, 12), Circle(76, 72, 12),
+               Polygon({{8, 24}, {88, 24}, {88, 72}, {8, 72}}), Polygon({{20, 12}, {76, 12}, {76, 84}, {20, 84}})}),
+        {0.55f, 0.20f, 0.62f});
     icon.Fill(Polygon({{14, 22}, {82, 22}, {82, 74}, {14, 74}}), {0.84f, 0.40f, 0.90f});
     icon.Fill(Polygon({{38, 30}, {66, 48}, {38, 66}}), kWhite);
     return icon;
@@ -432,10 +441,12 @@ Icon DrawSkin(const std::string& prefab, Rgb body, Rgb accent) {
     icon.Fill(column(52, 108, 46, 138), body);
     icon.Fill(column(56, 66, 54, 130), Shade(body, 1.12f));  // the lit side
     for (double ex : {70.0, 90.0}) {
-        icon.Fill([ex](double x, double y) {
-            double u = (x - ex) / 6.5, v = (y - 74) / 9;
-            return u * u + v * v <= 1;
-        }, kInk);
+        icon.Fill(
+            [ex](double x, double y) {
+                double u = (x - ex) / 6.5, v = (y - 74) / 9;
+                return u * u + v * v <= 1;
+            },
+            kInk);
         icon.Fill(Circle(ex + 2, 70, 2.2), kWhite);
     }
     if (prefab == "Skin_Royal") {
@@ -481,7 +492,10 @@ bool WriteAtlas(const std::vector<Named>& icons, const std::filesystem::path& fo
     for (std::size_t i = 0; i < icons.size(); ++i) {
         const Icon& icon = icons[i].icon;
         icon.Blit(pixels, width, places[i].x, places[i].y);
-        sprites.push_back({{"name", icons[i].name}, {"x", places[i].x}, {"y", places[i].y}, {"width", icon.Width()},
+        sprites.push_back({{"name", icons[i].name},
+                           {"x", places[i].x},
+                           {"y", places[i].y},
+                           {"width", icon.Width()},
                            {"height", icon.Height()}});
     }
     std::filesystem::path png = folder / (stem + ".png");

@@ -175,7 +175,8 @@ Buffer FinalBattle() {
 Buffer Victory() {
     Buffer b = Silence(1.8);
     const double notes[] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i) Tone(b, i * 0.14, i == 3 ? 1.2 : 0.3, Midi(notes[i]), Midi(notes[i]), 0.8, 0.005, i == 3 ? 2.0 : 6.0, 4);
+    for (int i = 0; i < 4; ++i)
+        Tone(b, i * 0.14, i == 3 ? 1.2 : 0.3, Midi(notes[i]), Midi(notes[i]), 0.8, 0.005, i == 3 ? 2.0 : 6.0, 4);
     for (double note : {60.0, 64.0, 67.0}) Tone(b, 0.42, 1.3, Midi(note), Midi(note), 0.35, 0.02, 1.8, 3);
     Normalize(b, 0.85f);
     return b;
@@ -230,16 +231,20 @@ Buffer MainMusic() {
         double t0 = bar * 4 * beat;
         int c = bar % 4;
         double root = roots[c];
-        for (int k = 0; k < 4; ++k) Tone(b, t0 + k * beat, beat * 0.95, Midi(root - 12), Midi(root - 12), 0.55, 0.01, 3.0, 2);
+        for (int k = 0; k < 4; ++k)
+            Tone(b, t0 + k * beat, beat * 0.95, Midi(root - 12), Midi(root - 12), 0.55, 0.01, 3.0, 2);
         for (int k = 0; k < 3; ++k)
             Tone(b, t0, 4 * beat * 0.98, Midi(root + 12 + chordTones[c][k]), Midi(root + 12 + chordTones[c][k]), 0.12,
                  0.08, 0.5, 3);
-        for (int k = 0; k < 4; ++k) Tone(b, t0 + k * beat, beat * 0.9, Midi(melody[bar][k]), Midi(melody[bar][k]), 0.3, 0.01, 3.5, 4);
+        for (int k = 0; k < 4; ++k)
+            Tone(b, t0 + k * beat, beat * 0.9, Midi(melody[bar][k]), Midi(melody[bar][k]), 0.3, 0.01, 3.5, 4);
         for (int k = 0; k < 4; ++k) {
             double at = t0 + k * beat;
-            if (k % 2 == 0) Tone(b, at, 0.2, 110, 45, 0.6, 0.002, 20, 1);  // kick
-            else Burst(b, at, 0.15, 0.35, 0.6, 25, n);                    // snare
-            Burst(b, at + beat / 2, 0.04, 0.12, 0.9, 90, n);              // hat
+            if (k % 2 == 0)
+                Tone(b, at, 0.2, 110, 45, 0.6, 0.002, 20, 1);  // kick
+            else
+                Burst(b, at, 0.15, 0.35, 0.6, 25, n);         // snare
+            Burst(b, at + beat / 2, 0.04, 0.12, 0.9, 90, n);  // hat
         }
     }
     Normalize(b, 0.6f);
@@ -306,8 +311,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help" || a == "-h") {
-            std::puts("usage: soundgen --out <folder>   write every sound clip as <key>.wav (16-bit mono)\n"
-                      "       soundgen --list           print the sound keys");
+            std::puts(
+                "usage: soundgen --out <folder>   write every sound clip as <key>.wav (16-bit mono)\n"
+                "       soundgen --list           print the sound keys");
             return 0;
         }
         if (a == "--list") {

@@ -40,7 +40,8 @@ ImportableTable MakeTable(std::string key, std::string primaryKeyName) {
                 return comparer.Compare(records[a], records[b]) < 0;
             });
         } catch (const std::exception& e) {
-            return qb::Error{qb::Format("{0}: the rows cannot be ordered by '{1}': {2}", key, primaryKeyName, e.what())};
+            return qb::Error{
+                qb::Format("{0}: the rows cannot be ordered by '{1}': {2}", key, primaryKeyName, e.what())};
         }
         return order;
     };
@@ -54,7 +55,8 @@ ImportableTable MakeTable(std::string key, std::string primaryKeyName) {
 }
 
 bool Blank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 std::string Trimmed(std::string_view text) {
@@ -105,7 +107,8 @@ CellValue ListOfNumbers(const std::string& cell, ParseKind element, std::size_t 
     if (Blank(cell)) return out;
     std::vector<std::string> parts = CommaParts(cell);
     if (maxParts != 0 && parts.size() > maxParts)
-        out.errors.push_back(qb::Format("'{0}' has {1} components, at most {2} are read", cell, parts.size(), maxParts));
+        out.errors.push_back(
+            qb::Format("'{0}' has {1} components, at most {2} are read", cell, parts.size(), maxParts));
     for (std::size_t i = 0; i < parts.size(); ++i) {
         bool error = false;
         if (element == ParseKind::Int) {
@@ -148,8 +151,9 @@ CellValue ReadCell(const ImportField& field, const std::string& cell) {
             ParsedValue value = Utilities::Parse(cell, field.type, error);
             if (error || !std::holds_alternative<EnumValue>(value)) {
                 std::string members = MemberList(field.type);
-                return {{}, {members.empty() ? qb::Format("'{0}' is not a value of {1}", cell, field.type.name)
-                                             : qb::Format("'{0}' is not one of {1}", cell, members)}};
+                return {{},
+                        {members.empty() ? qb::Format("'{0}' is not a value of {1}", cell, field.type.name)
+                                         : qb::Format("'{0}' is not one of {1}", cell, members)}};
             }
             return {std::get<EnumValue>(value).value, {}};
         }
@@ -168,7 +172,8 @@ CellValue ReadCell(const ImportField& field, const std::string& cell) {
             if (!parts.errors.empty()) return parts;
             Json vector = Json::object();
             const char* names[] = {"x", "y", "z"};
-            for (std::size_t i = 0; i < size; ++i) vector[names[i]] = i < parts.value.size() ? parts.value[i] : Json(0.0);
+            for (std::size_t i = 0; i < size; ++i)
+                vector[names[i]] = i < parts.value.size() ? parts.value[i] : Json(0.0);
             return {vector, {}};
         }
         case ParseKind::Other: break;
@@ -274,7 +279,8 @@ qb::Result<std::string> CellText(const ImportField& field, const Json& value) {
                     if (element.find_first_of(",\"") != std::string::npos || (value.size() == 1 && element.empty()))
                         return qb::Error{qb::Format("'{0}' holds an element a sheet cell cannot carry", field.name)};
                 } else {
-                    auto n = number(value[i], field.type.kind == ParseKind::IntArray ? ParseKind::Int : ParseKind::Float);
+                    auto n =
+                        number(value[i], field.type.kind == ParseKind::IntArray ? ParseKind::Int : ParseKind::Float);
                     if (!n) return wrong("a list of numbers");
                     element = *n;
                 }
@@ -340,8 +346,8 @@ ImportResult ImportSheet(const ImportableTable& table, std::string_view csv) {
     if (std::vector<std::string> unsupported = table.UnsupportedFields(); !unsupported.empty()) {
         std::string names;
         for (const std::string& name : unsupported) Append(names, ", ", name);
-        result.problems.push_back(
-            qb::Format("{0} cannot be imported: its fields {1} hold records, which a sheet cell cannot", table.key, names));
+        result.problems.push_back(qb::Format(
+            "{0} cannot be imported: its fields {1} hold records, which a sheet cell cannot", table.key, names));
         return result;
     }
     std::vector<SheetRow> rows = ReadSheetRows(csv);
@@ -356,8 +362,8 @@ ImportResult ImportSheet(const ImportableTable& table, std::string_view csv) {
     const std::vector<std::string>& header = rows.front().cells;
     for (std::size_t i = 0; i < header.size(); ++i)
         if (!Blank(header[i]) && std::find(columns.begin(), columns.end(), static_cast<int>(i)) == columns.end())
-            result.notes.push_back(qb::Format("column {0} '{1}' fills no field of {2}; left out", ColumnName(static_cast<int>(i)),
-                                              Trimmed(header[i]), table.key));
+            result.notes.push_back(qb::Format("column {0} '{1}' fills no field of {2}; left out",
+                                              ColumnName(static_cast<int>(i)), Trimmed(header[i]), table.key));
 
     std::vector<Json> records;
     std::vector<int> recordRows;
@@ -413,7 +419,8 @@ ImportResult ImportSheet(const ImportableTable& table, std::string_view csv) {
         return result;
     }
     if (loaded.Value() != records.size()) {
-        result.problems.push_back(qb::Format("the game's loader reads {0} of the {1} records", loaded.Value(), records.size()));
+        result.problems.push_back(
+            qb::Format("the game's loader reads {0} of the {1} records", loaded.Value(), records.size()));
         return result;
     }
     result.table = std::move(tableJson);
@@ -442,7 +449,8 @@ std::vector<int> SheetLayout(const ImportableTable& table) {
 
 qb::Result<std::string> WriteSheet(const ImportableTable& table, const Json& tableJson) {
     const Json* records = tableJson.is_object() && tableJson.contains("records") ? &tableJson["records"] : nullptr;
-    if (!records || !records->is_array()) return qb::Error{qb::Format("{0}: the table has no list of records", table.key)};
+    if (!records || !records->is_array())
+        return qb::Error{qb::Format("{0}: the table has no list of records", table.key)};
     std::vector<int> columns = SheetLayout(table);
     int width = columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end()) + 1;
 
@@ -488,7 +496,8 @@ std::string TableFileText(const Json& table) {
         }
         if (value.is_object()) {
             std::string members;
-            for (const auto& [name, member] : value.items()) Append(members, ", ", Member(name, JsonFields::Dump(member)));
+            for (const auto& [name, member] : value.items())
+                Append(members, ", ", Member(name, JsonFields::Dump(member)));
             return "{" + members + "}";
         }
         return JsonFields::Dump(value);

@@ -56,8 +56,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& arguments,
         }
     }
     if (options.help) return options;
-    if (options.table.empty()) error = "no table named";
-    else if (options.csvFile.has_value() == options.sheet.has_value()) error = "give either --csv or --sheet";
+    if (options.table.empty())
+        error = "no table named";
+    else if (options.csvFile.has_value() == options.sheet.has_value())
+        error = "give either --csv or --sheet";
     if (!error.empty()) return std::nullopt;
     return options;
 }
@@ -91,7 +93,9 @@ std::string TableNames() {
 std::string HelpText() {
     return "usage: tableimport TABLE (--csv FILE | --sheet FILE_ID SHEET_ID) [--content DIR]\n"
            "Writes one keyed table of the content folder from a spreadsheet sheet exported as CSV.\n"
-           "  TABLE          the table's catalogue key: " + TableNames() + "\n"
+           "  TABLE          the table's catalogue key: " +
+           TableNames() +
+           "\n"
            "  --csv FILE     read the sheet from a CSV file\n"
            "  --sheet FILE_ID SHEET_ID\n"
            "                 download it: the parts of the sheet's address .../d/FILE_ID/edit#gid=SHEET_ID\n"
@@ -131,8 +135,8 @@ int RunTableImport(const std::vector<std::string>& arguments, std::ostream& out,
     std::optional<std::filesystem::path> target;
     if (entry && entry->kind == qb::AssetKind::Json) target = qb::ContentFolder::Resolve(content, entry->file);
     if (!target) {
-        err << "tableimport: the catalogue of " << content.string() << " has no JSON file for " << table->key
-            << "; " << untouched << "\n";
+        err << "tableimport: the catalogue of " << content.string() << " has no JSON file for " << table->key << "; "
+            << untouched << "\n";
         return 1;
     }
 

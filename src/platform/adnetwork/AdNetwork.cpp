@@ -377,8 +377,8 @@ struct AdNetworkState {
         if (!usePanel) return view;
         if (show) {
             const AdShowRecord& record = shows[show->record];
-            view.panel = record.unit == AdUnit::RewardedVideo ? AdScreens::Panel::Rewarded
-                                                               : AdScreens::Panel::Interstitial;
+            view.panel =
+                record.unit == AdUnit::RewardedVideo ? AdScreens::Panel::Rewarded : AdScreens::Panel::Interstitial;
             view.secondsLeft = show->secondsLeft;
             view.finished = show->finished;
             view.rewarded = record.rewarded;

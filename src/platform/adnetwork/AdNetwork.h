@@ -123,16 +123,16 @@ struct AdNetworkSettings {
         float rewardAfterClose = 0;
         float failed = 0;
     };
-    float fillRate = 1;             // "fillRate": chance from 0 to 1 that a load fills
-    float initSeconds = 0.5f;       // "initSeconds": from the first Init to InitializationCompleted
-    float loadSecondsMin = 0.5f;    // "loadSeconds": [min, max], a load's latency, drawn evenly
+    float fillRate = 1;           // "fillRate": chance from 0 to 1 that a load fills
+    float initSeconds = 0.5f;     // "initSeconds": from the first Init to InitializationCompleted
+    float loadSecondsMin = 0.5f;  // "loadSeconds": [min, max], a load's latency, drawn evenly
     float loadSecondsMax = 2.0f;
-    float rewardedSeconds = 10;     // "rewardedSeconds": a rewarded video's length
-    float interstitialSeconds = 5;  // "interstitialSeconds": an interstitial's length
+    float rewardedSeconds = 10;            // "rewardedSeconds": a rewarded video's length
+    float interstitialSeconds = 5;         // "interstitialSeconds": an interstitial's length
     float rewardAfterCloseSeconds = 0.5f;  // "rewardAfterCloseSeconds": how late a reward after the close comes
-    AdPlacement placement;          // "rewardAmount", "rewardName": what each rewarded video pays
-    Weights rewarded;               // "rewardedOutcomes": {"watched", "closedBeforeReward", "rewardAfterClose", "failed"}
-    Weights interstitial;           // "interstitialOutcomes": {"watched", "failed"} (the other two count as watched)
+    AdPlacement placement;                 // "rewardAmount", "rewardName": what each rewarded video pays
+    Weights rewarded;      // "rewardedOutcomes": {"watched", "closedBeforeReward", "rewardAfterClose", "failed"}
+    Weights interstitial;  // "interstitialOutcomes": {"watched", "failed"} (the other two count as watched)
 
     static constexpr const char* kResourceName = "AdNetwork.json";
     // The shipped settings; an absent or unreadable file is one log line and the defaults, a member that is of
@@ -146,10 +146,10 @@ struct AdNetworkSettings {
 struct AdShowRecord {
     AdUnit unit = AdUnit::RewardedVideo;
     AdShowOutcome outcome = AdShowOutcome::Watched;
-    double startedAt = 0;        // Time::UnscaledTime at the show call
+    double startedAt = 0;  // Time::UnscaledTime at the show call
     bool closed = false;
-    bool closedEarly = false;    // by CloseShow before the end
-    bool rewarded = false;       // RewardedRewarded was queued
+    bool closedEarly = false;  // by CloseShow before the end
+    bool rewarded = false;     // RewardedRewarded was queued
     int rewardAmount = 0;
 };
 
@@ -219,7 +219,7 @@ public:
     static bool IsManualLoadRewardedVideo();
     static int LoadRequests(AdUnit unit);  // load calls that started or were held (not those doing nothing)
     static const std::vector<AdShowRecord>& Shows();
-    static bool IsShowing();               // a full-screen advert is on screen
+    static bool IsShowing();  // a full-screen advert is on screen
     // Real seconds left of the advert on screen (0 when none).
     static float ShowSecondsLeft();
     static AdBannerState Banner();

@@ -80,9 +80,10 @@ AdNetworkSettings AdNetworkSettings::Parse(std::string_view text, std::string_vi
         const double low = pair ? (*it)[0].get<double>() : -1;
         const double high = pair ? (*it)[1].get<double>() : -1;
         if (!pair || !std::isfinite(low) || !std::isfinite(high) || low < 0 || high < low || high > 3600) {
-            Log::Error("Ad network settings ({0}): \"loadSeconds\" must be [min, max] with 0 <= min <= max <= 3600; "
-                       "its default is kept",
-                       source);
+            Log::Error(
+                "Ad network settings ({0}): \"loadSeconds\" must be [min, max] with 0 <= min <= max <= 3600; "
+                "its default is kept",
+                source);
         } else {
             settings.loadSecondsMin = static_cast<float>(low);
             settings.loadSecondsMax = static_cast<float>(high);

@@ -22,11 +22,11 @@ public:
     enum class Panel { None, Rewarded, Interstitial, AdvertiserPage };
     struct View {
         Panel panel = Panel::None;
-        float secondsLeft = 0;     // of the advert on screen
-        bool finished = false;     // its time is up; it waits for its close
-        bool rewarded = false;     // its reward was paid
+        float secondsLeft = 0;  // of the advert on screen
+        bool finished = false;  // its time is up; it waits for its close
+        bool rewarded = false;  // its reward was paid
         bool bannerShown = false;
-        int bannerPosition = 0;    // 1..7
+        int bannerPosition = 0;  // 1..7
     };
 
     void Sync(const View& view);

@@ -27,8 +27,8 @@ namespace qb {
 
 // One resolved property of one object.
 struct PropertyBinding {
-    int size = 0;                                  // floats the property takes, 1..4
-    std::function<void(const Vector4& value)> set; // the curve's value; components past `size` are 0
+    int size = 0;                                   // floats the property takes, 1..4
+    std::function<void(const Vector4& value)> set;  // the curve's value; components past `size` are 0
 };
 
 // Recognises a property on an object, or gives nothing when the object lacks it.

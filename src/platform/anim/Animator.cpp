@@ -214,7 +214,9 @@ int Animator::GetInteger(std::int32_t hash) const { return static_cast<int>(Get(
 void Animator::SetFloat(std::string_view name, float value) {
     Set(StringToHash(name), name, PT::Float, std::isfinite(value) ? value : 0.0f);
 }
-void Animator::SetFloat(std::int32_t hash, float value) { Set(hash, {}, PT::Float, std::isfinite(value) ? value : 0.0f); }
+void Animator::SetFloat(std::int32_t hash, float value) {
+    Set(hash, {}, PT::Float, std::isfinite(value) ? value : 0.0f);
+}
 float Animator::GetFloat(std::string_view name) const { return Get(StringToHash(name), name, PT::Float); }
 float Animator::GetFloat(std::int32_t hash) const { return Get(hash, {}, PT::Float); }
 void Animator::SetTrigger(std::string_view name) { Set(StringToHash(name), name, PT::Trigger, 1); }
@@ -333,8 +335,8 @@ PropertyBinding* Animator::Binding(int slot) {
     }
     std::string label = s.path.empty() ? s.property : s.path + "/" + s.property;
     if (!target) {
-        WarnOnce(StringToHash(label), Format("Animator on '{0}': no child '{1}' for curve '{2}'", gameObject().Name(),
-                                             s.path, label));
+        WarnOnce(StringToHash(label),
+                 Format("Animator on '{0}': no child '{1}' for curve '{2}'", gameObject().Name(), s.path, label));
         return nullptr;
     }
     b.binding = AnimatedProperties::Resolve(*target, s.property);

@@ -144,8 +144,8 @@ protected:
 private:
     struct Playing {
         int state = -1;
-        double time = 0;        // seconds since the state began, loops counted
-        bool endPassed = false; // a non-looping clip's end (and its events there) was reached
+        double time = 0;         // seconds since the state began, loops counted
+        bool endPassed = false;  // a non-looping clip's end (and its events there) was reached
     };
     struct Pending {
         int state;

@@ -63,7 +63,6 @@ int AnimatorController::FindParameter(std::int32_t hash) const {
 
 namespace {
 
-
 using json::Array;
 using json::ExpectObject;
 using json::Fail;
@@ -193,7 +192,8 @@ AnimatorControllerBuilder ReadController(const Json& root) {
             def.type = ParameterType(String(p, "type", at, true), at);
             auto value = p.find("default");
             if (value != p.end()) {
-                if (def.type == AnimatorParameterType::Bool && value->is_boolean()) def.defaultValue = value->get<bool>();
+                if (def.type == AnimatorParameterType::Bool && value->is_boolean())
+                    def.defaultValue = value->get<bool>();
                 else if (def.type != AnimatorParameterType::Bool && def.type != AnimatorParameterType::Trigger &&
                          value->is_number())
                     def.defaultValue = AsFloat(*value, at, "default");
@@ -228,14 +228,14 @@ AnimatorControllerBuilder ReadController(const Json& root) {
                 def.curves.push_back(ReadCurve((*curves)[n], Format("{0}: curve {1}", at, n + 1)));
         if (const Json* transitions = Array(s, "transitions", at))
             for (std::size_t n = 0; n < transitions->size(); ++n)
-                builder.Transition(ReadTransition((*transitions)[n], def.name,
-                                                  Format("{0}: transition {1}", at, n + 1), parameters));
+                builder.Transition(
+                    ReadTransition((*transitions)[n], def.name, Format("{0}: transition {1}", at, n + 1), parameters));
         builder.State(std::move(def));
     }
     if (const Json* any = Array(root, "anyState", ""))
         for (std::size_t n = 0; n < any->size(); ++n)
-            builder.AnyStateTransition(ReadTransition((*any)[n], {}, Format("any-state transition {0}", n + 1),
-                                                      parameters));
+            builder.AnyStateTransition(
+                ReadTransition((*any)[n], {}, Format("any-state transition {0}", n + 1), parameters));
     std::string defaultState = String(root, "defaultState", "", false);
     if (root.contains("defaultState")) builder.DefaultState(defaultState);
     return builder;

@@ -124,7 +124,7 @@ public:
         bool loop;
         std::vector<AnimationEventDef> events;  // in time order
         std::vector<Curve> curves;
-        std::vector<Transition> transitions;    // in declared order
+        std::vector<Transition> transitions;  // in declared order
     };
     struct Slot {
         std::string path;

@@ -67,9 +67,9 @@ Result<std::shared_ptr<const AnimatorController>> AnimatorControllerBuilder::Bui
         if (p.name.empty()) return Error{"a parameter has no name"};
         std::int32_t hash = Animator::StringToHash(p.name);
         if (int other = c->FindParameter(hash); other >= 0)
-            return Error{c->parameters_[other].name == p.name
-                             ? Format("parameter '{0}' is declared twice", p.name)
-                             : Format("parameters '{0}' and '{1}' share a name hash", c->parameters_[other].name, p.name)};
+            return Error{c->parameters_[other].name == p.name ? Format("parameter '{0}' is declared twice", p.name)
+                                                              : Format("parameters '{0}' and '{1}' share a name hash",
+                                                                       c->parameters_[other].name, p.name)};
         if (!Finite(p.defaultValue)) return Error{Format("parameter '{0}': default is not a finite number", p.name)};
         if (p.type == AnimatorParameterType::Int && p.defaultValue != std::floor(p.defaultValue))
             return Error{Format("parameter '{0}': default of an int must be a whole number", p.name)};
@@ -106,7 +106,8 @@ Result<std::shared_ptr<const AnimatorController>> AnimatorControllerBuilder::Bui
             if (curve.keys.empty()) return Error{where + ": no keys"};
             for (std::size_t k = 0; k < curve.keys.size(); ++k) {
                 const CurveKey& key = curve.keys[k];
-                if (!Finite(key.time) || key.time < 0) return Error{Format("{0}: key {1} has a bad time", where, k + 1)};
+                if (!Finite(key.time) || key.time < 0)
+                    return Error{Format("{0}: key {1} has a bad time", where, k + 1)};
                 if (k > 0 && key.time < curve.keys[k - 1].time)
                     return Error{Format("{0}: key {1} is before the key it follows", where, k + 1)};
                 for (int n = 0; n < 4; ++n)

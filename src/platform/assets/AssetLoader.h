@@ -41,7 +41,9 @@ struct AssetLoader {
 
 template <>
 struct AssetLoader<nlohmann::ordered_json> {
-    static Result<nlohmann::ordered_json> Load(const AssetStore& store, std::string_view key) { return store.LoadJson(key); }
+    static Result<nlohmann::ordered_json> Load(const AssetStore& store, std::string_view key) {
+        return store.LoadJson(key);
+    }
 };
 template <>
 struct AssetLoader<std::string> {
@@ -59,7 +61,9 @@ struct AssetLoader<SpriteAtlasData> {
 };
 template <>
 struct AssetLoader<SoundClipData> {
-    static Result<SoundClipData> Load(const AssetStore& store, std::string_view key) { return store.LoadSoundClip(key); }
+    static Result<SoundClipData> Load(const AssetStore& store, std::string_view key) {
+        return store.LoadSoundClip(key);
+    }
 };
 
 }  // namespace qb

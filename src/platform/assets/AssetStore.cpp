@@ -60,7 +60,8 @@ Result<void> AssetStore::Initialize() {
     const std::filesystem::path updateFile = CatalogueUpdateFile();
     if (files::Exists(updateFile)) {
         auto text = files::ReadAll(updateFile);
-        auto update = text ? Catalogue::Parse(text.Value(), updateFile.string()) : Result<Catalogue>(Error{text.ErrorMessage()});
+        auto update =
+            text ? Catalogue::Parse(text.Value(), updateFile.string()) : Result<Catalogue>(Error{text.ErrorMessage()});
         if (update) {
             catalogue_.Merge(update.Value());
             appliedRemoteCatalogue_ = text.Value();
@@ -172,11 +173,10 @@ Result<std::filesystem::path> AssetStore::Locate(std::string_view key) const {
 }
 
 Result<const CatalogueEntry*> AssetStore::EntryOfKind(std::string_view key,
-                                                       std::initializer_list<AssetKind> kinds) const {
+                                                      std::initializer_list<AssetKind> kinds) const {
     const CatalogueEntry* entry = catalogue_.Find(key);
     if (!entry) return Error{Format("asset '{0}': not in the catalogue", key)};
-    if (!KindIn(entry->kind, kinds))
-        return Error{Format("asset '{0}': it is a {1} entry", key, ToString(entry->kind))};
+    if (!KindIn(entry->kind, kinds)) return Error{Format("asset '{0}': it is a {1} entry", key, ToString(entry->kind))};
     return entry;
 }
 

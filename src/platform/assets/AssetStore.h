@@ -61,9 +61,9 @@ struct DownloadSize {
 
 // Downloads of this store's life so far.
 struct DownloadCounts {
-    int downloaded = 0;       // keys fetched and written to the cache
-    int failed = 0;           // keys whose download failed
-    std::int64_t bytes = 0;   // bytes written to the cache
+    int downloaded = 0;      // keys fetched and written to the cache
+    int failed = 0;          // keys whose download failed
+    std::int64_t bytes = 0;  // bytes written to the cache
 };
 
 class AssetStore {
@@ -121,8 +121,8 @@ private:
     std::shared_ptr<RemoteSource> remote_;
     bool remoteGiven_ = false;
     Catalogue catalogue_;
-    std::string appliedRemoteCatalogue_;            // text of the last update applied (cache), for the check
-    std::optional<std::string> pendingUpdate_;      // text found by the last check, not yet applied
+    std::string appliedRemoteCatalogue_;        // text of the last update applied (cache), for the check
+    std::optional<std::string> pendingUpdate_;  // text found by the last check, not yet applied
     DownloadCounts counts_;
     bool initialized_ = false;
 };

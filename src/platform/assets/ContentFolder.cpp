@@ -15,7 +15,8 @@ std::optional<std::filesystem::path>& Current() {
 }
 
 std::filesystem::path Discover() {
-    if (std::optional<std::filesystem::path> found = ProgramFolder::FindBeside(ContentFolder::FolderName)) return *found;
+    if (std::optional<std::filesystem::path> found = ProgramFolder::FindBeside(ContentFolder::FolderName))
+        return *found;
     // Not there: the place an installed copy has it, so that what fails to load names where it was looked for.
     if (!ProgramFolder::Path().empty()) return ProgramFolder::Path() / ContentFolder::FolderName;
     std::error_code ec;

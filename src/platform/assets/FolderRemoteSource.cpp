@@ -9,7 +9,8 @@ namespace qb {
 
 Task<Result<std::string>> FolderRemoteSource::Fetch(std::string relativePath) {
     auto path = ContentFolder::Resolve(folder_, relativePath);
-    if (!path) co_return Result<std::string>(Error{Format("'{0}' is not a path inside the remote folder", relativePath)});
+    if (!path)
+        co_return Result<std::string>(Error{Format("'{0}' is not a path inside the remote folder", relativePath)});
     co_return files::ReadAll(*path);
 }
 

@@ -17,7 +17,8 @@ std::optional<std::filesystem::path>& Chosen() {
 }
 
 std::filesystem::path Discover() {
-    if (std::optional<std::filesystem::path> found = ProgramFolder::FindBeside(GeneratedContent::FolderName)) return *found;
+    if (std::optional<std::filesystem::path> found = ProgramFolder::FindBeside(GeneratedContent::FolderName))
+        return *found;
     if (!ProgramFolder::Path().empty()) return ProgramFolder::Path() / GeneratedContent::FolderName;
     std::error_code ec;
     std::filesystem::path local = std::filesystem::absolute(GeneratedContent::FolderName, ec);

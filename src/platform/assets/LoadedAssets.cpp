@@ -47,7 +47,8 @@ Result<SpriteAtlasData> SpriteAtlasData::FromJson(const nlohmann::ordered_json& 
             if (ok) *out = it->get<int>();
         }
         if (!ok || rect.name.empty()) {
-            Log::Warning("Assets: atlas '{0}': sprite {1} skipped: it needs a name and x, y, width, height >= 0", key, i);
+            Log::Warning("Assets: atlas '{0}': sprite {1} skipped: it needs a name and x, y, width, height >= 0", key,
+                         i);
             continue;
         }
         if (!seen.insert(rect.name).second) {

@@ -17,8 +17,8 @@ class Transform;
 // A template by catalogue key: the qb::Templates builder that makes it, and the content file it reads.
 struct TemplateAsset {
     std::string key;
-    std::string templateName;     // the builder's name in qb::Templates
-    std::filesystem::path file;   // the located content file, empty when the entry has none
+    std::string templateName;    // the builder's name in qb::Templates
+    std::filesystem::path file;  // the located content file, empty when the entry has none
 
     // Runs the builder (a new object tree in the current scene); null, with an error line, when no builder of
     // that name is registered.

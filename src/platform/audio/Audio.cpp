@@ -54,9 +54,7 @@ void AudioSystem::Add(AudioSource& source) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
 }
 
-void AudioSystem::Remove(AudioSource& source) {
-    std::erase(sources_, &source);
-}
+void AudioSystem::Remove(AudioSource& source) { std::erase(sources_, &source); }
 
 void AudioSystem::Update() {
     if (listener_) {

@@ -19,19 +19,40 @@ public:
     const std::shared_ptr<const AudioClip>& Clip() const { return state_.clip; }
     void SetClip(std::shared_ptr<const AudioClip> clip);
     float Volume() const { return state_.volume; }
-    void SetVolume(float v) { state_.volume = v; Push(); }
+    void SetVolume(float v) {
+        state_.volume = v;
+        Push();
+    }
     float Pitch() const { return state_.pitch; }
-    void SetPitch(float p) { state_.pitch = p; Push(); }
+    void SetPitch(float p) {
+        state_.pitch = p;
+        Push();
+    }
     bool Loop() const { return state_.loop; }
-    void SetLoop(bool l) { state_.loop = l; Push(); }
+    void SetLoop(bool l) {
+        state_.loop = l;
+        Push();
+    }
     int Priority() const { return state_.priority; }
-    void SetPriority(int p) { state_.priority = p; Push(); }
+    void SetPriority(int p) {
+        state_.priority = p;
+        Push();
+    }
     float SpatialBlend() const { return state_.spatialBlend; }
-    void SetSpatialBlend(float b) { state_.spatialBlend = b; Push(); }
+    void SetSpatialBlend(float b) {
+        state_.spatialBlend = b;
+        Push();
+    }
     float MinDistance() const { return state_.minDistance; }
-    void SetMinDistance(float d) { state_.minDistance = d; Push(); }
+    void SetMinDistance(float d) {
+        state_.minDistance = d;
+        Push();
+    }
     float MaxDistance() const { return state_.maxDistance; }
-    void SetMaxDistance(float d) { state_.maxDistance = d; Push(); }
+    void SetMaxDistance(float d) {
+        state_.maxDistance = d;
+        Push();
+    }
     bool PlayOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool p) { playOnAwake_ = p; }
 

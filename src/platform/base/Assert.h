@@ -8,7 +8,7 @@ namespace qb::detail {
 [[noreturn]] void AssertFailed(const char* expression, const char* message, const char* file, int line);
 }
 
-#define QB_ASSERT(condition, message)                                            \
-    do {                                                                         \
+#define QB_ASSERT(condition, message)                                                          \
+    do {                                                                                       \
         if (!(condition)) ::qb::detail::AssertFailed(#condition, message, __FILE__, __LINE__); \
     } while (false)

@@ -40,7 +40,9 @@ concept HasFreeToString = requires(const T& v) {
     { ToString(v) } -> std::convertible_to<std::string>;
 };
 template <typename T>
-concept Streamable = requires(std::ostream& os, const T& v) { os << v; };
+concept Streamable = requires(std::ostream& os, const T& v) {
+    os << v;
+};
 
 template <typename T>
 Arg MakeArg(const T& value) {

@@ -18,9 +18,7 @@ bool JsonNestsDeeperThan(std::string_view text, int limit) {
             continue;
         }
         switch (c) {
-            case '"':
-                inString = true;
-                break;
+            case '"': inString = true; break;
             case '[':
             case '{':
                 if (++depth > limit) return true;
@@ -30,8 +28,7 @@ bool JsonNestsDeeperThan(std::string_view text, int limit) {
                 // Unbalanced closers make the text invalid; the parser says so.
                 if (depth > 0) --depth;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     return false;

@@ -24,11 +24,21 @@ struct NamedColor {
 
 // The names the game's texts use, plus the common ones.
 const std::array<NamedColor, 15> kNames{{
-    {"black", {0, 0, 0, 1}},       {"blue", {0, 0, 1, 1}},          {"cyan", {0, 1, 1, 1}},
-    {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"green", {0, 0.5f, 0, 1}},
-    {"lime", {0, 1, 0, 1}},        {"magenta", {1, 0, 1, 1}},       {"orange", {1, 0.647f, 0, 1}},
-    {"purple", {0.5f, 0, 0.5f, 1}}, {"red", {1, 0, 0, 1}},           {"white", {1, 1, 1, 1}},
-    {"yellow", {1, 1, 0, 1}},      {"brown", {0.647f, 0.165f, 0.165f, 1}}, {"clear", {0, 0, 0, 0}},
+    {"black", {0, 0, 0, 1}},
+    {"blue", {0, 0, 1, 1}},
+    {"cyan", {0, 1, 1, 1}},
+    {"gray", {0.5f, 0.5f, 0.5f, 1}},
+    {"grey", {0.5f, 0.5f, 0.5f, 1}},
+    {"green", {0, 0.5f, 0, 1}},
+    {"lime", {0, 1, 0, 1}},
+    {"magenta", {1, 0, 1, 1}},
+    {"orange", {1, 0.647f, 0, 1}},
+    {"purple", {0.5f, 0, 0.5f, 1}},
+    {"red", {1, 0, 0, 1}},
+    {"white", {1, 1, 1, 1}},
+    {"yellow", {1, 1, 0, 1}},
+    {"brown", {0.647f, 0.165f, 0.165f, 1}},
+    {"clear", {0, 0, 0, 0}},
 }};
 
 // A colour tag starting at text[i] ("<color=...>" or "</color>"): its length and, for an opening tag, the colour.
@@ -123,7 +133,9 @@ std::string RichText::ToAnsi(std::string_view text) {
             if (coloured) out += "\x1b[39m";  // the terminal's own foreground colour
             coloured = false;
         } else {
-            auto channel = [](float v) { return std::to_string(static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255))); };
+            auto channel = [](float v) {
+                return std::to_string(static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)));
+            };
             out += "\x1b[38;2;" + channel(run.color.r) + ";" + channel(run.color.g) + ";" + channel(run.color.b) + "m";
             coloured = true;
         }

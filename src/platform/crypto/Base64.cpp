@@ -40,7 +40,8 @@ std::string Base64::Encode(std::string_view bytes) {
         out.push_back(kAlphabet[(n >> 12) & 63]);
         out += "==";
     } else if (rest == 2) {
-        std::uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        std::uint32_t n =
+            (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
         out.push_back(kAlphabet[(n >> 18) & 63]);
         out.push_back(kAlphabet[(n >> 12) & 63]);
         out.push_back(kAlphabet[(n >> 6) & 63]);
@@ -50,8 +51,7 @@ std::string Base64::Encode(std::string_view bytes) {
 }
 
 Result<std::string> Base64::Decode(std::string_view text) {
-    if (text.size() % 4 != 0)
-        return Error{Format("Base64: length {0} is not a multiple of 4", text.size())};
+    if (text.size() % 4 != 0) return Error{Format("Base64: length {0} is not a multiple of 4", text.size())};
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=') padding = (text.size() >= 2 && text[text.size() - 2] == '=') ? 2 : 1;
     std::string out;
@@ -82,8 +82,10 @@ std::string Base64::EncodeUrl(std::string_view bytes) {
     std::string text = Encode(bytes);
     if (auto pad = text.find('='); pad != std::string::npos) text.resize(pad);
     for (char& c : text) {
-        if (c == '+') c = '-';
-        else if (c == '/') c = '_';
+        if (c == '+')
+            c = '-';
+        else if (c == '/')
+            c = '_';
     }
     return text;
 }
@@ -91,8 +93,10 @@ std::string Base64::EncodeUrl(std::string_view bytes) {
 Result<std::string> Base64::DecodeUrl(std::string_view text) {
     std::string standard(text);
     for (char& c : standard) {
-        if (c == '-') c = '+';
-        else if (c == '_') c = '/';
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
     }
     switch (standard.size() % 4) {
         case 2: standard += "=="; break;

@@ -32,8 +32,8 @@ Result<void> CheckKeyAndIv(std::string_view key, std::string_view iv) {
 Result<std::string> RunCipher(bool encrypt, std::string_view key, std::string_view iv, std::string_view input) {
     if (auto checked = CheckKeyAndIv(key, iv); !checked) return Error{checked.ErrorMessage()};
     if (!encrypt && (input.empty() || input.size() % Crypto::AesBlockSize != 0))
-        return Error{Format("AES ciphertext must be a non-empty multiple of {0} bytes, got {1}",
-                            Crypto::AesBlockSize, input.size())};
+        return Error{Format("AES ciphertext must be a non-empty multiple of {0} bytes, got {1}", Crypto::AesBlockSize,
+                            input.size())};
     CipherContext ctx(EVP_CIPHER_CTX_new());
     if (!ctx) return Error{"AES: cannot allocate a cipher context"};
     if (EVP_CipherInit_ex(ctx.get(), EVP_aes_128_cbc(), nullptr, Bytes(key), Bytes(iv), encrypt ? 1 : 0) != 1)

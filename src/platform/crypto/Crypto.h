@@ -40,8 +40,7 @@ public:
 
     // The same cipher with the IV passed apart (it is not part of the output or the input).
     static Result<std::string> AesEncryptWithIv(std::string_view key, std::string_view iv, std::string_view plain);
-    static Result<std::string> AesDecryptWithIv(std::string_view key, std::string_view iv,
-                                                std::string_view cipher);
+    static Result<std::string> AesDecryptWithIv(std::string_view key, std::string_view iv, std::string_view cipher);
 
     // HMAC-SHA256 of `data` keyed with `key`: 32 raw bytes.
     static std::string HmacSha256(std::string_view key, std::string_view data);

@@ -21,9 +21,7 @@ public:
     std::string GetAdvertisingId() override { return ""; }
 };
 
-std::vector<std::filesystem::path> DefaultMachineIdFiles() {
-    return {"/etc/machine-id", "/var/lib/dbus/machine-id"};
-}
+std::vector<std::filesystem::path> DefaultMachineIdFiles() { return {"/etc/machine-id", "/var/lib/dbus/machine-id"}; }
 
 struct DeviceState {
     std::string overrideId;
@@ -57,9 +55,7 @@ bool IsHex(std::string_view text) {
 
 constexpr std::size_t kIdLength = 32;
 
-bool IsKeptId(std::string_view text) {
-    return text.size() == kIdLength && IsHex(text);
-}
+bool IsKeptId(std::string_view text) { return text.size() == kIdLength && IsHex(text); }
 
 std::string Hex(std::uint64_t high, std::uint64_t low) {
     static const char digits[] = "0123456789abcdef";
@@ -101,8 +97,7 @@ std::string ReadMachineId(const std::vector<std::filesystem::path>& files) {
 
 std::string PerUserId(const std::string& machineId) {
     // The raw machine id stays private; the user id makes the answer per user.
-    const std::string text =
-        Format("quorble-device:{0}:{1}", machineId, static_cast<unsigned long>(getuid()));
+    const std::string text = Format("quorble-device:{0}:{1}", machineId, static_cast<unsigned long>(getuid()));
     return Hex(Hash(text, 0xCBF29CE484222325ull), Hash(text, 0x84222325CBF29CE4ull));
 }
 
@@ -114,8 +109,7 @@ std::string RandomId() {
         low = (static_cast<std::uint64_t>(device()) << 32) ^ device();
     } catch (const std::exception&) {
         // No entropy source: time, process and address still differ between installs.
-        const auto ticks =
-            static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+        const auto ticks = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
         high = Mix(ticks ^ static_cast<std::uint64_t>(getpid()));
         low = Mix(high ^ reinterpret_cast<std::uintptr_t>(&high));
     }
@@ -160,8 +154,7 @@ std::string ComputeIdentifier(const DeviceState& s) {
             }
         }
     }
-    if (std::string machineId = ReadMachineId(s.machineIdFiles); !machineId.empty())
-        return PerUserId(machineId);
+    if (std::string machineId = ReadMachineId(s.machineIdFiles); !machineId.empty()) return PerUserId(machineId);
 
     std::string id = RandomId();
     if (!mayWrite) {
@@ -191,13 +184,9 @@ std::string Device::AdvertisingId() {
     return provider ? provider->GetAdvertisingId() : desktop.GetAdvertisingId();
 }
 
-void Device::SetAdvertisingIdProvider(AdvertisingIdProvider* provider) {
-    State().provider = provider;
-}
+void Device::SetAdvertisingIdProvider(AdvertisingIdProvider* provider) { State().provider = provider; }
 
-void Device::OverrideUniqueIdentifier(const std::string& id) {
-    State().overrideId = id;
-}
+void Device::OverrideUniqueIdentifier(const std::string& id) { State().overrideId = id; }
 
 namespace device_detail {
 
@@ -206,9 +195,7 @@ void SetMachineIdFiles(std::vector<std::filesystem::path> files) {
     State().rememberedId.clear();
 }
 
-void RestoreMachineIdFiles() {
-    SetMachineIdFiles(DefaultMachineIdFiles());
-}
+void RestoreMachineIdFiles() { SetMachineIdFiles(DefaultMachineIdFiles()); }
 
 }  // namespace device_detail
 

@@ -53,9 +53,8 @@ int Hardware::SystemMemoryMegabytes() {
     if (pages <= 0 || pageSize <= 0) return 0;
     const std::uint64_t megabytes =
         static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / (1024 * 1024);
-    return megabytes > static_cast<std::uint64_t>(std::numeric_limits<int>::max())
-               ? std::numeric_limits<int>::max()
-               : static_cast<int>(megabytes);
+    return megabytes > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                                   : static_cast<int>(megabytes);
 }
 
 std::string Hardware::GraphicsDeviceName() { return GraphicsName(); }

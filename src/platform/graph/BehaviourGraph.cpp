@@ -15,7 +15,6 @@
 namespace qb {
 namespace {
 
-
 constexpr int kMaxConditionDepth = 32;
 
 using json::Array;
@@ -137,7 +136,8 @@ struct GraphReader {
                 Fail(where, Format("{0} is an object: bind it to a blackboard variable", label));
             } else {
                 std::optional<VariableValue> constant = Constant(value, type);
-                if (!constant) Fail(where, Format("{0} is {1}, the value given is {2}", label, ToString(type), JsonKind(value)));
+                if (!constant)
+                    Fail(where, Format("{0} is {1}, the value given is {2}", label, ToString(type), JsonKind(value)));
                 binding.constant = std::move(*constant);
             }
             node.parameters.push_back(std::move(binding));
@@ -169,7 +169,8 @@ struct GraphReader {
             ExpectObject(j, where, {key});
             c.kind = all ? ConditionDef::Kind::All : ConditionDef::Kind::Any;
             const Json& list = j[key];
-            if (!list.is_array() || list.empty()) Fail(where, Format("'{0}' needs a list of one or more conditions", key));
+            if (!list.is_array() || list.empty())
+                Fail(where, Format("'{0}' needs a list of one or more conditions", key));
             for (std::size_t i = 0; i < list.size(); ++i)
                 c.children.push_back(ReadCondition(list[i], Format("{0}: {1} {2}", where, key, i + 1), depth + 1));
         } else {
@@ -188,10 +189,14 @@ struct GraphReader {
         std::string finish = String(j, "onFinish", where, false);
         if (j.contains("onFinish")) {
             if (anyState) Fail(where, "an any-state transition cannot wait for a state to finish");
-            if (finish == "finished") t.onFinish = FinishRule::Finished;
-            else if (finish == "success") t.onFinish = FinishRule::Success;
-            else if (finish == "failure") t.onFinish = FinishRule::Failure;
-            else Fail(where, Format("onFinish '{0}' is not finished, success or failure", finish));
+            if (finish == "finished")
+                t.onFinish = FinishRule::Finished;
+            else if (finish == "success")
+                t.onFinish = FinishRule::Success;
+            else if (finish == "failure")
+                t.onFinish = FinishRule::Failure;
+            else
+                Fail(where, Format("onFinish '{0}' is not finished, success or failure", finish));
         } else if (!t.condition) {
             if (anyState) Fail(where, "an any-state transition needs a condition");
             t.onFinish = FinishRule::Finished;

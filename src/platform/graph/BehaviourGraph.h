@@ -38,16 +38,16 @@ struct TaskNodeDef {
 struct ConditionDef {
     enum class Kind { Task, Not, All, Any };
     Kind kind = Kind::Task;
-    TaskNodeDef task;                   // Kind::Task
-    std::vector<ConditionDef> children; // Not: one; All / Any: one or more, evaluated in order
+    TaskNodeDef task;                    // Kind::Task
+    std::vector<ConditionDef> children;  // Not: one; All / Any: one or more, evaluated in order
 };
 
 // Which end of a state's actions a transition waits for.
 enum class FinishRule { None, Finished, Success, Failure };
 
 struct GraphTransitionDef {
-    int to = -1;                           // index into States()
-    std::optional<ConditionDef> condition; // none: taken as soon as its finish rule holds
+    int to = -1;                            // index into States()
+    std::optional<ConditionDef> condition;  // none: taken as soon as its finish rule holds
     FinishRule onFinish = FinishRule::None;
 };
 
@@ -60,7 +60,8 @@ struct GraphStateDef {
 class BehaviourGraph {
 public:
     // Reads and checks a graph from JSON text against the task registry; `source` names it in errors.
-    static Result<std::shared_ptr<const BehaviourGraph>> Parse(std::string_view json, std::string_view source = "graph");
+    static Result<std::shared_ptr<const BehaviourGraph>> Parse(std::string_view json,
+                                                               std::string_view source = "graph");
     // Reads and checks a graph file; a missing, unreadable or malformed file is an error.
     static Result<std::shared_ptr<const BehaviourGraph>> Load(const std::filesystem::path& path);
 

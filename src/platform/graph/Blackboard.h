@@ -38,17 +38,29 @@ namespace blackboard_detail {
 template <typename T>
 VariableValue ToValue(const T& value) {
     using D = std::decay_t<T>;
-    if constexpr (std::is_same_v<D, bool>) return value;
-    else if constexpr (std::is_integral_v<D>) return static_cast<int>(value);
-    else if constexpr (std::is_floating_point_v<D>) return static_cast<float>(value);
-    else if constexpr (std::is_same_v<D, Vector3>) return value;
-    else if constexpr (std::is_same_v<D, std::nullptr_t>) return Ref<Object>();
-    else if constexpr (std::is_convertible_v<const T&, std::string_view>) return std::string(std::string_view(value));
+    if constexpr (std::is_same_v<D, bool>)
+        return value;
+    else if constexpr (std::is_integral_v<D>)
+        return static_cast<int>(value);
+    else if constexpr (std::is_floating_point_v<D>)
+        return static_cast<float>(value);
+    else if constexpr (std::is_same_v<D, Vector3>)
+        return value;
+    else if constexpr (std::is_same_v<D, std::nullptr_t>)
+        return Ref<Object>();
+    else if constexpr (std::is_convertible_v<const T&, std::string_view>)
+        return std::string(std::string_view(value));
     else if constexpr (std::is_pointer_v<D> && std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<D>>>)
         return Ref<Object>(const_cast<Object*>(static_cast<const Object*>(value)));
-    else if constexpr (std::is_base_of_v<Object, D>) return Ref<Object>(const_cast<D*>(&value));
-    else if constexpr (requires { value.Id(); Ref<Object>(value); }) return Ref<Object>(value);
-    else static_assert(sizeof(D) == 0, "a blackboard holds bool, int, float, Vector3, text or objects");
+    else if constexpr (std::is_base_of_v<Object, D>)
+        return Ref<Object>(const_cast<D*>(&value));
+    else if constexpr (requires {
+                           value.Id();
+                           Ref<Object>(value);
+                       })
+        return Ref<Object>(value);
+    else
+        static_assert(sizeof(D) == 0, "a blackboard holds bool, int, float, Vector3, text or objects");
 }
 }  // namespace blackboard_detail
 

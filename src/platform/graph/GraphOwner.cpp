@@ -121,8 +121,10 @@ std::shared_ptr<GraphInstance> GraphOwner::Instantiate() {
         if (def.kind == ConditionDef::Kind::Task) {
             std::unique_ptr<GraphTask> task = make(def.task);
             node.task.reset(dynamic_cast<ConditionTask*>(task.get()));
-            if (node.task) task.release();
-            else if (task) failed = true;  // re-registered as an action since the graph was loaded
+            if (node.task)
+                task.release();
+            else if (task)
+                failed = true;  // re-registered as an action since the graph was loaded
         }
         for (const ConditionDef& child : def.children) node.children.push_back(self(self, child));
         return node;
@@ -139,8 +141,10 @@ std::shared_ptr<GraphInstance> GraphOwner::Instantiate() {
         for (const TaskNodeDef& action : state.actions) {
             std::unique_ptr<GraphTask> task = make(action);
             std::unique_ptr<ActionTask> typed(dynamic_cast<ActionTask*>(task.get()));
-            if (typed) task.release();
-            else failed = true;
+            if (typed)
+                task.release();
+            else
+                failed = true;
             run.actions.push_back(std::move(typed));
         }
         for (const GraphTransitionDef& t : state.transitions) run.transitions.push_back(makeTransition(t));

@@ -32,13 +32,20 @@ class GraphOwner;
 namespace graph_detail {
 template <typename T>
 constexpr VariableType ParameterType() {
-    if constexpr (std::is_same_v<T, bool>) return VariableType::Bool;
-    else if constexpr (std::is_same_v<T, int>) return VariableType::Int;
-    else if constexpr (std::is_same_v<T, float>) return VariableType::Float;
-    else if constexpr (std::is_same_v<T, Vector3>) return VariableType::Vector3;
-    else if constexpr (std::is_same_v<T, std::string>) return VariableType::Text;
-    else if constexpr (std::is_base_of_v<Object, T>) return VariableType::Object;
-    else static_assert(sizeof(T) == 0, "a task parameter is bool, int, float, Vector3, std::string or an object type");
+    if constexpr (std::is_same_v<T, bool>)
+        return VariableType::Bool;
+    else if constexpr (std::is_same_v<T, int>)
+        return VariableType::Int;
+    else if constexpr (std::is_same_v<T, float>)
+        return VariableType::Float;
+    else if constexpr (std::is_same_v<T, Vector3>)
+        return VariableType::Vector3;
+    else if constexpr (std::is_same_v<T, std::string>)
+        return VariableType::Text;
+    else if constexpr (std::is_base_of_v<Object, T>)
+        return VariableType::Object;
+    else
+        static_assert(sizeof(T) == 0, "a task parameter is bool, int, float, Vector3, std::string or an object type");
 }
 }  // namespace graph_detail
 
@@ -78,8 +85,8 @@ public:
 
     TaskParameter() : TaskParameterBase(kType, DefaultValue(kType)) {}
     template <typename U = T>
-        requires(!kObject)
-    explicit TaskParameter(U defaultValue) : TaskParameterBase(kType, VariableValue(std::in_place_type<T>, defaultValue)) {}
+    requires(!kObject) explicit TaskParameter(U defaultValue)
+        : TaskParameterBase(kType, VariableValue(std::in_place_type<T>, defaultValue)) {}
 
     // The current value: the bound variable's, or the constant. Object parameters give null when the object is
     // gone or is not a T.

@@ -58,8 +58,10 @@ Vector2 InputAction::Evaluate() const {
             v = math::Normalized(v);  // digital keys: unit length, diagonals included
         } else {
             auto [device, control] = SplitPath(b.path);
-            if (device == "Gamepad" && control == "leftStick") v = d.LeftStick();
-            else if (device == "Keyboard") v = {KeyValue(d, b.path), 0};
+            if (device == "Gamepad" && control == "leftStick")
+                v = d.LeftStick();
+            else if (device == "Keyboard")
+                v = {KeyValue(d, b.path), 0};
         }
         float length = glm::length(v);
         if (length > bestLength) {
@@ -167,14 +169,20 @@ Result<std::unique_ptr<InputActionAsset>> InputActionAsset::FromJson(std::string
                     composite->composite = true;
                     composite->path = "2DVector";
                 } else if (b.value("isPartOfComposite", false)) {
-                    if (!composite) return Error{Format("input map '{0}': a composite part without its composite", map->name_)};
+                    if (!composite)
+                        return Error{Format("input map '{0}': a composite part without its composite", map->name_)};
                     std::string part = str(b, "name");
                     std::string path = str(b, "path");
-                    if (part == "Up") composite->up = path;
-                    else if (part == "Down") composite->down = path;
-                    else if (part == "Left") composite->left = path;
-                    else if (part == "Right") composite->right = path;
-                    else return Error{Format("input map '{0}': unknown composite part '{1}'", map->name_, part)};
+                    if (part == "Up")
+                        composite->up = path;
+                    else if (part == "Down")
+                        composite->down = path;
+                    else if (part == "Left")
+                        composite->left = path;
+                    else if (part == "Right")
+                        composite->right = path;
+                    else
+                        return Error{Format("input map '{0}': unknown composite part '{1}'", map->name_, part)};
                 } else {
                     composite = nullptr;
                     target->bindings_.push_back({});

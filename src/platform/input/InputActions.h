@@ -59,7 +59,7 @@ private:
     friend class InputActionAsset;
     friend class InputActionMap;
     struct Binding {
-        std::string path;  // "<Device>/control"
+        std::string path;                   // "<Device>/control"
         std::string up, down, left, right;  // parts of a 2D composite, when composite
         bool composite = false;
     };

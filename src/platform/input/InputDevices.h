@@ -23,8 +23,8 @@ namespace qb {
 class Engine;
 
 struct Touch {
-    int id = 0;                 // the backend's finger id; it may be reused once the finger lifts
-    std::uint64_t serial = 0;   // unique for the run: one touch from press to lift
+    int id = 0;                // the backend's finger id; it may be reused once the finger lifts
+    std::uint64_t serial = 0;  // unique for the run: one touch from press to lift
     Vector2 position{0};
     Vector2 startPosition{0};
     bool ended = false;  // lifted: still listed for the frame that sees the lift, gone the frame after

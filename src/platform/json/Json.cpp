@@ -62,7 +62,8 @@ Result<Json> Parse(std::string_view text) {
 Result<Json> ParseObject(std::string_view text) {
     auto parsed = Parse(text);
     if (!parsed) return parsed;
-    if (!parsed.Value().is_object()) return Error{std::string("JSON text is ") + KindName(parsed.Value()) + ", expected an object"};
+    if (!parsed.Value().is_object())
+        return Error{std::string("JSON text is ") + KindName(parsed.Value()) + ", expected an object"};
     return parsed;
 }
 

@@ -244,8 +244,7 @@ private:
         try {
             step();
             return;
-        } catch (...) {
-        }
+        } catch (...) {}
         Detach(t);
         t.response.result = HttpResult::ConnectionError;
         t.response.status = 0;

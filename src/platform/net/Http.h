@@ -64,9 +64,9 @@ struct HttpHeader {
 
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
-    std::string url;                   // full address: "http://..." or "https://..."
-    std::vector<HttpHeader> headers;   // sent in this order, after nothing of ours but "Expect:"
-    std::string body;                  // raw bytes
+    std::string url;                      // full address: "http://..." or "https://..."
+    std::vector<HttpHeader> headers;      // sent in this order, after nothing of ours but "Expect:"
+    std::string body;                     // raw bytes
     std::optional<float> timeoutSeconds;  // whole exchange; nothing: HttpSettings::timeoutSeconds; <= 0: none
 };
 
@@ -77,16 +77,16 @@ const char* ToString(HttpResult result);  // "Success", "ConnectionError", "Prot
 
 struct HttpResponse {
     HttpResult result = HttpResult::ConnectionError;
-    long status = 0;      // the HTTP status; 0 when no answer came
-    std::string body;     // Success only
-    std::string error;    // failures only: the transport's error text
+    long status = 0;    // the HTTP status; 0 when no answer came
+    std::string body;   // Success only
+    std::string error;  // failures only: the transport's error text
     bool Ok() const { return result == HttpResult::Success; }
 };
 
 struct HttpSettings {
-    float timeoutSeconds = 20.0f;                    // whole exchange, connect included; <= 0: no time-out
-    std::size_t maxResponseBytes = 16 * 1024 * 1024; // a longer answer fails instead of filling memory
-    int maxRedirects = 0;                            // 3xx answers followed (http and https only); 0: none
+    float timeoutSeconds = 20.0f;                     // whole exchange, connect included; <= 0: no time-out
+    std::size_t maxResponseBytes = 16 * 1024 * 1024;  // a longer answer fails instead of filling memory
+    int maxRedirects = 0;                             // 3xx answers followed (http and https only); 0: none
     // The clock time-outs count on; null: the system's monotonic clock. A request keeps the clock it was
     // sent under, which must outlive it. SendBlocking always counts wall time.
     const Clock* clock = nullptr;

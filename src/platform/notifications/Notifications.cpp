@@ -163,7 +163,8 @@ Notifications::Settings LoadSettings() {
 
 class Phone {
 public:
-    explicit Phone(Engine& engine) : engine_(engine), random_(engine.RandomSeed() ^ kSeedSalt), settings(LoadSettings()) {
+    explicit Phone(Engine& engine)
+        : engine_(engine), random_(engine.RandomSeed() ^ kSeedSalt), settings(LoadSettings()) {
         Load();
         stageId_ = engine_.AddStage(Engine::Stage::Input, "Notifications", [this] { FireDue(); });
     }
@@ -227,11 +228,11 @@ private:
             return;
         }
         auto bytes = files::ReadAll(path);
-        Result<Notifications::Schedule> parsed =
-            bytes ? Notifications::ParseSchedule(bytes.Value()) : Result<Notifications::Schedule>(Error{bytes.ErrorMessage()});
+        Result<Notifications::Schedule> parsed = bytes ? Notifications::ParseSchedule(bytes.Value())
+                                                       : Result<Notifications::Schedule>(Error{bytes.ErrorMessage()});
         if (!parsed) {
-            Log::Error("Notifications: {0} cannot be read ({1}); it is set aside and the phone starts fresh", path.string(),
-                       parsed.ErrorMessage());
+            Log::Error("Notifications: {0} cannot be read ({1}); it is set aside and the phone starts fresh",
+                       path.string(), parsed.ErrorMessage());
             std::filesystem::path aside = path;
             aside += ".unreadable";
             std::filesystem::rename(path, aside, ec);
@@ -244,8 +245,8 @@ private:
         bool changed = false;
         for (auto it = schedule_.pending.begin(); it != schedule_.pending.end();) {
             if (it->fireUnixMilliseconds > now) break;
-            Log::Info("Notification on channel \"{0}\" was shown while the game was not running: {1}: {2}", it->channelId,
-                      it->notification.title, it->notification.text);
+            Log::Info("Notification on channel \"{0}\" was shown while the game was not running: {1}: {2}",
+                      it->channelId, it->notification.title, it->notification.text);
             it = schedule_.pending.erase(it);
             changed = true;
         }
@@ -324,9 +325,12 @@ void Notifications::RegisterChannel(const NotificationChannel& channel) {
     phone.Check();
     phone.record.channelsRegistered.push_back(channel);
     auto& channels = phone.schedule_.channels;
-    auto it = std::find_if(channels.begin(), channels.end(), [&](const NotificationChannel& c) { return c.id == channel.id; });
-    if (it != channels.end()) *it = channel;
-    else channels.push_back(channel);
+    auto it = std::find_if(channels.begin(), channels.end(),
+                           [&](const NotificationChannel& c) { return c.id == channel.id; });
+    if (it != channels.end())
+        *it = channel;
+    else
+        channels.push_back(channel);
     phone.Save();
 }
 
@@ -382,8 +386,10 @@ Result<Notifications::Settings> Notifications::Settings::Parse(std::string_view 
     auto flag = [&](const char* name, bool& field) {
         auto it = root.find(name);
         if (it == root.end() || it->is_null()) return;
-        if (it->is_boolean()) field = it->get<bool>();
-        else Log::Error("Notifications settings: \"{0}\" is not true or false; its default is kept", name);
+        if (it->is_boolean())
+            field = it->get<bool>();
+        else
+            Log::Error("Notifications settings: \"{0}\" is not true or false; its default is kept", name);
     };
     flag("permissionGranted", settings.permissionGranted);
     flag("grantOnRequest", settings.grantOnRequest);
@@ -392,7 +398,8 @@ Result<Notifications::Settings> Notifications::Settings::Parse(std::string_view 
         if (it->is_number_integer() && it->get<std::int64_t>() >= 1 && it->get<std::int64_t>() <= 600)
             settings.answerFrames = static_cast<int>(it->get<std::int64_t>());
         else
-            Log::Error("Notifications settings: \"answerFrames\" must be a whole number from 1 to 600; its default is kept");
+            Log::Error(
+                "Notifications settings: \"answerFrames\" must be a whole number from 1 to 600; its default is kept");
     }
     return settings;
 }

@@ -83,7 +83,8 @@ GameObject& OfferWallPanel::Build(OfferWallKind kind, const std::vector<WallOffe
         RectTransform& label = AddChild(row.transform(), "Label", {0, 0.5f}, {280, 0}, {540, 170});
         AddLabel(label.gameObject(), Format("{0}: {1} diamonds", offer.name, offer.reward), 34, UIAlignment::MiddleLeft)
             .SetColor({1, 1, 1, 1});
-        Button& button = AddButton(row.transform(), "Complete", {1, 0.5f}, {-150, 0}, "complete", {0.16f, 0.6f, 0.32f, 1});
+        Button& button =
+            AddButton(row.transform(), "Complete", {1, 0.5f}, {-150, 0}, "complete", {0.16f, 0.6f, 0.32f, 1});
         button.onClick.AddListener([complete, i] {
             if (*complete) (*complete)(i);
         });

@@ -24,8 +24,8 @@ public:
     static constexpr const char* kObjectName = "OfferWallPanel";
     static constexpr int kSortingOrder = 1000;
 
-    static GameObject& Build(OfferWallKind kind, const std::vector<WallOffer>& offers, std::function<void(int)> onComplete,
-                             std::function<void()> onClose);
+    static GameObject& Build(OfferWallKind kind, const std::vector<WallOffer>& offers,
+                             std::function<void(int)> onComplete, std::function<void()> onClose);
     // Shows the offer's row as completed.
     static void MarkCompleted(GameObject& panel, int index);
 };

@@ -32,8 +32,7 @@ void ReadChoice(const Json& object, const char* wall, const char* name, const st
                 field = value;
                 return;
             }
-    Log::Error("Offer walls settings: \"{0}\".\"{1}\" is not one of the known values; its default is kept", wall,
-               name);
+    Log::Error("Offer walls settings: \"{0}\".\"{1}\" is not one of the known values; its default is kept", wall, name);
 }
 
 void ReadCount(const Json& object, const char* where, const char* name, int min, int max, int& field) {
@@ -55,12 +54,14 @@ void ReadScript(const Json& root, const char* wall, OfferWallScript& script) {
         return;
     }
     using S = OfferWallScript;
-    static constexpr std::pair<const char*, S::Connect> connects[] = {
-        {"success", S::Connect::Success}, {"warning", S::Connect::Warning}, {"failure", S::Connect::Failure},
-        {"never", S::Connect::Never}};
-    static constexpr std::pair<const char*, S::Request> requests[] = {
-        {"fill", S::Request::Fill}, {"noFill", S::Request::NoFill}, {"failure", S::Request::Failure},
-        {"never", S::Request::Never}};
+    static constexpr std::pair<const char*, S::Connect> connects[] = {{"success", S::Connect::Success},
+                                                                      {"warning", S::Connect::Warning},
+                                                                      {"failure", S::Connect::Failure},
+                                                                      {"never", S::Connect::Never}};
+    static constexpr std::pair<const char*, S::Request> requests[] = {{"fill", S::Request::Fill},
+                                                                      {"noFill", S::Request::NoFill},
+                                                                      {"failure", S::Request::Failure},
+                                                                      {"never", S::Request::Never}};
     static constexpr std::pair<const char*, S::Show> shows[] = {{"shownThenClosed", S::Show::ShownThenClosed},
                                                                 {"closedWithoutShown", S::Show::ClosedWithoutShown},
                                                                 {"failedToShow", S::Show::FailedToShow},
@@ -103,11 +104,15 @@ Result<OfferWallSettings> OfferWallSettings::Parse(std::string_view text) {
         bool ok = it->is_array() && !it->empty();
         if (ok)
             for (const Json& offer : *it) {
-                if (!offer.is_string() || offer.get<std::string>().empty()) ok = false;
-                else offers.push_back(offer.get<std::string>());
+                if (!offer.is_string() || offer.get<std::string>().empty())
+                    ok = false;
+                else
+                    offers.push_back(offer.get<std::string>());
             }
-        if (ok) settings.offers = std::move(offers);
-        else Log::Error("Offer walls settings: \"offers\" must be a list of offer names; the default list is kept");
+        if (ok)
+            settings.offers = std::move(offers);
+        else
+            Log::Error("Offer walls settings: \"offers\" must be a list of offer names; the default list is kept");
     }
     ReadCount(root, "the settings", "offersShown", 1, 10, settings.offersShown);
     ReadCount(root, "the settings", "rewardMin", 0, 1'000'000, settings.rewardMin);
@@ -178,7 +183,8 @@ std::vector<WallOffer> OfferWallState::DrawOffers() {
 
 void OfferWallState::Show(OfferWallKind kind, Outcomes outcomes) {
     if (open_) {
-        Log::Warning("Offer walls: the {0} wall replaces the {1} wall still open", ToString(kind), ToString(open_->kind));
+        Log::Warning("Offer walls: the {0} wall replaces the {1} wall still open", ToString(kind),
+                     ToString(open_->kind));
         if (GameObject* panel = open_->panel.Get()) Destroy(*panel);
         open_.reset();
     }
@@ -189,7 +195,8 @@ void OfferWallState::Show(OfferWallKind kind, Outcomes outcomes) {
         OpenWall wall{kind, ++openSerial_, DrawOffers(), outcomes.closed, {}};
         const std::uint64_t serial = wall.serial;
         wall.panel = &OfferWallPanel::Build(
-            kind, wall.offers, [serial](int index) {
+            kind, wall.offers,
+            [serial](int index) {
                 OfferWallState& state = State();
                 if (state.open_ && state.open_->serial == serial) state.Complete(index);
             },
@@ -203,29 +210,29 @@ void OfferWallState::Show(OfferWallKind kind, Outcomes outcomes) {
     }
 
     switch (script.show) {
-    case OfferWallScript::Show::ShownThenClosed: {
-        const int complete = script.completeOffers;
-        const int closeFrames = script.closeFrames;
-        open_ = OpenWall{kind, ++openSerial_, DrawOffers(), outcomes.closed, {}};
-        const std::uint64_t serial = open_->serial;
-        Queue(frames, [this, serial, complete, closeFrames, shown = std::move(outcomes.shown)] {
-            if (!open_ || open_->serial != serial) return;
-            if (shown) shown();
-            for (int i = 0; i < complete && open_ && open_->serial == serial; ++i) Complete(i);
-            Queue(closeFrames, [this, serial] {
-                if (open_ && open_->serial == serial) Close();
+        case OfferWallScript::Show::ShownThenClosed: {
+            const int complete = script.completeOffers;
+            const int closeFrames = script.closeFrames;
+            open_ = OpenWall{kind, ++openSerial_, DrawOffers(), outcomes.closed, {}};
+            const std::uint64_t serial = open_->serial;
+            Queue(frames, [this, serial, complete, closeFrames, shown = std::move(outcomes.shown)] {
+                if (!open_ || open_->serial != serial) return;
+                if (shown) shown();
+                for (int i = 0; i < complete && open_ && open_->serial == serial; ++i) Complete(i);
+                Queue(closeFrames, [this, serial] {
+                    if (open_ && open_->serial == serial) Close();
+                });
             });
-        });
-        break;
-    }
-    case OfferWallScript::Show::FailedToShow:
-        if (outcomes.failed) {
-            Queue(frames, std::move(outcomes.failed));
             break;
         }
-        [[fallthrough]];
-    case OfferWallScript::Show::ClosedWithoutShown: Queue(frames, std::move(outcomes.closed)); break;
-    case OfferWallScript::Show::Never: break;
+        case OfferWallScript::Show::FailedToShow:
+            if (outcomes.failed) {
+                Queue(frames, std::move(outcomes.failed));
+                break;
+            }
+            [[fallthrough]];
+        case OfferWallScript::Show::ClosedWithoutShown: Queue(frames, std::move(outcomes.closed)); break;
+        case OfferWallScript::Show::Never: break;
     }
 }
 

@@ -54,22 +54,23 @@ void Tapjoy::Connect(std::string_view sdkKey, const Flags& flags) {
         return;
     }
     switch (outcome) {
-    case OfferWallScript::Connect::Warning:
-        Walls().Queue(Frames(), [] { State().connectWarning.Invoke(2, "Tapjoy: connected with a warning (simulated)"); });
-        [[fallthrough]];
-    case OfferWallScript::Connect::Success:
-        Walls().Queue(Frames(), [] {
-            State().connected = true;
-            State().connectSuccess.Invoke();
-        });
-        break;
-    case OfferWallScript::Connect::Failure:
-        Walls().Queue(Frames(), [] {
-            State().connected = false;
-            State().connectFailure.Invoke(3, "Tapjoy: the connection failed (simulated)");
-        });
-        break;
-    case OfferWallScript::Connect::Never: break;
+        case OfferWallScript::Connect::Warning:
+            Walls().Queue(Frames(),
+                          [] { State().connectWarning.Invoke(2, "Tapjoy: connected with a warning (simulated)"); });
+            [[fallthrough]];
+        case OfferWallScript::Connect::Success:
+            Walls().Queue(Frames(), [] {
+                State().connected = true;
+                State().connectSuccess.Invoke();
+            });
+            break;
+        case OfferWallScript::Connect::Failure:
+            Walls().Queue(Frames(), [] {
+                State().connected = false;
+                State().connectFailure.Invoke(3, "Tapjoy: the connection failed (simulated)");
+            });
+            break;
+        case OfferWallScript::Connect::Never: break;
     }
 }
 
@@ -99,28 +100,28 @@ void Tapjoy::RequestContent(const TJPlacement& placement) {
         return;
     }
     switch (Walls().settings.tapjoy.request) {
-    case OfferWallScript::Request::Fill:
-    case OfferWallScript::Request::NoFill: {
-        const bool fill = Walls().settings.tapjoy.request == OfferWallScript::Request::Fill;
-        Walls().Queue(Frames(), [placement, fill] {
-            if (PlacementState* p = Find(placement)) p->available = fill;
-            State().requestSuccess.Invoke(placement);
-            if (!fill) return;
-            Walls().Queue(Frames(), [placement] {
-                PlacementState* p = Find(placement);
-                if (!p || !p->available) return;
-                p->ready = true;
-                State().contentReady.Invoke(placement);
+        case OfferWallScript::Request::Fill:
+        case OfferWallScript::Request::NoFill: {
+            const bool fill = Walls().settings.tapjoy.request == OfferWallScript::Request::Fill;
+            Walls().Queue(Frames(), [placement, fill] {
+                if (PlacementState* p = Find(placement)) p->available = fill;
+                State().requestSuccess.Invoke(placement);
+                if (!fill) return;
+                Walls().Queue(Frames(), [placement] {
+                    PlacementState* p = Find(placement);
+                    if (!p || !p->available) return;
+                    p->ready = true;
+                    State().contentReady.Invoke(placement);
+                });
             });
-        });
-        break;
-    }
-    case OfferWallScript::Request::Failure:
-        Walls().Queue(Frames(), [placement] {
-            State().requestFailure.Invoke(placement, "Tapjoy: the content request failed (simulated)");
-        });
-        break;
-    case OfferWallScript::Request::Never: break;
+            break;
+        }
+        case OfferWallScript::Request::Failure:
+            Walls().Queue(Frames(), [placement] {
+                State().requestFailure.Invoke(placement, "Tapjoy: the content request failed (simulated)");
+            });
+            break;
+        case OfferWallScript::Request::Never: break;
     }
 }
 

@@ -11,12 +11,8 @@
 namespace qb::physics_detail {
 namespace {
 
-bool SameBytes(const btTransform& a, const btTransform& b) {
-    return std::memcmp(&a, &b, sizeof(btTransform)) == 0;
-}
-bool SameBytes(const btVector3& a, const btVector3& b) {
-    return std::memcmp(&a, &b, sizeof(btVector3)) == 0;
-}
+bool SameBytes(const btTransform& a, const btTransform& b) { return std::memcmp(&a, &b, sizeof(btTransform)) == 0; }
+bool SameBytes(const btVector3& a, const btVector3& b) { return std::memcmp(&a, &b, sizeof(btVector3)) == 0; }
 
 void Unlink(btDbvtProxy& item, btDbvtProxy*& list) {
     if (item.links[0])
@@ -52,9 +48,7 @@ void WalkTree(const btDbvtNode* root, std::vector<const btDbvtNode*>& stack, con
     } while (!stack.empty());
 }
 
-const btBroadphaseProxy* ProxyOf(const btDbvtNode& leaf) {
-    return static_cast<const btBroadphaseProxy*>(leaf.data);
-}
+const btBroadphaseProxy* ProxyOf(const btDbvtNode& leaf) { return static_cast<const btBroadphaseProxy*>(leaf.data); }
 
 }  // namespace
 
@@ -149,8 +143,7 @@ bool StepWorld::KeepBounds(btCollisionObject& c) {
 // The leaf list
 
 void TakeLeaves(const btDbvtBroadphase& broadphase, LeafList& leaves, std::vector<const btDbvtNode*>& stack) {
-    std::size_t count =
-        static_cast<std::size_t>(broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves);
+    std::size_t count = static_cast<std::size_t>(broadphase.m_sets[0].m_leaves + broadphase.m_sets[1].m_leaves);
     for (int axis = 0; axis < 3; ++axis) {
         leaves.low[axis].resize(count);
         leaves.high[axis].resize(count);

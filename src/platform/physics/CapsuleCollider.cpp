@@ -8,9 +8,7 @@
 
 namespace qb {
 namespace {
-float Usable(float value, float fallback) {
-    return std::isfinite(value) ? std::fabs(value) : fallback;
-}
+float Usable(float value, float fallback) { return std::isfinite(value) ? std::fabs(value) : fallback; }
 }  // namespace
 
 CapsuleCollider::CapsuleCollider(const CapsuleColliderDef& def)

@@ -43,13 +43,9 @@ Bounds Collider::GetBounds() const {
     return BoundsOf(GeometryOf(*this, transform().LossyScale()), FrameOf(*this));
 }
 
-Rigidbody* Collider::AttachedRigidbody() const {
-    return object_ ? object_->body : nullptr;
-}
+Rigidbody* Collider::AttachedRigidbody() const { return object_ ? object_->body : nullptr; }
 
-void Collider::OnEnable() {
-    physics_detail::PhysicsWorld::Get().ColliderJoined(*this);
-}
+void Collider::OnEnable() { physics_detail::PhysicsWorld::Get().ColliderJoined(*this); }
 
 void Collider::OnDisable() {
     if (auto* world = physics_detail::PhysicsWorld::Current()) world->ColliderLeft(*this);

@@ -5,8 +5,6 @@
 
 namespace qb {
 
-GameObject& Collision::gameObject() const {
-    return collider->gameObject();
-}
+GameObject& Collision::gameObject() const { return collider->gameObject(); }
 
 }  // namespace qb

@@ -26,8 +26,7 @@ struct Collision {
     Rigidbody* rigidbody = nullptr;  // the body the other collider belongs to; null when it is static
     ContactPoint contact;            // the pair's first touching point
     int contactCount = 0;            // touching points of the pair (1..4; 0 in OnCollisionExit)
-    Vector3 relativeVelocity{
-        0};  // the other body's velocity minus the receiver's at the start of the step, m/s
+    Vector3 relativeVelocity{0};     // the other body's velocity minus the receiver's at the start of the step, m/s
 
     // The other collider's object, its transform, tag and layer.
     GameObject& gameObject() const;

@@ -12,9 +12,8 @@ namespace {
 
 std::vector<Vector3> FinitePoints(std::vector<Vector3> points, bool& dropped) {
     std::size_t before = points.size();
-    std::erase_if(points, [](const Vector3& p) {
-        return !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z);
-    });
+    std::erase_if(points,
+                  [](const Vector3& p) { return !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z); });
     dropped = points.size() != before;
     return points;
 }
@@ -33,8 +32,7 @@ MeshCollider::~MeshCollider() = default;
 void MeshCollider::SetPoints(std::vector<Vector3> points) {
     bool dropped = false;
     points_ = FinitePoints(std::move(points), dropped);
-    if (dropped)
-        Log::Warning("MeshCollider on '{0}': points that are not finite were dropped", gameObject().Name());
+    if (dropped) Log::Warning("MeshCollider on '{0}': points that are not finite were dropped", gameObject().Name());
     hullBuilt_ = false;
     hull_.reset();
     SizeChanged();

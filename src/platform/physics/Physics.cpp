@@ -10,23 +10,15 @@
 namespace qb {
 namespace {
 
-physics_detail::PhysicsWorld& World() {
-    return physics_detail::PhysicsWorld::Get();
-}
+physics_detail::PhysicsWorld& World() { return physics_detail::PhysicsWorld::Get(); }
 
-bool ValidLayer(int layer) {
-    return layer >= 0 && layer < LayerMask::kLayerCount;
-}
+bool ValidLayer(int layer) { return layer >= 0 && layer < LayerMask::kLayerCount; }
 
 }  // namespace
 
-Rigidbody* RaycastHit::AttachedRigidbody() const {
-    return collider ? collider->AttachedRigidbody() : nullptr;
-}
+Rigidbody* RaycastHit::AttachedRigidbody() const { return collider ? collider->AttachedRigidbody() : nullptr; }
 
-Vector3 Physics::Gravity() {
-    return World().Gravity();
-}
+Vector3 Physics::Gravity() { return World().Gravity(); }
 
 void Physics::SetGravity(const Vector3& gravity) {
     if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y) || !std::isfinite(gravity.z)) {
@@ -36,9 +28,7 @@ void Physics::SetGravity(const Vector3& gravity) {
     World().SetGravity(gravity);
 }
 
-float Physics::FixedDeltaTime() {
-    return Time::FixedDeltaTime();
-}
+float Physics::FixedDeltaTime() { return Time::FixedDeltaTime(); }
 
 void Physics::SetFixedDeltaTime(float seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) {
@@ -66,27 +56,23 @@ void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore)
     World().SetIgnoreCollision(a, b, ignore);
 }
 
-bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) {
-    return World().IgnoresCollision(a, b);
-}
+bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) { return World().IgnoresCollision(a, b); }
 
 std::optional<RaycastHit> Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                                            const QueryFilter& filter) {
     return World().Raycast(origin, direction, maxDistance, filter);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
-                                            float maxDistance, const QueryFilter& filter) {
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            const QueryFilter& filter) {
     return World().RaycastAll(origin, direction, maxDistance, filter);
 }
 
-std::optional<RaycastHit> Physics::Linecast(const Vector3& start, const Vector3& end,
-                                            const QueryFilter& filter) {
+std::optional<RaycastHit> Physics::Linecast(const Vector3& start, const Vector3& end, const QueryFilter& filter) {
     return Raycast(start, end - start, glm::length(end - start), filter);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius,
-                                              const QueryFilter& filter) {
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, const QueryFilter& filter) {
     return World().OverlapSphere(center, radius, filter);
 }
 

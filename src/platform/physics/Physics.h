@@ -107,11 +107,9 @@ public:
                                               float maxDistance = std::numeric_limits<float>::infinity(),
                                               const QueryFilter& filter = {});
     // The closest hit on the segment from start to end.
-    static std::optional<RaycastHit> Linecast(const Vector3& start, const Vector3& end,
-                                              const QueryFilter& filter = {});
+    static std::optional<RaycastHit> Linecast(const Vector3& start, const Vector3& end, const QueryFilter& filter = {});
     // Every collider that overlaps the sphere, once each, in the order the world finds them.
-    static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius,
-                                                const QueryFilter& filter = {});
+    static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, const QueryFilter& filter = {});
 };
 
 }  // namespace qb

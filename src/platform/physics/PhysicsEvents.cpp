@@ -14,16 +14,11 @@ namespace {
 
 const char* CallbackName(int callback) {
     switch (callback) {
-        case 0:
-            return "OnCollisionEnter";
-        case 1:
-            return "OnCollisionStay";
-        case 2:
-            return "OnCollisionExit";
-        case 3:
-            return "OnTriggerEnter";
-        default:
-            return "OnTriggerExit";
+        case 0: return "OnCollisionEnter";
+        case 1: return "OnCollisionStay";
+        case 2: return "OnCollisionExit";
+        case 3: return "OnTriggerEnter";
+        default: return "OnTriggerExit";
     }
 }
 
@@ -81,8 +76,7 @@ void PhysicsWorld::SendEvents() {
     events_.clear();
     std::size_t i = 0, j = 0;
     while (i < previousPairs_.size() || j < currentPairs_.size()) {
-        if (j == currentPairs_.size() ||
-            (i < previousPairs_.size() && previousPairs_[i].key < currentPairs_[j].key)) {
+        if (j == currentPairs_.size() || (i < previousPairs_.size() && previousPairs_[i].key < currentPairs_[j].key)) {
             events_.emplace_back(EventKind::Exit, &previousPairs_[i++]);
         } else if (i == previousPairs_.size() || currentPairs_[j].key < previousPairs_[i].key) {
             events_.emplace_back(EventKind::Enter, &currentPairs_[j++]);
@@ -126,15 +120,13 @@ void PhysicsWorld::Dispatch(EventKind kind, const PairRecord& r) {
 
 void PhysicsWorld::Deliver(Collider& self, Rigidbody* selfBody, int callback, const Collision* collision,
                            Collider* other) {
-    static constexpr std::uint8_t kBits[] = {PhysicsListener::kEnter, PhysicsListener::kStay,
-                                             PhysicsListener::kExit, PhysicsListener::kTriggerEnter,
-                                             PhysicsListener::kTriggerExit};
+    static constexpr std::uint8_t kBits[] = {PhysicsListener::kEnter, PhysicsListener::kStay, PhysicsListener::kExit,
+                                             PhysicsListener::kTriggerEnter, PhysicsListener::kTriggerExit};
     auto notify = [&](GameObject& object, ListenerCache& cache) {
         if (!object.ActiveInHierarchy() || object.IsDestroyRequested()) return;
         const auto& components = object.Components();
         bool fresh = cache.ids.size() == components.size();
-        for (std::size_t k = 0; fresh && k < components.size(); ++k)
-            fresh = components[k]->Id() == cache.ids[k];
+        for (std::size_t k = 0; fresh && k < components.size(); ++k) fresh = components[k]->Id() == cache.ids[k];
         if (!fresh) {
             cache.ids.clear();
             cache.listeners.clear();
@@ -150,25 +142,15 @@ void PhysicsWorld::Deliver(Collider& self, Rigidbody* selfBody, int callback, co
             if (component->IsDestroyRequested() || (listener->unusedCallbacks_ & kBits[callback])) continue;
             try {
                 switch (callback) {
-                    case 0:
-                        listener->OnCollisionEnter(*collision);
-                        break;
-                    case 1:
-                        listener->OnCollisionStay(*collision);
-                        break;
-                    case 2:
-                        listener->OnCollisionExit(*collision);
-                        break;
-                    case 3:
-                        listener->OnTriggerEnter(*other);
-                        break;
-                    default:
-                        listener->OnTriggerExit(*other);
-                        break;
+                    case 0: listener->OnCollisionEnter(*collision); break;
+                    case 1: listener->OnCollisionStay(*collision); break;
+                    case 2: listener->OnCollisionExit(*collision); break;
+                    case 3: listener->OnTriggerEnter(*other); break;
+                    default: listener->OnTriggerExit(*other); break;
                 }
             } catch (const std::exception& e) {
-                Log::Error("{0}.{1} on '{2}' failed: {3}", component->TypeName(), CallbackName(callback),
-                           object.Name(), e.what());
+                Log::Error("{0}.{1} on '{2}' failed: {3}", component->TypeName(), CallbackName(callback), object.Name(),
+                           e.what());
             } catch (...) {
                 Log::Error("{0}.{1} on '{2}' failed with an unknown error", component->TypeName(),
                            CallbackName(callback), object.Name());

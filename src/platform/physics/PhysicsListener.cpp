@@ -3,20 +3,10 @@
 
 namespace qb {
 
-void PhysicsListener::OnCollisionEnter(const Collision&) {
-    unusedCallbacks_ |= kEnter;
-}
-void PhysicsListener::OnCollisionStay(const Collision&) {
-    unusedCallbacks_ |= kStay;
-}
-void PhysicsListener::OnCollisionExit(const Collision&) {
-    unusedCallbacks_ |= kExit;
-}
-void PhysicsListener::OnTriggerEnter(Collider&) {
-    unusedCallbacks_ |= kTriggerEnter;
-}
-void PhysicsListener::OnTriggerExit(Collider&) {
-    unusedCallbacks_ |= kTriggerExit;
-}
+void PhysicsListener::OnCollisionEnter(const Collision&) { unusedCallbacks_ |= kEnter; }
+void PhysicsListener::OnCollisionStay(const Collision&) { unusedCallbacks_ |= kStay; }
+void PhysicsListener::OnCollisionExit(const Collision&) { unusedCallbacks_ |= kExit; }
+void PhysicsListener::OnTriggerEnter(Collider&) { unusedCallbacks_ |= kTriggerEnter; }
+void PhysicsListener::OnTriggerExit(Collider&) { unusedCallbacks_ |= kTriggerExit; }
 
 }  // namespace qb

@@ -75,8 +75,7 @@ void JudgeOverlap(LeafList& leaves, const btDbvtVolume& box) {
     const float bx0 = box.Mins().x(), by0 = box.Mins().y(), bz0 = box.Mins().z();
     const float bx1 = box.Maxs().x(), by1 = box.Maxs().y(), bz1 = box.Maxs().z();
     for (std::size_t i = 0, n = leaves.proxies.size(); i < n; ++i)
-        pass[i] = !(bx1 < lx[i]) & !(hx[i] < bx0) & !(by1 < ly[i]) & !(hy[i] < by0) & !(bz1 < lz[i]) &
-                  !(hz[i] < bz0);
+        pass[i] = !(bx1 < lx[i]) & !(hx[i] < bx0) & !(by1 < ly[i]) & !(hy[i] < by0) & !(bz1 < lz[i]) & !(hz[i] < bz0);
 }
 
 // The leaves Bullet's own queries hand out, in their order (to check the leaf list against).
@@ -198,16 +197,16 @@ bool PhysicsWorld::VisitLeaves(bool finiteQuery, const Judge& judge, const Visit
     return true;
 }
 
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction,
-                                                float maxDistance, const QueryFilter& filter) {
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                const QueryFilter& filter) {
     std::vector<RaycastHit> none;
     std::optional<RaycastHit> closest;
     CastRay(origin, direction, maxDistance, filter, false, none, closest);
     return closest;
 }
 
-std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction,
-                                                 float maxDistance, const QueryFilter& filter) {
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                                 const QueryFilter& filter) {
     std::vector<RaycastHit> hits;
     std::optional<RaycastHit> none;
     CastRay(origin, direction, maxDistance, filter, true, hits, none);
@@ -242,8 +241,7 @@ void PhysicsWorld::CastRay(const Vector3& origin, const Vector3& direction, floa
     closest = collector.closest;
 }
 
-std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius,
-                                                   const QueryFilter& filter) {
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float radius, const QueryFilter& filter) {
     if (!Finite(center) || !(radius >= 0) || !std::isfinite(radius)) return {};
     RefreshQueryBounds();
     SphereCollector collector(center, radius, filter);

@@ -100,23 +100,21 @@ btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b
     WorldObject* ob = Owner(b);
     if (!oa || !ob || !oa->collider || !ob->collider)
         return std::clamp<btScalar>(a->getFriction() * b->getFriction(), -10, 10);
-    return PhysicMaterial::Combine(a->getFriction(), oa->collider->Material().frictionCombine,
-                                   b->getFriction(), ob->collider->Material().frictionCombine);
+    return PhysicMaterial::Combine(a->getFriction(), oa->collider->Material().frictionCombine, b->getFriction(),
+                                   ob->collider->Material().frictionCombine);
 }
 
 btScalar CombinedRestitution(const btCollisionObject* a, const btCollisionObject* b) {
     WorldObject* oa = Owner(a);
     WorldObject* ob = Owner(b);
     if (!oa || !ob || !oa->collider || !ob->collider) return a->getRestitution() * b->getRestitution();
-    return PhysicMaterial::Combine(a->getRestitution(), oa->collider->Material().bounceCombine,
-                                   b->getRestitution(), ob->collider->Material().bounceCombine);
+    return PhysicMaterial::Combine(a->getRestitution(), oa->collider->Material().bounceCombine, b->getRestitution(),
+                                   ob->collider->Material().bounceCombine);
 }
 
 }  // namespace
 
-bool WorldObject::Dynamic() const {
-    return body && !body->IsKinematic();
-}
+bool WorldObject::Dynamic() const { return body && !body->IsKinematic(); }
 
 // ---------------------------------------------------------------------------------------------------------
 // The world and its engine
@@ -134,17 +132,14 @@ PhysicsWorld& PhysicsWorld::Get() {
     return *world;
 }
 
-PhysicsWorld* PhysicsWorld::Current() {
-    return gWorld;
-}
+PhysicsWorld* PhysicsWorld::Current() { return gWorld; }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                         configuration_.get());
+    world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
     world_->setGravity(ToBt(gravity_));
     // Static colliders get their bounds updated when they move, not at every step.
     world_->setForceUpdateAllAabbs(false);
@@ -287,9 +282,7 @@ bool PhysicsWorld::BuildShape(WorldObject& o) {
             capsule->Resize(g.radius, g.halfHeight);
             break;
         }
-        case ColliderShape::ConvexHull:
-            fresh = MakeHullShape(*g.hull);
-            break;
+        case ColliderShape::ConvexHull: fresh = MakeHullShape(*g.hull); break;
     }
     o.geometry = std::move(g);
     o.centerOffset = c.Center() * o.scale;
@@ -297,8 +290,7 @@ bool PhysicsWorld::BuildShape(WorldObject& o) {
         if (o.object) {
             o.object->setCollisionShape(fresh.get());
             if (InBullet(o))
-                world_->getPairCache()->cleanProxyFromPairs(o.object->getBroadphaseHandle(),
-                                                            dispatcher_.get());
+                world_->getPairCache()->cleanProxyFromPairs(o.object->getBroadphaseHandle(), dispatcher_.get());
         }
         o.shape = std::move(fresh);
     }
@@ -340,8 +332,7 @@ void PhysicsWorld::ApplyBodySettings(WorldObject& o) {
     auto free = [k](RigidbodyConstraints axis) { return HasAny(k, axis) ? btScalar(0) : btScalar(1); };
     btVector3 linear(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
                      free(RigidbodyConstraints::FreezePositionZ));
-    btVector3 angular(free(RigidbodyConstraints::FreezeRotationX),
-                      free(RigidbodyConstraints::FreezeRotationY),
+    btVector3 angular(free(RigidbodyConstraints::FreezeRotationX), free(RigidbodyConstraints::FreezeRotationY),
                       free(RigidbodyConstraints::FreezeRotationZ));
     b.setLinearFactor(linear);
     b.setAngularFactor(angular);
@@ -394,8 +385,7 @@ void PhysicsWorld::CreateColliderObject(Collider& c, Rigidbody* body) {
     o->object = std::make_unique<btCollisionObject>();
     o->object->setCollisionShape(o->shape.get());
     o->object->setUserPointer(o.get());
-    o->object->setCollisionFlags(body ? btCollisionObject::CF_KINEMATIC_OBJECT
-                                      : btCollisionObject::CF_STATIC_OBJECT);
+    o->object->setCollisionFlags(body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT);
     ApplySurface(*o);
     PlaceFromTransform(*o, false);
     o->revision = c.transform().Revision();
@@ -585,8 +575,7 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& r, const Vector3& velocity, bool a
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     gravity_ = gravity;
     world_->setGravity(ToBt(gravity));
-    for (WorldObject* o : bodies_)
-        o->rigid->setGravity(o->body->UseGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
+    for (WorldObject* o : bodies_) o->rigid->setGravity(o->body->UseGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::SetLayerCollision(int layer1, int layer2, bool collide) {
@@ -605,8 +594,8 @@ void PhysicsWorld::SetLayerCollision(int layer1, int layer2, bool collide) {
 
 void PhysicsWorld::SetIgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
     if (!a.object_ || !b.object_) {
-        Log::Warning("Physics.IgnoreCollision: '{0}' and '{1}' must both be in the world",
-                     a.gameObject().Name(), b.gameObject().Name());
+        Log::Warning("Physics.IgnoreCollision: '{0}' and '{1}' must both be in the world", a.gameObject().Name(),
+                     b.gameObject().Name());
         return;
     }
     std::uint64_t key = IdPairKey(a.Id(), b.Id());
@@ -676,8 +665,7 @@ void PhysicsWorld::PushTransforms() {
     for (auto& o : objects_) {
         bool objectGoes = o->gameObject->IsDestroyRequested();
         if (o->rigid && (objectGoes || o->body->IsDestroyRequested())) doomedBodies.emplace_back(o->body);
-        if (o->collider && (objectGoes || o->collider->IsDestroyRequested()))
-            doomedColliders.emplace_back(o->collider);
+        if (o->collider && (objectGoes || o->collider->IsDestroyRequested())) doomedColliders.emplace_back(o->collider);
     }
     for (const auto& body : doomedBodies)
         if (Rigidbody* r = body.Get()) BodyLeft(*r);
@@ -716,8 +704,7 @@ void PhysicsWorld::PushTransforms() {
         const btTransform& now = o->rigid->getWorldTransform();
         Quaternion current = ToQb(now.getRotation());
         Quaternion rotation = r.hasMoveRotation_ ? glm::normalize(r.moveRotation_) : current;
-        Vector3 position =
-            r.hasMovePosition_ ? r.movePosition_ : ToQb(now.getOrigin()) - current * o->centerOffset;
+        Vector3 position = r.hasMovePosition_ ? r.movePosition_ : ToQb(now.getOrigin()) - current * o->centerOffset;
         btTransform next(ToBt(rotation), ToBt(position + rotation * o->centerOffset));
         o->rigid->setWorldTransform(next);
         if (!r.IsKinematic()) o->rigid->setInterpolationWorldTransform(next);
@@ -736,8 +723,7 @@ void PhysicsWorld::ApplyForces(float dt) {
                 btVector3 v = o->rigid->getLinearVelocity() + ToBt(dv) * o->rigid->getLinearFactor();
                 o->rigid->setLinearVelocity(CapSpeed(v));
             }
-            r.pendingForce_ = r.pendingAcceleration_ = r.pendingImpulse_ = r.pendingVelocityChange_ =
-                Vector3(0);
+            r.pendingForce_ = r.pendingAcceleration_ = r.pendingImpulse_ = r.pendingVelocityChange_ = Vector3(0);
             r.hasPending_ = false;
         }
         o->preStepVelocity = ToQb(o->rigid->getLinearVelocity());

@@ -137,20 +137,17 @@ private:
     void ApplyForces(float dt);
     void PullTransforms();
     void RefreshQueryBounds();
-    void CastRay(const Vector3& origin, const Vector3& direction, float maxDistance,
-                 const QueryFilter& filter, bool all, std::vector<RaycastHit>& hits,
-                 std::optional<RaycastHit>& closest);
+    void CastRay(const Vector3& origin, const Vector3& direction, float maxDistance, const QueryFilter& filter,
+                 bool all, std::vector<RaycastHit>& hits, std::optional<RaycastHit>& closest);
     LeafList& Leaves();
     // Visits the leaves a query's box test lets through, in Bullet's order, from the leaf list (`judge` marks
     // them all at once); false, visiting none, when the numbers are not all finite. Debug builds check the
     // result against `bulletOrder`, Bullet's own query.
     template <typename Judge, typename Visit, typename BulletQuery>
-    bool VisitLeaves(bool finiteQuery, const Judge& judge, const Visit& visit,
-                     const BulletQuery& bulletOrder);
+    bool VisitLeaves(bool finiteQuery, const Judge& judge, const Visit& visit, const BulletQuery& bulletOrder);
     void SendEvents();
     void Dispatch(EventKind kind, const PairRecord& record);
-    void Deliver(Collider& self, Rigidbody* selfBody, int callback, const Collision* collision,
-                 Collider* other);
+    void Deliver(Collider& self, Rigidbody* selfBody, int callback, const Collision* collision, Collider* other);
 
     Engine* engine_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;

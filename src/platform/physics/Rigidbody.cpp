@@ -10,20 +10,12 @@
 namespace qb {
 namespace {
 
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-float ValidMass(float mass) {
-    return mass > 0 && std::isfinite(mass) ? mass : 1.0f;
-}
-float ValidDrag(float drag) {
-    return drag >= 0 && std::isfinite(drag) ? drag : 0.0f;
-}
+float ValidMass(float mass) { return mass > 0 && std::isfinite(mass) ? mass : 1.0f; }
+float ValidDrag(float drag) { return drag >= 0 && std::isfinite(drag) ? drag : 0.0f; }
 
-physics_detail::PhysicsWorld* World() {
-    return physics_detail::PhysicsWorld::Current();
-}
+physics_detail::PhysicsWorld* World() { return physics_detail::PhysicsWorld::Current(); }
 
 }  // namespace
 
@@ -42,8 +34,7 @@ Rigidbody::~Rigidbody() {
 
 void Rigidbody::SetMass(float mass) {
     if (!(mass > 0) || !std::isfinite(mass)) {
-        Log::Error("Rigidbody.SetMass on '{0}': {1} is not a mass; it stays {2}", gameObject().Name(), mass,
-                   mass_);
+        Log::Error("Rigidbody.SetMass on '{0}': {1} is not a mass; it stays {2}", gameObject().Name(), mass, mass_);
         return;
     }
     mass_ = mass;
@@ -114,8 +105,7 @@ Vector3 Rigidbody::AngularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {
     if (!Finite(angularVelocity)) {
-        Log::Error("Rigidbody.SetAngularVelocity on '{0}': the angular velocity must be finite",
-                   gameObject().Name());
+        Log::Error("Rigidbody.SetAngularVelocity on '{0}': the angular velocity must be finite", gameObject().Name());
         return;
     }
     if (isKinematic_) return;
@@ -132,18 +122,10 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     }
     if (isKinematic_) return;
     switch (mode) {
-        case ForceMode::Force:
-            pendingForce_ += force;
-            break;
-        case ForceMode::Acceleration:
-            pendingAcceleration_ += force;
-            break;
-        case ForceMode::Impulse:
-            pendingImpulse_ += force;
-            break;
-        case ForceMode::VelocityChange:
-            pendingVelocityChange_ += force;
-            break;
+        case ForceMode::Force: pendingForce_ += force; break;
+        case ForceMode::Acceleration: pendingAcceleration_ += force; break;
+        case ForceMode::Impulse: pendingImpulse_ += force; break;
+        case ForceMode::VelocityChange: pendingVelocityChange_ += force; break;
     }
     hasPending_ = true;
 }
@@ -190,9 +172,7 @@ void Rigidbody::MoveRotation(const Quaternion& rotation) {
     hasMoveRotation_ = true;
 }
 
-void Rigidbody::OnEnable() {
-    physics_detail::PhysicsWorld::Get().BodyJoined(*this);
-}
+void Rigidbody::OnEnable() { physics_detail::PhysicsWorld::Get().BodyJoined(*this); }
 
 void Rigidbody::OnDisable() {
     if (auto* world = World()) world->BodyLeft(*this);

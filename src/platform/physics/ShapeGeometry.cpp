@@ -24,9 +24,7 @@ Vector3 AxisVector(int axis) {
     return v;
 }
 
-float MaxAbs(float a, float b) {
-    return std::max(std::fabs(a), std::fabs(b));
-}
+float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 // Squared distance from p to the segment a..b.
 float SegmentDistance2(const Vector3& p, const Vector3& a, const Vector3& b) {
@@ -186,8 +184,8 @@ float HullDistance2(const HullData& hull, const Vector3& c) {
 std::shared_ptr<const HullData> BuildHull(const std::vector<Vector3>& points) {
     if (points.size() < 4) return nullptr;
     btConvexHullComputer computer;
-    float done = computer.compute(&points[0].x, static_cast<int>(sizeof(Vector3)),
-                                  static_cast<int>(points.size()), 0, 0);
+    float done =
+        computer.compute(&points[0].x, static_cast<int>(sizeof(Vector3)), static_cast<int>(points.size()), 0, 0);
     if (done < 0 || computer.vertices.size() < 4 || computer.faces.size() < 4) return nullptr;
 
     auto hull = std::make_shared<HullData>();
@@ -231,19 +229,16 @@ std::shared_ptr<const HullData> BuildHull(const std::vector<Vector3>& points) {
     if (hull->planes.size() < 4) return nullptr;
     // A flat set of points gives two opposite faces and no inside.
     float thickness = std::numeric_limits<float>::infinity();
-    for (const Vector4& p : hull->planes)
-        thickness = std::min(thickness, p.w - glm::dot(Vector3(p), centroid));
+    for (const Vector4& p : hull->planes) thickness = std::min(thickness, p.w - glm::dot(Vector3(p), centroid));
     if (!(thickness > 1e-6f)) return nullptr;
     return hull;
 }
 
 float ShapeGeometry::InnerRadius() const {
     switch (kind) {
-        case ColliderShape::Box:
-            return std::min({halfExtents.x, halfExtents.y, halfExtents.z});
+        case ColliderShape::Box: return std::min({halfExtents.x, halfExtents.y, halfExtents.z});
         case ColliderShape::Sphere:
-        case ColliderShape::Capsule:
-            return radius;
+        case ColliderShape::Capsule: return radius;
         case ColliderShape::ConvexHull: {
             if (!hull) return 0;
             float r = std::numeric_limits<float>::infinity();
@@ -293,10 +288,8 @@ Bounds BoundsOf(const ShapeGeometry& shape, const Frame& frame) {
     glm::mat3 r = glm::mat3_cast(frame.rotation);
     glm::mat3 absR(glm::abs(r[0]), glm::abs(r[1]), glm::abs(r[2]));
     switch (shape.kind) {
-        case ColliderShape::Box:
-            return Bounds{frame.origin, absR * shape.halfExtents};
-        case ColliderShape::Sphere:
-            return Bounds{frame.origin, Vector3(shape.radius)};
+        case ColliderShape::Box: return Bounds{frame.origin, absR * shape.halfExtents};
+        case ColliderShape::Sphere: return Bounds{frame.origin, Vector3(shape.radius)};
         case ColliderShape::Capsule: {
             Vector3 axis = r[shape.axis];
             return Bounds{frame.origin, glm::abs(axis) * shape.halfHeight + Vector3(shape.radius)};
@@ -317,16 +310,14 @@ Bounds BoundsOf(const ShapeGeometry& shape, const Frame& frame) {
 
 std::optional<LocalHit> RayShape(const ShapeGeometry& shape, const Vector3& o, const Vector3& d, float maxT) {
     switch (shape.kind) {
-        case ColliderShape::Box:
-            return RayBox(shape, o, d, maxT);
+        case ColliderShape::Box: return RayBox(shape, o, d, maxT);
         case ColliderShape::Sphere: {
             if (glm::length2(o) < shape.radius * shape.radius) return std::nullopt;
             auto t = RaySphere(o, d, Vector3(0), shape.radius);
             if (!t || *t > maxT) return std::nullopt;
             return LocalHit{*t, math::Normalized(o + d * *t)};
         }
-        case ColliderShape::Capsule:
-            return RayCapsule(shape, o, d, maxT);
+        case ColliderShape::Capsule: return RayCapsule(shape, o, d, maxT);
         case ColliderShape::ConvexHull:
             if (!shape.hull) return std::nullopt;
             return RayHull(*shape.hull, o, d, maxT);
@@ -350,8 +341,7 @@ bool SphereOverlapsShape(const ShapeGeometry& shape, const Vector3& c, float rad
             float reach = shape.radius + radius;
             return SegmentDistance2(c, axis, -axis) <= reach * reach;
         }
-        case ColliderShape::ConvexHull:
-            return shape.hull && HullDistance2(*shape.hull, c) <= r2;
+        case ColliderShape::ConvexHull: return shape.hull && HullDistance2(*shape.hull, c) <= r2;
     }
     return false;
 }

@@ -21,7 +21,7 @@ public:
     void Seed(std::uint64_t seed);
 
     std::uint32_t NextUInt();
-    float Value();                    // [0, 1]
+    float Value();                      // [0, 1]
     float Range(float min, float max);  // [min, max]
     int Range(int min, int maxExclusive);
     Vector2 InsideUnitCircle();

@@ -13,7 +13,7 @@ namespace qb {
 namespace {
 // Depth this close to the camera plane is nudged off it, so projections stay finite.
 constexpr float kMinDepth = 1e-6f;
-}
+}  // namespace
 
 Camera* Camera::Main() {
     RenderSystem* rs = RenderSystem::Find();

@@ -91,7 +91,8 @@ Result<void> Mesh::Validate() const {
         return Error{Format("mesh {0}: {1} indices is not a whole number of triangles", name_, indices_.size())};
     for (std::size_t i = 0; i < indices_.size(); ++i)
         if (indices_[i] >= vertices_.size())
-            return Error{Format("mesh {0}: index {1} names vertex {2} of {3}", name_, i, indices_[i], vertices_.size())};
+            return Error{
+                Format("mesh {0}: index {1} names vertex {2} of {3}", name_, i, indices_[i], vertices_.size())};
     if (!normals_.empty() && normals_.size() != vertices_.size())
         return Error{Format("mesh {0}: {1} normals for {2} vertices", name_, normals_.size(), vertices_.size())};
     if (!uvs_.empty() && uvs_.size() != vertices_.size())
@@ -165,8 +166,9 @@ void Revolve(Builder& b, const std::vector<Vector2>& profile, const std::vector<
             Vector3 around(std::sin(a), 0, std::cos(a));
             Vector3 p = around * profile[r].x + Vector3(0, profile[r].y, 0);
             Vector3 n = math::Normalized(around * ringNormals[r].x + Vector3(0, ringNormals[r].y, 0));
-            b.Add(p, n, {static_cast<float>(s) / static_cast<float>(segments),
-                         static_cast<float>(r) / static_cast<float>(profile.size() - 1)});
+            b.Add(p, n,
+                  {static_cast<float>(s) / static_cast<float>(segments),
+                   static_cast<float>(r) / static_cast<float>(profile.size() - 1)});
         }
     }
     for (std::size_t r = 0; r + 1 < profile.size(); ++r) {
@@ -196,8 +198,7 @@ void Cap(Builder& b, float radius, float y, float facing, int segments, float st
         Vector3 p(std::sin(a) * radius, y, std::cos(a) * radius);
         b.Add(p, n, {0.5f + std::sin(a) * 0.5f, 0.5f + std::cos(a) * 0.5f});
     }
-    for (int s = 0; s < segments; ++s)
-        b.Triangle(centre, first + s, first + (s + 1) % segments, n);
+    for (int s = 0; s < segments; ++s) b.Triangle(centre, first + s, first + (s + 1) % segments, n);
 }
 
 std::shared_ptr<Mesh> BuildSphere() {

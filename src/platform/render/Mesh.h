@@ -46,7 +46,9 @@ struct BoundingBox {
     void Encapsulate(const Vector3& p);
     // The box holding this one after `m` (a world matrix) moved it.
     BoundingBox Transformed(const Matrix4& m) const;
-    static BoundingBox FromMinMax(const Vector3& min, const Vector3& max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+    static BoundingBox FromMinMax(const Vector3& min, const Vector3& max) {
+        return {(min + max) * 0.5f, (max - min) * 0.5f};
+    }
 };
 
 class Mesh {
@@ -60,9 +62,9 @@ public:
     const std::vector<Vector3>& Normals() const { return normals_; }
     const std::vector<Vector2>& Uvs() const { return uvs_; }
     const std::vector<std::uint32_t>& Indices() const { return indices_; }
-    void SetVertices(std::vector<Vector3> vertices);  // also recalculates the bounds
-    void SetNormals(std::vector<Vector3> normals);    // one per vertex (or none)
-    void SetUvs(std::vector<Vector2> uvs);            // one per vertex (or none)
+    void SetVertices(std::vector<Vector3> vertices);      // also recalculates the bounds
+    void SetNormals(std::vector<Vector3> normals);        // one per vertex (or none)
+    void SetUvs(std::vector<Vector2> uvs);                // one per vertex (or none)
     void SetIndices(std::vector<std::uint32_t> indices);  // three per triangle
     std::size_t VertexCount() const { return vertices_.size(); }
     std::size_t TriangleCount() const { return indices_.size() / 3; }

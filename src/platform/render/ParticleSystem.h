@@ -23,13 +23,13 @@
 namespace qb {
 
 struct ParticleSystemDef {
-    float duration = 5;        // seconds of one cycle
+    float duration = 5;  // seconds of one cycle
     bool looping = true;
     bool playOnAwake = true;
-    float startLifetime = 5;   // seconds each particle lives
+    float startLifetime = 5;  // seconds each particle lives
     float startSize = 1;
     Color startColor{1, 1, 1, 1};
-    float emissionRate = 10;   // particles per second
+    float emissionRate = 10;  // particles per second
     int maxParticles = 1000;
     bool useUnscaledTime = false;
 };

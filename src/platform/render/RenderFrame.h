@@ -40,7 +40,7 @@ struct MeshDraw {
     std::shared_ptr<const Material> material;  // null: the renderer has none (drawn white, opaque)
     int materialIndex = 0;
     std::shared_ptr<const MaterialPropertyBlock> block;  // null when the renderer has none
-    Color color{1};  // the main colour after the block
+    Color color{1};                                      // the main colour after the block
     RenderMode mode = RenderMode::Opaque;
     int queue = Material::kShaderQueue;
     Matrix4 world{1};

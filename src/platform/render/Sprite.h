@@ -24,10 +24,10 @@ struct TextureRect {
 
 struct SpriteDef {
     std::string name;
-    std::string textureKey;       // the texture asset the rectangle is cut from
+    std::string textureKey;  // the texture asset the rectangle is cut from
     TextureRect rect;
     Vector2 pivot{0.5f, 0.5f};
-    Vector4 border{0};            // left, bottom, right, top, in pixels
+    Vector4 border{0};  // left, bottom, right, top, in pixels
     float pixelsPerUnit = 100;
 };
 

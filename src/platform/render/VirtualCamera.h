@@ -30,10 +30,10 @@ struct CameraState {
 };
 
 struct VirtualCameraDef {
-    int priority = 10;                  // the higher wins among the enabled vcams
-    float fieldOfView = 60;             // degrees, kept in 1..179
-    Vector3 trackedObjectOffset{0};     // added to the target's position, world axes
-    float cameraDistance = 10;          // units behind the tracked point, 0 or more
+    int priority = 10;               // the higher wins among the enabled vcams
+    float fieldOfView = 60;          // degrees, kept in 1..179
+    Vector3 trackedObjectOffset{0};  // added to the target's position, world axes
+    float cameraDistance = 10;       // units behind the tracked point, 0 or more
 };
 
 class VirtualCamera final : public Component {

@@ -16,7 +16,13 @@
 
 namespace qb {
 
-enum class ReviewErrorCode { NoError = 0, StoreUnavailable = 1, NetworkError = 2, InvalidRequest = 3, InternalError = 4 };
+enum class ReviewErrorCode {
+    NoError = 0,
+    StoreUnavailable = 1,
+    NetworkError = 2,
+    InvalidRequest = 3,
+    InternalError = 4
+};
 
 // The code's name, as error lines print it ("NetworkError").
 const char* ToString(ReviewErrorCode code);

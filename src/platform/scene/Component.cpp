@@ -22,8 +22,7 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::IsActiveAndEnabled() const {
-    return owner_ && enabled_ && owner_->ActiveInHierarchy() && !IsDestroyRequested() &&
-           !owner_->IsDestroyRequested();
+    return owner_ && enabled_ && owner_->ActiveInHierarchy() && !IsDestroyRequested() && !owner_->IsDestroyRequested();
 }
 
 void Component::FixedUpdate() { unusedHooks_ |= 1u << kFixedList; }

@@ -29,11 +29,11 @@ class GameObject;
 class Transform;
 class Scene;
 
-#define QB_COMPONENT(Type)                                            \
-public:                                                               \
-    static constexpr std::string_view kTypeName = #Type;              \
+#define QB_COMPONENT(Type)                                           \
+public:                                                              \
+    static constexpr std::string_view kTypeName = #Type;             \
     std::string_view TypeName() const override { return kTypeName; } \
-                                                                      \
+                                                                     \
 private:
 
 class Component : public Object {
@@ -77,8 +77,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool hookLive_ = false;          // OnEnable ran and OnDisable has not
-    std::uint8_t unusedHooks_ = 0;   // bit per list: the default hook ran, so it is not called again
+    bool hookLive_ = false;         // OnEnable ran and OnDisable has not
+    std::uint8_t unusedHooks_ = 0;  // bit per list: the default hook ran, so it is not called again
     std::int32_t listSlot_[kListCount] = {-1, -1, -1};
 };
 

@@ -21,8 +21,9 @@ namespace qb {
 // A final component type that names itself (QB_COMPONENT): only a component of that name can be one, so
 // lookups compare names before they cast (hot in ground and threat queries).
 template <typename T>
-concept SelfNamedFinalComponent = std::is_final_v<T> && requires { T::kTypeName; } &&
-                                  std::is_same_v<decltype(&T::TypeName), std::string_view (T::*)() const>;
+concept SelfNamedFinalComponent = std::is_final_v<T> && requires {
+    T::kTypeName;
+} && std::is_same_v<decltype(&T::TypeName), std::string_view (T::*)() const>;
 
 class Scene;
 
@@ -39,8 +40,7 @@ public:
 
     // Adds a component; its Awake runs inside this call, then OnEnable when the object is active.
     template <typename T, typename... Args>
-        requires std::is_base_of_v<Component, T>
-    T& AddComponent(Args&&... args) {
+    requires std::is_base_of_v<Component, T> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component));
@@ -112,8 +112,7 @@ private:
         if (!includeInactive && !ActiveInHierarchy()) return;
         for (const auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        for (Transform* child : transform_.Children())
-            child->gameObject().CollectInChildren<T>(out, includeInactive);
+        for (Transform* child : transform_.Children()) child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 
     Scene* scene_;

@@ -86,8 +86,7 @@ public:
     Ref(T* object) : id_(object ? object->Id() : ObjectId{}) {}
     Ref(T& object) : id_(object.Id()) {}
     template <typename U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : id_(other.Id()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : id_(other.Id()) {}
 
     // A handle from a bare id: for a base class naming its derived object before that is fully built.
     static Ref FromId(ObjectId id) {

@@ -52,9 +52,7 @@ GameObject& Scene::CreateObject(std::string_view name) {
     return *raw;
 }
 
-void Scene::MarkPersistent(GameObject& object) {
-    object.transform().Root()->gameObject().persistent_ = true;
-}
+void Scene::MarkPersistent(GameObject& object) { object.transform().Root()->gameObject().persistent_ = true; }
 
 bool Scene::IsPersistent(const GameObject& object) const {
     return const_cast<GameObject&>(object).transform().Root()->gameObject().persistent_;
@@ -67,8 +65,7 @@ void Scene::ClearNonPersistent() {
 
 GameObject* Scene::FindObjectByName(std::string_view name) const {
     for (const auto& object : objects_)
-        if (object->Name() == name && object->ActiveInHierarchy() && !object->IsDestroyRequested())
-            return object.get();
+        if (object->Name() == name && object->ActiveInHierarchy() && !object->IsDestroyRequested()) return object.get();
     return nullptr;
 }
 
@@ -194,10 +191,12 @@ void Scene::ForEachLiveComponent(F&& f) {
 }
 
 void Scene::SendFocus(bool hasFocus) {
-    ForEachLiveComponent([&](Component& c) { Guarded(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(hasFocus); }); });
+    ForEachLiveComponent(
+        [&](Component& c) { Guarded(c, "OnApplicationFocus", [&] { c.OnApplicationFocus(hasFocus); }); });
 }
 void Scene::SendPause(bool paused) {
-    ForEachLiveComponent([&](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
+    ForEachLiveComponent(
+        [&](Component& c) { Guarded(c, "OnApplicationPause", [&] { c.OnApplicationPause(paused); }); });
 }
 void Scene::SendQuit() {
     ForEachLiveComponent([&](Component& c) { Guarded(c, "OnApplicationQuit", [&] { c.OnApplicationQuit(); }); });

@@ -27,7 +27,7 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    static Scene& Current();        // asserts that a scene exists
+    static Scene& Current();  // asserts that a scene exists
     static Scene* CurrentOrNull();
 
     GameObject& CreateObject(std::string_view name = "GameObject");

@@ -95,13 +95,9 @@ Vector3 Transform::TransformPoint(const Vector3& local) const {
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
     return Vector3(WorldToLocalMatrix() * Vector4(world, 1));
 }
-Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
-    return glm::inverse(Rotation()) * world;
-}
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const { return glm::inverse(Rotation()) * world; }
 
-std::vector<Transform*>& Transform::SiblingList() {
-    return parent_ ? parent_->children_ : owner_->scene().roots_;
-}
+std::vector<Transform*>& Transform::SiblingList() { return parent_ ? parent_->children_ : owner_->scene().roots_; }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;

@@ -65,8 +65,6 @@ void DataFolder::SetPath(const std::filesystem::path& path) {
     Create(path);
 }
 
-void DataFolder::Reset() {
-    State().path.reset();
-}
+void DataFolder::Reset() { State().path.reset(); }
 
 }  // namespace qb

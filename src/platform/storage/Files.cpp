@@ -18,9 +18,7 @@
 namespace qb::files {
 namespace {
 
-std::string ErrnoText(int error) {
-    return std::generic_category().message(error);
-}
+std::string ErrnoText(int error) { return std::generic_category().message(error); }
 
 Error Failure(std::string_view what, const std::filesystem::path& path, const std::string& reason) {
     return Error{Format("{0} {1}: {2}", what, path.string(), reason)};
@@ -31,9 +29,9 @@ std::filesystem::path TemporaryPathBeside(const std::filesystem::path& path, int
     static std::atomic<unsigned> counter{0};
     const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
     // The target's name is cut short so the temporary name stays within the file system's name limit.
-    std::string name = Format(".{0}.tmp-{1}-{2}-{3}-{4}", path.filename().string().substr(0, 100),
-                              static_cast<long>(getpid()), counter.fetch_add(1),
-                              static_cast<long long>(ticks & 0xFFFFFF), attempt);
+    std::string name =
+        Format(".{0}.tmp-{1}-{2}-{3}-{4}", path.filename().string().substr(0, 100), static_cast<long>(getpid()),
+               counter.fetch_add(1), static_cast<long long>(ticks & 0xFFFFFF), attempt);
     return path.parent_path() / name;
 }
 
@@ -139,8 +137,7 @@ Result<void> WriteAllAtomic(const std::filesystem::path& path, std::string_view 
         if (fd < 0 && openError != EEXIST) break;
     }
     if (fd < 0)
-        return Failure("Cannot write", path,
-                       Format("cannot create a temporary file: {0}", ErrnoText(openError)));
+        return Failure("Cannot write", path, Format("cannot create a temporary file: {0}", ErrnoText(openError)));
 
     int error = 0;
     bool ok = WriteFully(fd, bytes, error);

@@ -51,12 +51,9 @@ PreferencesState& State() {
 
 const char* TypeName(const Value& value) {
     switch (value.index()) {
-        case 0:
-            return "int";
-        case 1:
-            return "float";
-        default:
-            return "string";
+        case 0: return "int";
+        case 1: return "float";
+        default: return "string";
     }
 }
 
@@ -72,12 +69,9 @@ Json EncodeFloat(float value) {
 
 Json Encode(const Value& value) {
     switch (value.index()) {
-        case 0:
-            return std::get<int>(value);
-        case 1:
-            return EncodeFloat(std::get<float>(value));
-        default:
-            return std::get<std::string>(value);
+        case 0: return std::get<int>(value);
+        case 1: return EncodeFloat(std::get<float>(value));
+        default: return std::get<std::string>(value);
     }
 }
 
@@ -159,9 +153,8 @@ void SetAside(PreferencesState& s, const std::string& problem) {
     const std::filesystem::path aside = AsideName(s.file);
     if (Result<void> moved = files::Rename(s.file, aside); !moved) {
         s.writable = false;
-        Log::Error(
-            "Preferences: {0} {1} and cannot be kept aside ({2}); starting empty, changes are not saved",
-            s.file.string(), problem, moved.ErrorMessage());
+        Log::Error("Preferences: {0} {1} and cannot be kept aside ({2}); starting empty, changes are not saved",
+                   s.file.string(), problem, moved.ErrorMessage());
         return;
     }
     Log::Error("Preferences: {0} {1}; kept aside as {2}, starting empty", s.file.string(), problem,
@@ -176,8 +169,8 @@ void KeepEntriesAside(PreferencesState& s, const Json& entries, const std::strin
         KeptAside::Write(s.file, entries.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
     if (!kept) {
         s.writable = false;
-        Log::Error("Preferences: skipped {0} in {1}{2} and cannot keep them aside ({3}); changes are not saved",
-                   first, s.file.string(), more, kept.ErrorMessage());
+        Log::Error("Preferences: skipped {0} in {1}{2} and cannot keep them aside ({3}); changes are not saved", first,
+                   s.file.string(), more, kept.ErrorMessage());
         return;
     }
     Log::Warning("Preferences: skipped {0} in {1}{2}; kept aside as {3}", first, s.file.string(), more,
@@ -230,8 +223,7 @@ void Write(PreferencesState& s) {
     }
     if (!s.writable) return;
     Json doc = Json::object();
-    for (const auto& [key, value] : s.values)
-        doc[key] = Json{{"type", TypeName(value)}, {"value", Encode(value)}};
+    for (const auto& [key, value] : s.values) doc[key] = Json{{"type", TypeName(value)}, {"value", Encode(value)}};
     // Text that is not UTF-8 was warned about when set; replacing it keeps every other value saveable.
     const std::string text = doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
     if (Result<void> written = files::WriteAllAtomic(s.file, text); !written) {
@@ -288,13 +280,9 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
     return value ? *value : std::string(defaultValue);
 }
 
-void Preferences::SetInt(std::string_view key, int value) {
-    Put(key, value);
-}
+void Preferences::SetInt(std::string_view key, int value) { Put(key, value); }
 
-void Preferences::SetFloat(std::string_view key, float value) {
-    Put(key, value);
-}
+void Preferences::SetFloat(std::string_view key, float value) { Put(key, value); }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
     try {
@@ -353,8 +341,6 @@ void Preferences::UseMemory() {
     s.opened = true;
 }
 
-void Preferences::Reset() {
-    State() = PreferencesState{};
-}
+void Preferences::Reset() { State() = PreferencesState{}; }
 
 }  // namespace qb

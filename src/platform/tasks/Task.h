@@ -33,15 +33,15 @@ struct PromiseBase {
     ~PromiseBase();
     PromiseBase(const PromiseBase&) = delete;
 
-    std::uint64_t serial = 0;                // slot and generation; waits keep it to check the frame still lives
+    std::uint64_t serial = 0;  // slot and generation; waits keep it to check the frame still lives
     std::coroutine_handle<> self;
-    std::coroutine_handle<> continuation;    // the coroutine awaiting this one
-    PromiseBase* parent = nullptr;           // its promise, for finding the root of an await chain
+    std::coroutine_handle<> continuation;  // the coroutine awaiting this one
+    PromiseBase* parent = nullptr;         // its promise, for finding the root of an await chain
     std::exception_ptr exception;
     bool completed = false;
-    bool detached = false;                   // no Task object owns the frame: it frees itself when done
-    bool observed = false;                   // someone read the result or error
-    bool cancelled = false;                  // on a root: stop resuming, free at the next safe point
+    bool detached = false;   // no Task object owns the frame: it frees itself when done
+    bool observed = false;   // someone read the result or error
+    bool cancelled = false;  // on a root: stop resuming, free at the next safe point
 
     PromiseBase* Root();
     bool ChainCancelled();

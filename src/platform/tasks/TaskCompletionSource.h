@@ -40,14 +40,13 @@ public:
     bool IsCompleted() const { return state_->done; }
 
     template <typename U = T>
-        requires(!std::is_void_v<U>)
-    bool TrySetResult(U value) {
+    requires(!std::is_void_v<U>) bool TrySetResult(U value) {
         if (state_->done) return false;
         state_->value.emplace(std::move(value));
         return Complete();
     }
     template <typename U = T>
-        requires std::is_void_v<U>
+    requires std::is_void_v<U>
     bool TrySetResult() {
         if (state_->done) return false;
         return Complete();

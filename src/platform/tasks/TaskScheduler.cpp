@@ -43,9 +43,7 @@ bool TaskScheduler::Due(Entry& e) const {
         case Wait::Kind::Frames: return t.frameCount >= e.wait.frame;
         case Wait::Kind::GameTime: return t.time >= e.wait.time;
         case Wait::Kind::RealTime: return t.unscaledTime >= e.wait.time;
-        case Wait::Kind::Until:
-            try {
-                return e.wait.until();
+        case Wait::Kind::Until: try { return e.wait.until();
             } catch (...) {
                 *e.errorSlot = std::current_exception();
                 return true;

@@ -148,7 +148,9 @@ LocalDateTime LocalDateTime::AddDays(std::int64_t days) const { return Add(*this
 
 LocalDateTime LocalDateTime::AddHours(std::int64_t hours) const { return Add(*this, hours, kTicksPerSecond * 3600); }
 
-LocalDateTime LocalDateTime::AddMinutes(std::int64_t minutes) const { return Add(*this, minutes, kTicksPerSecond * 60); }
+LocalDateTime LocalDateTime::AddMinutes(std::int64_t minutes) const {
+    return Add(*this, minutes, kTicksPerSecond * 60);
+}
 
 LocalDateTime LocalDateTime::AddSeconds(std::int64_t seconds) const { return Add(*this, seconds, kTicksPerSecond); }
 

@@ -39,14 +39,14 @@ private:
 // Read-only view of the current frame's times.
 class Time {
 public:
-    static float DeltaTime();            // game seconds this frame (FixedDeltaTime inside fixed hooks)
-    static float UnscaledDeltaTime();    // real seconds this frame
-    static float TimeSinceStart();       // game seconds since the engine started (at this frame's start)
-    static float UnscaledTime();         // real seconds since the engine started
-    static float RealtimeSinceStartup(); // real seconds, read from the clock now
-    static float FixedDeltaTime();       // 0.02 unless changed
+    static float DeltaTime();                      // game seconds this frame (FixedDeltaTime inside fixed hooks)
+    static float UnscaledDeltaTime();              // real seconds this frame
+    static float TimeSinceStart();                 // game seconds since the engine started (at this frame's start)
+    static float UnscaledTime();                   // real seconds since the engine started
+    static float RealtimeSinceStartup();           // real seconds, read from the clock now
+    static float FixedDeltaTime();                 // 0.02 unless changed
     static void SetFixedDeltaTime(float seconds);  // values of 0 or less are refused (kept as they were)
-    static float FixedTime();            // game seconds at the current fixed step
+    static float FixedTime();                      // game seconds at the current fixed step
     static float TimeScale();
     static void SetTimeScale(float scale);  // negative values are clamped to 0
     static std::int64_t FrameCount();       // frames completed before this one

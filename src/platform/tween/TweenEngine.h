@@ -36,7 +36,7 @@ struct TweenStats {
     int sequences = 0;  // live sequences
     int tweenCapacity = 0;
     int sequenceCapacity = 0;
-    int slots = 0;      // slots allocated so far (live and free)
+    int slots = 0;  // slots allocated so far (live and free)
 };
 
 class TweenEngine {

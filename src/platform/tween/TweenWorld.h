@@ -74,9 +74,9 @@ struct TweenSlot {
     int loops = 1;
     int completedLoops = 0;
     float delay = 0;
-    float duration = 0;  // a speed until a speed-based tween starts
+    float duration = 0;          // a speed until a speed-based tween starts
     double inverseDuration = 0;  // set at the start, when the duration is final
-    double time = 0;     // seconds since it began, delay included
+    double time = 0;             // seconds since it began, delay included
     std::uint64_t createdPass = 0;
     Vector4 start{0};
     Vector4 end{0};
@@ -171,8 +171,8 @@ private:
     int stageId_ = 0;
     TweenSettings settings_;
     std::vector<std::unique_ptr<Chunk>> chunks_;
-    std::vector<std::uint32_t> free_;     // LIFO: the most recently freed slot is reused first
-    std::vector<std::uint32_t> active_;   // top-level slots in creation order (dead ones until compaction)
+    std::vector<std::uint32_t> free_;    // LIFO: the most recently freed slot is reused first
+    std::vector<std::uint32_t> active_;  // top-level slots in creation order (dead ones until compaction)
     std::vector<std::uint32_t> pendingFree_;
     std::vector<std::uint32_t> scratch_;
     std::vector<TaskCompletionSource<>> pendingDone_;

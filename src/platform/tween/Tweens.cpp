@@ -64,8 +64,7 @@ Tween Tweens::To(std::function<float()> getter, std::function<void(float)> sette
     });
 }
 
-Tween Tweens::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end,
-                 float duration) {
+Tween Tweens::To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end, float duration) {
     QB_ASSERT(getter && setter, "Tweens::To needs a getter and a setter");
     return Make(duration, [&](TweenSlot& s) {
         s.kind = ValueKind::Vector2;
@@ -75,8 +74,7 @@ Tween Tweens::To(std::function<Vector2()> getter, std::function<void(Vector2)> s
     });
 }
 
-Tween Tweens::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,
-                 float duration) {
+Tween Tweens::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float duration) {
     QB_ASSERT(getter && setter, "Tweens::To needs a getter and a setter");
     return Make(duration, [&](TweenSlot& s) {
         s.kind = ValueKind::Vector3;
@@ -86,8 +84,7 @@ Tween Tweens::To(std::function<Vector3()> getter, std::function<void(Vector3)> s
     });
 }
 
-Tween Tweens::To(std::function<Vector4()> getter, std::function<void(Vector4)> setter, Vector4 end,
-                 float duration) {
+Tween Tweens::To(std::function<Vector4()> getter, std::function<void(Vector4)> setter, Vector4 end, float duration) {
     QB_ASSERT(getter && setter, "Tweens::To needs a getter and a setter");
     return Make(duration, [&](TweenSlot& s) {
         s.kind = ValueKind::Vector4;
@@ -145,8 +142,7 @@ Tween Tweens::Rotate(Transform& t, Quaternion to, float duration) {
 }
 
 Tween Tweens::LocalRotate(Transform& t, Vector3 eulerDegrees, float duration) {
-    Tween tween =
-        MakeTransform(t, Binding::LocalRotation, ValueKind::Quaternion, Vector4(eulerDegrees, 0), duration);
+    Tween tween = MakeTransform(t, Binding::LocalRotation, ValueKind::Quaternion, Vector4(eulerDegrees, 0), duration);
     if (TweenSlot* s = TweenWorld::Current().Resolve(tween.Id())) s->eulerInput = true;
     return tween;
 }
@@ -169,8 +165,7 @@ Tween Tweens::PunchPosition(Transform& t, Vector3 punch, float duration, int vib
     return MakePath(&t, Binding::LocalPosition, duration, PathSpec{punch, vibrato, 0, elasticity, false, true});
 }
 
-Tween Tweens::ShakePosition(Transform& t, float duration, float strength, int vibrato, float randomness,
-                            bool fadeOut) {
+Tween Tweens::ShakePosition(Transform& t, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
     return ShakePosition(t, duration, Vector3(strength), vibrato, randomness, fadeOut);
 }
 
@@ -179,18 +174,16 @@ Tween Tweens::ShakePosition(Transform& t, float duration, Vector3 strength, int 
     return MakePath(&t, Binding::LocalPosition, duration, PathSpec{strength, vibrato, randomness, 1, true, fadeOut});
 }
 
-Tween Tweens::ShakeScale(Transform& t, float duration, float strength, int vibrato, float randomness,
-                         bool fadeOut) {
+Tween Tweens::ShakeScale(Transform& t, float duration, float strength, int vibrato, float randomness, bool fadeOut) {
     return ShakeScale(t, duration, Vector3(strength), vibrato, randomness, fadeOut);
 }
 
-Tween Tweens::ShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, float randomness,
-                         bool fadeOut) {
+Tween Tweens::ShakeScale(Transform& t, float duration, Vector3 strength, int vibrato, float randomness, bool fadeOut) {
     return MakePath(&t, Binding::LocalScale, duration, PathSpec{strength, vibrato, randomness, 1, true, fadeOut});
 }
 
-Tween Tweens::Punch(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 punch,
-                    float duration, int vibrato, float elasticity) {
+Tween Tweens::Punch(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 punch, float duration,
+                    int vibrato, float elasticity) {
     QB_ASSERT(getter && setter, "Tweens::Punch needs a getter and a setter");
     Tween tween = MakePath(nullptr, Binding::Custom, duration, PathSpec{punch, vibrato, 0, elasticity, false, true});
     if (TweenSlot* s = TweenWorld::Current().Resolve(tween.Id())) {

@@ -40,13 +40,10 @@ class Tweens {
 public:
     // A value through a getter and a setter (neither may be empty), from its value at the start to `end`.
     static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-    static Tween To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end,
-                    float duration);
-    static Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,
-                    float duration);
+    static Tween To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end, float duration);
+    static Tween To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float duration);
     // Colours and other four-float values.
-    static Tween To(std::function<Vector4()> getter, std::function<void(Vector4)> setter, Vector4 end,
-                    float duration);
+    static Tween To(std::function<Vector4()> getter, std::function<void(Vector4)> setter, Vector4 end, float duration);
     static Tween To(std::function<Quaternion()> getter, std::function<void(Quaternion)> setter, Quaternion end,
                     float duration);
     // A float from `from` to `to`, handed to `onValue` each update.
@@ -55,9 +52,9 @@ public:
     static Tween DelayedCall(float delay, std::function<void()> callback);
 
     // Transforms (tied to the transform's game object).
-    static Tween Move(Transform& transform, Vector3 to, float duration);       // world position
-    static Tween LocalMove(Transform& transform, Vector3 to, float duration);  // local position
-    static Tween Rotate(Transform& transform, Vector3 eulerDegrees, float duration);       // world rotation
+    static Tween Move(Transform& transform, Vector3 to, float duration);              // world position
+    static Tween LocalMove(Transform& transform, Vector3 to, float duration);         // local position
+    static Tween Rotate(Transform& transform, Vector3 eulerDegrees, float duration);  // world rotation
     static Tween Rotate(Transform& transform, Quaternion to, float duration);
     static Tween LocalRotate(Transform& transform, Vector3 eulerDegrees, float duration);  // local rotation
     static Tween LocalRotate(Transform& transform, Quaternion to, float duration);

@@ -57,7 +57,8 @@ void LinearLayoutGroup::ApplyLayout() {
 
     std::vector<Vector2>& sizes = sizes_;
     sizes.clear();
-    float share = n > 0 ? std::max(0.0f, (inner[main] - spacing_ * static_cast<float>(n - 1)) / static_cast<float>(n)) : 0;
+    float share =
+        n > 0 ? std::max(0.0f, (inner[main] - spacing_ * static_cast<float>(n - 1)) / static_cast<float>(n)) : 0;
     float total = 0;
     for (RectTransform* child : children) {
         Vector2 size = child->Size();
@@ -100,7 +101,8 @@ GridLayoutGroup::Shape GridLayoutGroup::ShapeFor(int childCount) const {
         const UIPadding& pad = Padding();
         float inner = Own().Size().x - pad.left - pad.right;
         float stride = cellSize_.x + spacing_.x;
-        shape.columns = stride > 0 ? std::max(1, static_cast<int>(std::floor((inner + spacing_.x) / stride + 1e-4f))) : 1;
+        shape.columns =
+            stride > 0 ? std::max(1, static_cast<int>(std::floor((inner + spacing_.x) / stride + 1e-4f))) : 1;
     }
     shape.rows = childCount > 0 ? (childCount + shape.columns - 1) / shape.columns : 0;
     return shape;

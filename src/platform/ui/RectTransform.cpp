@@ -52,7 +52,8 @@ std::span<const RectTransform::Controller> RectTransform::LayoutControllers() co
         controllers_.clear();
         for (const auto& c : components) {
             controllerScan_.push_back(c->Id());
-            if (auto* controller = dynamic_cast<ILayoutController*>(c.get())) controllers_.push_back({c.get(), controller});
+            if (auto* controller = dynamic_cast<ILayoutController*>(c.get()))
+                controllers_.push_back({c.get(), controller});
         }
     }
     return controllers_;

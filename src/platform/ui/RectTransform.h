@@ -40,7 +40,9 @@ struct UIRect {
     Vector2 Center() const { return (min + max) * 0.5f; }
     // Left and bottom edges inside, right and top edges outside, so neighbours never share a point.
     bool Contains(Vector2 p) const { return p.x >= min.x && p.x < max.x && p.y >= min.y && p.y < max.y; }
-    bool Overlaps(const UIRect& o) const { return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y; }
+    bool Overlaps(const UIRect& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
     // The common part (empty, with max <= min, when they do not overlap).
     UIRect Intersect(const UIRect& o) const { return {glm::max(min, o.min), glm::min(max, o.max)}; }
     bool IsEmpty() const { return max.x <= min.x || max.y <= min.y; }

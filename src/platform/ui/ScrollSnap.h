@@ -27,7 +27,10 @@
 
 namespace qb {
 
-class ScrollSnap final : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
+class ScrollSnap final : public Component,
+                         public IBeginDragHandler,
+                         public IDragHandler,
+                         public IEndDragHandler,
                          public ILayoutController {
     QB_COMPONENT(ScrollSnap)
 public:
@@ -38,7 +41,9 @@ public:
     // The viewport; the content's parent when none is set.
     RectTransform* Viewport() const;
     void SetViewport(Ref<RectTransform> viewport) { viewport_ = viewport; }
-    void SetPagination(Transform* pagination) { pagination_ = pagination ? Ref<GameObject>(pagination->gameObject()) : Ref<GameObject>(); }
+    void SetPagination(Transform* pagination) {
+        pagination_ = pagination ? Ref<GameObject>(pagination->gameObject()) : Ref<GameObject>();
+    }
     float Spacing() const { return spacing_; }
     void SetSpacing(float spacing) { spacing_ = spacing; }
     float SnapSpeed() const { return snapSpeed_; }

@@ -11,7 +11,10 @@
 
 namespace qb {
 
-class ScrollView final : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler,
+class ScrollView final : public Component,
+                         public IBeginDragHandler,
+                         public IDragHandler,
+                         public IEndDragHandler,
                          public ILayoutController {
     QB_COMPONENT(ScrollView)
 public:

@@ -6,9 +6,7 @@
 
 namespace qb {
 
-bool Selectable::IsInteractable() const {
-    return interactable_ && CanvasGroup::For(gameObject()).interactable;
-}
+bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::For(gameObject()).interactable; }
 
 void Selectable::OnPointerDown(const PointerEventData&) {
     if (IsUsable()) pressed_ = true;

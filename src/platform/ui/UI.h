@@ -23,6 +23,7 @@
 // the Transform, fill amount, slider value) all have plain setters.
 #pragma once
 
+#include "platform/base/RichText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -32,7 +33,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/base/RichText.h"
 #include "platform/ui/ScrollSnap.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"

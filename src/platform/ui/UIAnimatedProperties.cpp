@@ -14,14 +14,18 @@ void UIAnimatedProperties::Register() {
     if (registered) return;
     registered = true;
     // A canvas group fades the whole subtree, so it wins over the object's own graphic.
-    AnimatedProperties::RegisterComponent<CanvasGroup>("alpha", 1, [](CanvasGroup& g, const Vector4& v) { g.SetAlpha(v.x); });
+    AnimatedProperties::RegisterComponent<CanvasGroup>("alpha", 1,
+                                                       [](CanvasGroup& g, const Vector4& v) { g.SetAlpha(v.x); });
     AnimatedProperties::RegisterComponent<Graphic>("alpha", 1, [](Graphic& g, const Vector4& v) { g.SetAlpha(v.x); });
     AnimatedProperties::RegisterComponent<Graphic>("color", 4, [](Graphic& g, const Vector4& v) { g.SetColor(v); });
-    AnimatedProperties::RegisterComponent<RectTransform>(
-        "anchoredPosition", 2, [](RectTransform& r, const Vector4& v) { r.SetAnchoredPosition({v.x, v.y}); });
-    AnimatedProperties::RegisterComponent<RectTransform>(
-        "sizeDelta", 2, [](RectTransform& r, const Vector4& v) { r.SetSizeDelta({v.x, v.y}); });
-    AnimatedProperties::RegisterComponent<Image>("fillAmount", 1, [](Image& i, const Vector4& v) { i.SetFillAmount(v.x); });
+    AnimatedProperties::RegisterComponent<RectTransform>("anchoredPosition", 2, [](RectTransform& r, const Vector4& v) {
+        r.SetAnchoredPosition({v.x, v.y});
+    });
+    AnimatedProperties::RegisterComponent<RectTransform>("sizeDelta", 2, [](RectTransform& r, const Vector4& v) {
+        r.SetSizeDelta({v.x, v.y});
+    });
+    AnimatedProperties::RegisterComponent<Image>("fillAmount", 1,
+                                                 [](Image& i, const Vector4& v) { i.SetFillAmount(v.x); });
 }
 
 }  // namespace qb

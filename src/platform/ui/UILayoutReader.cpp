@@ -138,7 +138,8 @@ private:
         std::string where = path.empty() ? name : path + "/" + name;
         GameObject& go = Scene::Current().CreateObject(name);
         if (parent) go.transform().SetParent(parent, false);
-        if (auto scale = Numbers<3>(node, "scale", where)) go.transform().SetLocalScale({(*scale)[0], (*scale)[1], (*scale)[2]});
+        if (auto scale = Numbers<3>(node, "scale", where))
+            go.transform().SetLocalScale({(*scale)[0], (*scale)[1], (*scale)[2]});
         RectTransform& rect = go.AddComponent<RectTransform>();
         // A node sits at its anchors unless the file moves it, whatever its parent's pivot.
         rect.SetAnchoredPosition({0, 0});
@@ -172,7 +173,8 @@ private:
             auto& c = go.AddComponent<CanvasScaler>();
             if (auto v = Vec2(*s, "referenceResolution", where)) c.SetReferenceResolution(*v);
             if (auto v = Number(*s, "match", where)) c.SetMatchWidthOrHeight(*v);
-            if (auto v = Enum<CanvasScaler::ScaleMode>(*s, "mode", std::array{"ConstantPixelSize", "ScaleWithScreenSize"}, where))
+            if (auto v = Enum<CanvasScaler::ScaleMode>(*s, "mode",
+                                                       std::array{"ConstantPixelSize", "ScaleWithScreenSize"}, where))
                 c.SetMode(*v);
         }
         if (const Json* s = Section(node, "canvasGroup", where)) {
@@ -186,10 +188,13 @@ private:
             auto& c = go.AddComponent<Image>();
             if (auto v = ColorOf(*s, "color", where)) c.SetColor(*v);
             if (const Json* sprite = Section(*s, "sprite", where))
-                c.SetSprite({String(*sprite, "atlas", where).value_or(""), String(*sprite, "name", where).value_or("")});
-            if (auto v = Enum<ImageType>(*s, "type", std::array{"Simple", "Sliced", "Tiled", "Filled"}, where)) c.SetType(*v);
-            if (auto v = Enum<FillMethod>(*s, "fillMethod",
-                                          std::array{"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}, where))
+                c.SetSprite(
+                    {String(*sprite, "atlas", where).value_or(""), String(*sprite, "name", where).value_or("")});
+            if (auto v = Enum<ImageType>(*s, "type", std::array{"Simple", "Sliced", "Tiled", "Filled"}, where))
+                c.SetType(*v);
+            if (auto v =
+                    Enum<FillMethod>(*s, "fillMethod",
+                                     std::array{"Horizontal", "Vertical", "Radial90", "Radial180", "Radial360"}, where))
                 c.SetFillMethod(*v);
             if (auto v = Number(*s, "fillOrigin", where)) c.SetFillOrigin(static_cast<int>(*v));
             if (auto v = Number(*s, "fillAmount", where)) c.SetFillAmount(*v);
@@ -244,8 +249,8 @@ private:
             Ref<Slider> slider = c;
             c.SetRange(Number(*s, "min", where).value_or(0), Number(*s, "max", where).value_or(1));
             if (auto v = Bool(*s, "wholeNumbers", where)) c.SetWholeNumbers(*v);
-            if (auto v = Enum<Slider::Direction>(*s, "direction",
-                                                 std::array{"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"}, where))
+            if (auto v = Enum<Slider::Direction>(
+                    *s, "direction", std::array{"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"}, where))
                 c.SetDirection(*v);
             if (auto v = Number(*s, "value", where)) c.SetValueWithoutNotify(*v);
             Link(*s, "fill", where, [slider](GameObject& t) {
@@ -300,7 +305,8 @@ private:
             if (auto v = Numbers<2>(s, "forceExpand", where)) c.SetChildForceExpand((*v)[0] != 0, (*v)[1] != 0);
             Common(s, c, where);
         };
-        if (const Json* s = Section(node, "horizontalLayout", where)) linear(*s, go.AddComponent<HorizontalLayoutGroup>());
+        if (const Json* s = Section(node, "horizontalLayout", where))
+            linear(*s, go.AddComponent<HorizontalLayoutGroup>());
         if (const Json* s = Section(node, "verticalLayout", where)) linear(*s, go.AddComponent<VerticalLayoutGroup>());
         if (const Json* s = Section(node, "gridLayout", where)) {
             auto& c = go.AddComponent<GridLayoutGroup>();
@@ -320,9 +326,9 @@ private:
         if (auto v = Bool(s, "fitContent", where)) c.SetFitContent(*v);
     }
 
-    static constexpr std::array<const char*, 9> kAlignments{"UpperLeft", "UpperCenter", "UpperRight",
-                                                             "MiddleLeft", "MiddleCenter", "MiddleRight",
-                                                             "LowerLeft", "LowerCenter", "LowerRight"};
+    static constexpr std::array<const char*, 9> kAlignments{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                            "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                            "LowerLeft",  "LowerCenter",  "LowerRight"};
     static inline const Json kEmpty = Json::object();
     GameObject* root_ = nullptr;
     std::vector<std::function<void()>> links_;

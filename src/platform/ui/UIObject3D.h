@@ -26,10 +26,10 @@ public:
     // object stands at objectOffset from the origin, so the offset places it in the picture: (0, -1, 0) puts a
     // figure 2 units tall, its feet at its own origin, in the middle.
     struct Settings {
-        Vector3 objectOffset{0};    // the object's place in its preview space
-        Vector3 objectEuler{0};     // its rotation, degrees
-        float cameraDistance = 5;   // from the space's origin, looking along +z
-        float fieldOfView = 30;     // degrees, vertical
+        Vector3 objectOffset{0};   // the object's place in its preview space
+        Vector3 objectEuler{0};    // its rotation, degrees
+        float cameraDistance = 5;  // from the space's origin, looking along +z
+        float fieldOfView = 30;    // degrees, vertical
     };
     const Settings& GetSettings() const { return settings_; }
     void SetSettings(const Settings& settings);

@@ -79,8 +79,8 @@ struct UIRuntime {
         const Transform* transform;
         const Transform* parent;  // when last looked at
     };
-    std::vector<RectEntry> rects;      // every RectTransform (ui_detail::RectRegistry)
-    bool rectsChanged = true;          // one was made or went
+    std::vector<RectEntry> rects;  // every RectTransform (ui_detail::RectRegistry)
+    bool rectsChanged = true;      // one was made or went
     std::vector<Canvas*> laidOutCanvases;
     std::uint64_t controllerSerial = 0;
     std::vector<Component*> knownControllers;  // under the canvases, live or not; valid while the serial holds
@@ -158,7 +158,8 @@ void LayoutNode(UIRuntime& rt, GameObject& object) {
     if (rect) {
         for (const RectTransform::Controller& c : rect->LayoutControllers()) rt.knownControllers.push_back(c.component);
     } else {
-        for (std::size_t i = firstController; i < endController; ++i) rt.knownControllers.push_back(controllers[i].component);
+        for (std::size_t i = firstController; i < endController; ++i)
+            rt.knownControllers.push_back(controllers[i].component);
     }
     for (std::size_t i = firstController; i < endController; ++i) controllers[i].controller->ApplyLayout();
     // The children as they are now: a controller's listener may reparent while the pass runs.
@@ -218,12 +219,14 @@ bool HitNode(GameObject& object, Vector2 p, HitContext ctx, std::vector<UIHit>* 
     const RectMask* mask = nullptr;
     for (const auto& c : object.Components()) {
         std::string_view type = c->TypeName();
-        if (type == CanvasGroup::kTypeName) group = static_cast<const CanvasGroup*>(c.get());
-        else if (type == RectMask::kTypeName) mask = static_cast<const RectMask*>(c.get());
+        if (type == CanvasGroup::kTypeName)
+            group = static_cast<const CanvasGroup*>(c.get());
+        else if (type == RectMask::kTypeName)
+            mask = static_cast<const RectMask*>(c.get());
     }
     if (group && group->Enabled())
         ctx.blocksRaycasts = (group->IgnoreParentGroups() ? true : ctx.blocksRaycasts) && group->BlocksRaycasts();
-    if (!ctx.blocksRaycasts) return false;  // nothing below can be hit
+    if (!ctx.blocksRaycasts) return false;                                       // nothing below can be hit
     if (mask && mask->Enabled() && !mask->ClipRect().Contains(p)) return false;  // hidden, so not hit
     bool hit = false;
     auto children = object.transform().Children();

@@ -18,9 +18,15 @@ struct SpriteRef {
 
 // Where content sits inside a rectangle (text in its label, children in a layout group).
 enum class UIAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 
 // The fractions (0 left / bottom, 0.5 centre, 1 right / top) an alignment stands for.

@@ -1,8 +1,8 @@
 // ImGuiGlRenderer: the Dear ImGui GL 3 renderer's set-up, drawing, and RGBA texture uploads.
 #include "platform/uidraw/ImGuiGlRenderer.h"
 
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include "platform/log/Log.h"
 #include "platform/uidraw/ImGuiUIBackend.h"
@@ -21,7 +21,9 @@ constexpr const char* kGlslVersion = "#version 330 core";
 // Runs with the backend's context current and puts the previous one back.
 class ContextScope {
 public:
-    explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(context); }
+    explicit ContextScope(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
+        ImGui::SetCurrentContext(context);
+    }
     ~ContextScope() { ImGui::SetCurrentContext(previous_); }
 
 private:
@@ -57,8 +59,8 @@ void ImGuiGlRenderer::Draw(int width, int height) {
     ImDrawData* data = ui_.DrawData();
     if (!data || width < 1 || height < 1 || data->DisplaySize.x <= 0 || data->DisplaySize.y <= 0) return;
     // The frame was built for the UI's screen size; a window resized since is covered all the same.
-    data->FramebufferScale = ImVec2(static_cast<float>(width) / data->DisplaySize.x,
-                                    static_cast<float>(height) / data->DisplaySize.y);
+    data->FramebufferScale =
+        ImVec2(static_cast<float>(width) / data->DisplaySize.x, static_cast<float>(height) / data->DisplaySize.y);
     ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
@@ -77,7 +79,8 @@ std::uintptr_t ImGuiGlRenderer::Upload(const UITextureImage& image) {
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   image.rgba.data());
     GLenum error = gl::GetError();
     gl::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     if (error != GL_NO_ERROR || texture == 0) {

@@ -42,9 +42,9 @@ ImVec2 Im(Vector2 v) { return {v.x, v.y}; }
 // A command's quad: its corners in screen pixels and its size in pixels and in canvas units.
 struct Quad {
     std::array<Vector2, 4> corners{};
-    Vector2 pixels{0};       // width (bottom edge) and height (left edge)
-    Vector2 units{0};        // the widget's rectangle in canvas units (pixels when it is not known)
-    Vector2 unitPixels{1};   // pixels per canvas unit, per axis
+    Vector2 pixels{0};      // width (bottom edge) and height (left edge)
+    Vector2 units{0};       // the widget's rectangle in canvas units (pixels when it is not known)
+    Vector2 unitPixels{1};  // pixels per canvas unit, per axis
 };
 
 Quad MakeQuad(const UIDrawCommand& command) {
@@ -114,8 +114,7 @@ struct ImGuiUIBackend::Frame {
     }
 };
 
-ImGuiUIBackend::ImGuiUIBackend(const ImGuiUIBackendDef& def)
-    : def_(def), fonts_(std::make_unique<UIFonts>(def.fonts)) {
+ImGuiUIBackend::ImGuiUIBackend(const ImGuiUIBackendDef& def) : def_(def), fonts_(std::make_unique<UIFonts>(def.fonts)) {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     context_ = ImGui::CreateContext(&fonts_->Atlas());
     ImGuiIO& io = ImGui::GetIO();
@@ -163,12 +162,14 @@ void ImGuiUIBackend::BuildFrame(const UIDrawList& list, Vector2 screenSize) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(screenSize.x, screenSize.y);
     auto now = std::chrono::steady_clock::now();
-    float dt = lastFrame_.time_since_epoch().count() == 0 ? 1.0f / 60 : std::chrono::duration<float>(now - lastFrame_).count();
+    float dt =
+        lastFrame_.time_since_epoch().count() == 0 ? 1.0f / 60 : std::chrono::duration<float>(now - lastFrame_).count();
     io.DeltaTime = std::clamp(dt, 1e-4f, 0.25f);
     lastFrame_ = now;
 
     ImGui::NewFrame();
-    Frame frame{ImGui::GetBackgroundDrawList(), screenSize.y, screenSize.x, io.Fonts->TexUvWhitePixel, &reportedBuiltIns_};
+    Frame frame{ImGui::GetBackgroundDrawList(), screenSize.y, screenSize.x, io.Fonts->TexUvWhitePixel,
+                &reportedBuiltIns_};
     stats_.commands = static_cast<int>(list.commands.size());
     for (const UIDrawCommand& command : list.commands) DrawCommand(frame, command);
     if (console_) console_->Draw();
@@ -204,9 +205,9 @@ void ImGuiUIBackend::DrawCommand(Frame& frame, const UIDrawCommand& command) {
         frame.list->PushClipRect(Im(r.min), Im(r.max), true);
     }
     switch (command.kind) {
-    case UIDrawCommand::Kind::Image: DrawImage(frame, command); break;
-    case UIDrawCommand::Kind::Text: DrawText(frame, command); break;
-    case UIDrawCommand::Kind::Object3D: DrawObject3D(frame, command); break;
+        case UIDrawCommand::Kind::Image: DrawImage(frame, command); break;
+        case UIDrawCommand::Kind::Text: DrawText(frame, command); break;
+        case UIDrawCommand::Kind::Object3D: DrawObject3D(frame, command); break;
     }
     if (command.clip) frame.list->PopClipRect();
     if (frame.list->VtxBuffer.Size != vertices) ++stats_.drawn;
@@ -217,7 +218,9 @@ void ImGuiUIBackend::DrawImage(Frame& frame, const UIDrawCommand& command) {
     const bool filled = command.imageType == ImageType::Filled;
     const Color tint = command.grayscale ? Grey(command.color) : command.color;
     const ImU32 col = ToU32(tint);
-    auto fill = [&] { return UIGeometry::Fill(command.fillMethod, command.fillOrigin, command.fillAmount, command.fillClockwise); };
+    auto fill = [&] {
+        return UIGeometry::Fill(command.fillMethod, command.fillOrigin, command.fillAmount, command.fillClockwise);
+    };
 
     if (command.sprite.IsEmpty()) {
         frame.Plain(q, filled ? fill() : UIGeometry::Simple(), col);
@@ -234,7 +237,8 @@ void ImGuiUIBackend::DrawImage(Frame& frame, const UIDrawCommand& command) {
             shape = UIGeometry::Ellipse(std::clamp(static_cast<int>(r), 12, 96));
         } else {
             if (frame.reported->insert(command.sprite.name).second)
-                Log::Warning("UI image: built-in sprite '{0}' is not known; drawn as a plain quad", command.sprite.name);
+                Log::Warning("UI image: built-in sprite '{0}' is not known; drawn as a plain quad",
+                             command.sprite.name);
             frame.Plain(q, filled ? fill() : UIGeometry::Simple(), col);
             return;
         }
@@ -267,25 +271,26 @@ void ImGuiUIBackend::DrawImage(Frame& frame, const UIDrawCommand& command) {
 
     std::vector<UIPolygon> polys;
     switch (command.imageType) {
-    case ImageType::Simple: polys = UIGeometry::Simple(frameRect); break;
-    case ImageType::Sliced: {
-        if (!sprite.HasBorder() || spritePixels.x <= 0 || spritePixels.y <= 0) {
-            polys = UIGeometry::Simple();
+        case ImageType::Simple: polys = UIGeometry::Simple(frameRect); break;
+        case ImageType::Sliced: {
+            if (!sprite.HasBorder() || spritePixels.x <= 0 || spritePixels.y <= 0) {
+                polys = UIGeometry::Simple();
+                break;
+            }
+            Vector4 b = sprite.Border();
+            polys = UIGeometry::NineSlice(
+                q.units, b * unitsPerSpritePixel,
+                {b.x / spritePixels.x, b.y / spritePixels.y, b.z / spritePixels.x, b.w / spritePixels.y});
             break;
         }
-        Vector4 b = sprite.Border();
-        polys = UIGeometry::NineSlice(q.units, b * unitsPerSpritePixel,
-                                      {b.x / spritePixels.x, b.y / spritePixels.y, b.z / spritePixels.x, b.w / spritePixels.y});
-        break;
-    }
-    case ImageType::Tiled: polys = UIGeometry::Tiled(q.units, spritePixels * unitsPerSpritePixel); break;
-    case ImageType::Filled: {
-        polys = fill();
-        Vector2 size = frameRect.Size();
-        for (UIPolygon& p : polys)
-            for (Vector2& pt : p.points) pt = frameRect.min + pt * size;
-        break;
-    }
+        case ImageType::Tiled: polys = UIGeometry::Tiled(q.units, spritePixels * unitsPerSpritePixel); break;
+        case ImageType::Filled: {
+            polys = fill();
+            Vector2 size = frameRect.Size();
+            for (UIPolygon& p : polys)
+                for (Vector2& pt : p.points) pt = frameRect.min + pt * size;
+            break;
+        }
     }
     frame.list->PushTextureID(reinterpret_cast<ImTextureID>(resolved->texture));
     for (const UIPolygon& p : polys) frame.Fan(q, p, col, uv);
@@ -329,7 +334,8 @@ void ImGuiUIBackend::DrawObject3D(Frame& frame, const UIDrawCommand& command) {
     if (!texture) return;
     // Rendered textures have their first row at the bottom: v runs up with the quad.
     frame.list->PushTextureID(reinterpret_cast<ImTextureID>(texture));
-    for (const UIPolygon& p : UIGeometry::Simple()) frame.Fan(q, p, ToU32(command.color), [](Vector2 s) { return ImVec2(s.x, s.y); });
+    for (const UIPolygon& p : UIGeometry::Simple())
+        frame.Fan(q, p, ToU32(command.color), [](Vector2 s) { return ImVec2(s.x, s.y); });
     frame.list->PopTextureID();
 }
 

@@ -58,7 +58,7 @@ struct ImGuiUIFrameStats {
     int drawn = 0;     // that produced geometry
     int vertices = 0;  // in the whole frame (console included)
     int indices = 0;
-    int drawCalls = 0; // Dear ImGui draw commands (texture or clip changes split them)
+    int drawCalls = 0;  // Dear ImGui draw commands (texture or clip changes split them)
 };
 
 class ImGuiUIBackend final : public UIBackend {

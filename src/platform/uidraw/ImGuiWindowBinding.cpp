@@ -18,17 +18,17 @@ namespace {
 
 int ButtonIndex(Uint8 button) {
     switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    default: return -1;
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
     }
 }
 
 }  // namespace
 
 Result<std::unique_ptr<ImGuiWindowBinding>> ImGuiWindowBinding::Create(Window& window, ImGuiUIBackend& ui,
-                                                                      const ImGuiWindowBindingDef& def) {
+                                                                       const ImGuiWindowBindingDef& def) {
     if (!window.AttachedEngine()) return Error{"UI drawing needs the window's engine attached first"};
     Result<std::unique_ptr<ImGuiGlRenderer>> renderer = ImGuiGlRenderer::Create(ui);
     if (!renderer) return Error{renderer.ErrorMessage()};
@@ -82,59 +82,61 @@ bool ImGuiWindowBinding::HandleEvent(const SDL_Event& event) {
     };
     bool consumed = false;
     switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        if (console && event.key.keysym.sym == def_.toggleKey) {
-            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-                console->Toggle();
-                swallowText_ = true;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (console && event.key.keysym.sym == def_.toggleKey) {
+                if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+                    console->Toggle();
+                    swallowText_ = true;
+                }
+                consumed = true;
             }
-            consumed = true;
+            break;
+        case SDL_TEXTINPUT:
+            if (swallowText_) {
+                swallowText_ = false;
+                char typed[2] = {static_cast<char>(def_.toggleKey), 0};
+                consumed = def_.toggleKey > 0 && def_.toggleKey < 128 && std::strcmp(event.text.text, typed) == 0;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            io.MousePos = toPixels(event.motion.x, event.motion.y);
+            consumed = captured_;
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            int i = ButtonIndex(event.button.button);
+            if (i < 0) break;
+            io.MousePos = toPixels(event.button.x, event.button.y);
+            io.MouseDown[i] = true;
+            pressedThisFrame_[i] = true;
+            releaseLater_[i] = false;
+            if (i == 0 && consoleShown && io.WantCaptureMouse) captured_ = true;
+            consumed = consoleShown && io.WantCaptureMouse;
+            break;
         }
-        break;
-    case SDL_TEXTINPUT:
-        if (swallowText_) {
-            swallowText_ = false;
-            char typed[2] = {static_cast<char>(def_.toggleKey), 0};
-            consumed = def_.toggleKey > 0 && def_.toggleKey < 128 && std::strcmp(event.text.text, typed) == 0;
+        case SDL_MOUSEBUTTONUP: {
+            int i = ButtonIndex(event.button.button);
+            if (i < 0) break;
+            io.MousePos = toPixels(event.button.x, event.button.y);
+            if (pressedThisFrame_[i])
+                releaseLater_[i] = true;
+            else
+                io.MouseDown[i] = false;
+            if (i == 0 && captured_) {
+                captured_ = false;
+                consumed = true;
+            }
+            break;
         }
-        break;
-    case SDL_MOUSEMOTION:
-        io.MousePos = toPixels(event.motion.x, event.motion.y);
-        consumed = captured_;
-        break;
-    case SDL_MOUSEBUTTONDOWN: {
-        int i = ButtonIndex(event.button.button);
-        if (i < 0) break;
-        io.MousePos = toPixels(event.button.x, event.button.y);
-        io.MouseDown[i] = true;
-        pressedThisFrame_[i] = true;
-        releaseLater_[i] = false;
-        if (i == 0 && consoleShown && io.WantCaptureMouse) captured_ = true;
-        consumed = consoleShown && io.WantCaptureMouse;
-        break;
-    }
-    case SDL_MOUSEBUTTONUP: {
-        int i = ButtonIndex(event.button.button);
-        if (i < 0) break;
-        io.MousePos = toPixels(event.button.x, event.button.y);
-        if (pressedThisFrame_[i]) releaseLater_[i] = true;
-        else io.MouseDown[i] = false;
-        if (i == 0 && captured_) {
-            captured_ = false;
-            consumed = true;
-        }
-        break;
-    }
-    case SDL_MOUSEWHEEL:
-        io.MouseWheel += static_cast<float>(event.wheel.y);
-        io.MouseWheelH += static_cast<float>(event.wheel.x);
-        consumed = consoleShown && io.WantCaptureMouse;
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_LEAVE) io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-        break;
-    default: break;
+        case SDL_MOUSEWHEEL:
+            io.MouseWheel += static_cast<float>(event.wheel.y);
+            io.MouseWheelH += static_cast<float>(event.wheel.x);
+            consumed = consoleShown && io.WantCaptureMouse;
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE) io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+            break;
+        default: break;
     }
     ImGui::SetCurrentContext(previous);
     return consumed;

@@ -32,7 +32,7 @@ struct ImGuiWindowBindingDef {
 class ImGuiWindowBinding {
 public:
     static Result<std::unique_ptr<ImGuiWindowBinding>> Create(Window& window, ImGuiUIBackend& ui,
-                                                               const ImGuiWindowBindingDef& def = {});
+                                                              const ImGuiWindowBindingDef& def = {});
     // Unhooks the overlay, the event hook, the previews and (while an engine is attached) the UI backend, and
     // frees the GL objects; the window's context must still be current.
     ~ImGuiWindowBinding();

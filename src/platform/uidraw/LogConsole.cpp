@@ -23,9 +23,9 @@ std::string Cut(std::string_view text, std::size_t maxBytes) {
 
 ImVec4 LevelColor(LogLevel level) {
     switch (level) {
-    case LogLevel::Warning: return {1.0f, 0.85f, 0.3f, 1};
-    case LogLevel::Error: return {1.0f, 0.4f, 0.4f, 1};
-    case LogLevel::Info: break;
+        case LogLevel::Warning: return {1.0f, 0.85f, 0.3f, 1};
+        case LogLevel::Error: return {1.0f, 0.4f, 0.4f, 1};
+        case LogLevel::Info: break;
     }
     return ImGui::GetStyleColorVec4(ImGuiCol_Text);
 }
@@ -44,7 +44,8 @@ void LogConsole::Write(LogLevel level, std::string_view line) {
     std::size_t start = 0;
     while (true) {
         std::size_t end = line.find('\n', start);
-        std::string_view part = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view part =
+            line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!part.empty() && part.back() == '\r') part.remove_suffix(1);
         std::size_t slot = (head_ + count_) % ring_.size();
         if (count_ == ring_.size()) {

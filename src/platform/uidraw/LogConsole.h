@@ -24,8 +24,8 @@
 namespace qb {
 
 struct LogConsoleDef {
-    int capacity = 500;              // lines kept (at least 1)
-    std::size_t maxLineBytes = 2000; // longer lines are cut (at least 16)
+    int capacity = 500;               // lines kept (at least 1)
+    std::size_t maxLineBytes = 2000;  // longer lines are cut (at least 16)
     const char* title = "Log console";
 };
 

@@ -61,7 +61,8 @@ UIFonts::UIFonts(const UIFontsDef& def) : atlas_(std::make_unique<ImFontAtlas>()
     consoleFace_ = FindFace(def.consoleFaces, "the console");
     std::string missing;
     if (textFace_.empty()) missing = "labels (" + Join(def.textFaces) + ")";
-    if (consoleFace_.empty()) missing += (missing.empty() ? "" : " and ") + ("the console (" + Join(def.consoleFaces) + ")");
+    if (consoleFace_.empty())
+        missing += (missing.empty() ? "" : " and ") + ("the console (" + Join(def.consoleFaces) + ")");
     if (!missing.empty()) Log::Warning("No TrueType font found for {0}: using the built-in font", missing);
     Build(def);
 }
@@ -108,7 +109,8 @@ void UIFonts::Build(const UIFontsDef& def) {
     std::sort(sizes.begin(), sizes.end());
     sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
     if (sizes.empty()) sizes.push_back(28);
-    float consoleSize = std::isfinite(def.consoleSize) && def.consoleSize > 0 ? std::min(def.consoleSize, 64.0f) : 15.0f;
+    float consoleSize =
+        std::isfinite(def.consoleSize) && def.consoleSize > 0 ? std::min(def.consoleSize, 64.0f) : 15.0f;
 
     auto add = [&](const std::filesystem::path& face, float size, const ImWchar* ranges) {
         ImFontConfig cfg;

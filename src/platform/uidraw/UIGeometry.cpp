@@ -28,10 +28,14 @@ Vector2 Direction(float degrees) {
 // Where a ray from a point inside (or on the edge of) the unit square leaves it.
 Vector2 RayToSquare(Vector2 from, Vector2 dir) {
     float t = std::numeric_limits<float>::infinity();
-    if (dir.x > kEps) t = std::min(t, (1 - from.x) / dir.x);
-    else if (dir.x < -kEps) t = std::min(t, -from.x / dir.x);
-    if (dir.y > kEps) t = std::min(t, (1 - from.y) / dir.y);
-    else if (dir.y < -kEps) t = std::min(t, -from.y / dir.y);
+    if (dir.x > kEps)
+        t = std::min(t, (1 - from.x) / dir.x);
+    else if (dir.x < -kEps)
+        t = std::min(t, -from.x / dir.x);
+    if (dir.y > kEps)
+        t = std::min(t, (1 - from.y) / dir.y);
+    else if (dir.y < -kEps)
+        t = std::min(t, -from.y / dir.y);
     if (!std::isfinite(t)) t = 0;
     return glm::clamp(from + t * dir, Vector2(0), Vector2(1));
 }
@@ -147,8 +151,8 @@ std::vector<UIPolygon> UIGeometry::NineSlice(Vector2 quadSize, Vector4 border, V
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             if (xs[col + 1] - xs[col] <= kEps || ys[row + 1] - ys[row] <= kEps) continue;
-            out.push_back(Rect({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]},
-                               {us[col + 1], vs[row + 1]}));
+            out.push_back(
+                Rect({xs[col], ys[row]}, {xs[col + 1], ys[row + 1]}, {us[col], vs[row]}, {us[col + 1], vs[row + 1]}));
         }
     }
     return out;
@@ -159,37 +163,37 @@ std::vector<UIPolygon> UIGeometry::Fill(FillMethod method, int origin, float amo
     amount = std::min(amount, 1.0f);
     auto originIn = [&](int count) { return origin >= 0 && origin < count ? origin : 0; };
     switch (method) {
-    case FillMethod::Horizontal: {
-        bool fromRight = originIn(2) == 1;
-        Vector2 min{fromRight ? 1 - amount : 0, 0};
-        Vector2 max{fromRight ? 1 : amount, 1};
-        return {Rect(min, max, min, max)};
-    }
-    case FillMethod::Vertical: {
-        bool fromTop = originIn(2) == 1;
-        Vector2 min{0, fromTop ? 1 - amount : 0};
-        Vector2 max{1, fromTop ? 1 : amount};
-        return {Rect(min, max, min, max)};
-    }
-    case FillMethod::Radial90: {
-        static constexpr Vector2 kCentre[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-        static constexpr float kMiddle[4] = {45, -45, -135, 135};
-        int o = originIn(4);
-        float sweep = 90 * amount;
-        return clockwise ? Sweep(kCentre[o], kMiddle[o] + 45, -sweep) : Sweep(kCentre[o], kMiddle[o] - 45, sweep);
-    }
-    case FillMethod::Radial180: {
-        static constexpr Vector2 kCentre[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
-        static constexpr float kInward[4] = {90, 0, -90, 180};
-        int o = originIn(4);
-        float sweep = 180 * amount;
-        return clockwise ? Sweep(kCentre[o], kInward[o] + 90, -sweep) : Sweep(kCentre[o], kInward[o] - 90, sweep);
-    }
-    case FillMethod::Radial360: {
-        static constexpr float kStart[4] = {-90, 0, 90, 180};
-        float sweep = 360 * amount;
-        return Sweep({0.5f, 0.5f}, kStart[originIn(4)], clockwise ? -sweep : sweep);
-    }
+        case FillMethod::Horizontal: {
+            bool fromRight = originIn(2) == 1;
+            Vector2 min{fromRight ? 1 - amount : 0, 0};
+            Vector2 max{fromRight ? 1 : amount, 1};
+            return {Rect(min, max, min, max)};
+        }
+        case FillMethod::Vertical: {
+            bool fromTop = originIn(2) == 1;
+            Vector2 min{0, fromTop ? 1 - amount : 0};
+            Vector2 max{1, fromTop ? 1 : amount};
+            return {Rect(min, max, min, max)};
+        }
+        case FillMethod::Radial90: {
+            static constexpr Vector2 kCentre[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+            static constexpr float kMiddle[4] = {45, -45, -135, 135};
+            int o = originIn(4);
+            float sweep = 90 * amount;
+            return clockwise ? Sweep(kCentre[o], kMiddle[o] + 45, -sweep) : Sweep(kCentre[o], kMiddle[o] - 45, sweep);
+        }
+        case FillMethod::Radial180: {
+            static constexpr Vector2 kCentre[4] = {{0.5f, 0}, {0, 0.5f}, {0.5f, 1}, {1, 0.5f}};
+            static constexpr float kInward[4] = {90, 0, -90, 180};
+            int o = originIn(4);
+            float sweep = 180 * amount;
+            return clockwise ? Sweep(kCentre[o], kInward[o] + 90, -sweep) : Sweep(kCentre[o], kInward[o] - 90, sweep);
+        }
+        case FillMethod::Radial360: {
+            static constexpr float kStart[4] = {-90, 0, 90, 180};
+            float sweep = 360 * amount;
+            return Sweep({0.5f, 0.5f}, kStart[originIn(4)], clockwise ? -sweep : sweep);
+        }
     }
     return {};
 }
@@ -240,7 +244,8 @@ UIPolygon UIGeometry::Ellipse(int segments) {
     segments = std::clamp(segments, 3, 512);
     UIPolygon p;
     for (int s = 0; s < segments; ++s)
-        p.points.push_back(Vector2(0.5f) + 0.5f * Direction(360.0f * static_cast<float>(s) / static_cast<float>(segments)));
+        p.points.push_back(Vector2(0.5f) +
+                           0.5f * Direction(360.0f * static_cast<float>(s) / static_cast<float>(segments)));
     p.uvs = p.points;
     return p;
 }

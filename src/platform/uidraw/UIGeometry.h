@@ -34,7 +34,9 @@ struct UIPolygon {
 
 class UIGeometry {
 public:
-    static Vector2 ToImGui(Vector2 screenPoint, float screenHeight) { return {screenPoint.x, screenHeight - screenPoint.y}; }
+    static Vector2 ToImGui(Vector2 screenPoint, float screenHeight) {
+        return {screenPoint.x, screenHeight - screenPoint.y};
+    }
     static UIRect ClipToImGui(const UIRect& clip, float screenHeight) {
         return {ToImGui({clip.min.x, clip.max.y}, screenHeight), ToImGui({clip.max.x, clip.min.y}, screenHeight)};
     }

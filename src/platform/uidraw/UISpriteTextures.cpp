@@ -37,7 +37,8 @@ Result<UITextureImage> UISpriteTextures::DecodeImage(const std::string& bytes) {
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     int len = static_cast<int>(bytes.size());
     int w = 0, h = 0, n = 0;
-    if (!stbi_info_from_memory(data, len, &w, &h, &n)) return Error{Format("not an image ({0})", stbi_failure_reason())};
+    if (!stbi_info_from_memory(data, len, &w, &h, &n))
+        return Error{Format("not an image ({0})", stbi_failure_reason())};
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
         return Error{Format("image of {0} x {1} pixels is outside 1..{2}", w, h, kMaxSide)};
     stbi_uc* pixels = stbi_load_from_memory(data, len, &w, &h, &n, 4);
@@ -70,7 +71,8 @@ Result<void> UISpriteTextures::AddAtlas(std::shared_ptr<const SpriteAtlas> atlas
     return Success();
 }
 
-Result<void> UISpriteTextures::AddAtlasFile(std::shared_ptr<const SpriteAtlas> atlas, const std::filesystem::path& pngFile) {
+Result<void> UISpriteTextures::AddAtlasFile(std::shared_ptr<const SpriteAtlas> atlas,
+                                            const std::filesystem::path& pngFile) {
     if (!atlas) return Error{"no atlas given"};
     Result<std::string> bytes = files::ReadAll(pngFile);
     if (!bytes) return Error{Format("atlas {0}: {1}", atlas->Name(), bytes.ErrorMessage())};
@@ -103,18 +105,20 @@ std::optional<UIResolvedSprite> UISpriteTextures::Resolve(const SpriteRef& ref, 
         }
     }
     if (it == atlases_.end())
-        return report(atlasKey, "UI image: atlas '{1}' (of sprite '{0}') is not known; its images are drawn as plain quads");
+        return report(atlasKey,
+                      "UI image: atlas '{1}' (of sprite '{0}') is not known; its images are drawn as plain quads");
     Entry& entry = it->second;
     std::shared_ptr<const Sprite> sprite = entry.atlas->GetSprite(ref.name);
-    if (!sprite) return report(atlasKey + ref.name, "UI image: sprite '{0}' in atlas '{1}' is not known; drawn as a plain quad");
+    if (!sprite)
+        return report(atlasKey + ref.name, "UI image: sprite '{0}' in atlas '{1}' is not known; drawn as a plain quad");
     std::uintptr_t& texture = grey ? entry.greyTexture : entry.texture;
     if (!texture && !entry.failed) {
         texture = grey ? Make(Greyed(entry.pixels)) : Make(entry.pixels);
         entry.failed = texture == 0;  // the uploader said why
     }
     if (!texture) return std::nullopt;
-    return UIResolvedSprite{texture, {static_cast<float>(entry.pixels.width), static_cast<float>(entry.pixels.height)},
-                            std::move(sprite)};
+    return UIResolvedSprite{
+        texture, {static_cast<float>(entry.pixels.width), static_cast<float>(entry.pixels.height)}, std::move(sprite)};
 }
 
 void UISpriteTextures::SetUploader(UITextureUploader* uploader) {

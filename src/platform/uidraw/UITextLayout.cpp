@@ -37,8 +37,8 @@ float TrimmedWidth(const std::vector<Char>& chars, std::size_t begin, std::size_
 
 }  // namespace
 
-UITextLayoutResult UITextLayout::Layout(const std::vector<TextRun>& runs, const ImFont& font, float fontSize, Vector2 box,
-                                        UIAlignment alignment) {
+UITextLayoutResult UITextLayout::Layout(const std::vector<TextRun>& runs, const ImFont& font, float fontSize,
+                                        Vector2 box, UIAlignment alignment) {
     UITextLayoutResult out;
     if (!(fontSize > 0) || !std::isfinite(fontSize) || font.FontSize <= 0) return out;
     const float scale = fontSize / font.FontSize;

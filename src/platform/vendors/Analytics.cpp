@@ -19,7 +19,7 @@ struct AnalyticsState {
     std::vector<AnalyticsEvent> events;
     AnalyticsScript script;
     bool fileLogging = false;
-    bool fileFailed = false;       // the failure is logged once
+    bool fileFailed = false;                // the failure is logged once
     std::vector<std::string> pendingLines;  // written at the end of the frame
 
     ~AnalyticsState() { Flush(); }

@@ -17,8 +17,8 @@ bool gLoaded = false;
 
 Result<void> Load() {
     const char* missing = nullptr;
-#define QB_GL_LOAD(name, type)                                                                     \
-    name = reinterpret_cast<PFNGL##type##PROC>(SDL_GL_GetProcAddress("gl" #name));                 \
+#define QB_GL_LOAD(name, type)                                                     \
+    name = reinterpret_cast<PFNGL##type##PROC>(SDL_GL_GetProcAddress("gl" #name)); \
     if (!name && !missing) missing = "gl" #name;
     QB_GL_FUNCTIONS(QB_GL_LOAD)
 #undef QB_GL_LOAD

@@ -14,6 +14,8 @@
 namespace qb::gl {
 
 // X(name, PFN type suffix): Clear → PFNGLCLEARPROC, loaded from "glClear".
+// The table below is laid out by hand.
+// clang-format off
 #define QB_GL_FUNCTIONS(X)                                                                                      \
     X(ActiveTexture, ACTIVETEXTURE) X(AttachShader, ATTACHSHADER) X(BindBuffer, BINDBUFFER)                     \
     X(BindFramebuffer, BINDFRAMEBUFFER) X(BindRenderbuffer, BINDRENDERBUFFER) X(BindTexture, BINDTEXTURE)       \
@@ -38,6 +40,7 @@ namespace qb::gl {
     X(Uniform3f, UNIFORM3F) X(Uniform4f, UNIFORM4F) X(UniformMatrix3fv, UNIFORMMATRIX3FV)                       \
     X(UniformMatrix4fv, UNIFORMMATRIX4FV) X(UseProgram, USEPROGRAM) X(VertexAttribPointer, VERTEXATTRIBPOINTER) \
     X(Viewport, VIEWPORT)
+// clang-format on
 
 #define QB_GL_DECLARE(name, type) extern PFNGL##type##PROC name;
 QB_GL_FUNCTIONS(QB_GL_DECLARE)

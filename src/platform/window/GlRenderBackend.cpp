@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
-#include <optional>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
 
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
@@ -21,7 +21,7 @@ namespace qb {
 namespace {
 
 constexpr std::string_view kBaseColor = "_BaseColor";
-constexpr int kSortedQueueStart = 2501;     // queues above the geometry range are drawn back to front
+constexpr int kSortedQueueStart = 2501;  // queues above the geometry range are drawn back to front
 constexpr int kMaxBillboardsPerSystem = 400;
 constexpr std::int64_t kUnusedMeshFrames = 300;
 
@@ -91,8 +91,10 @@ std::optional<float> FindFloat(const MeshDraw& d, std::string_view name) {
 SurfaceState SurfaceOf(const MeshDraw& d) {
     SurfaceState s;
     Color base{1};
-    if (auto c = d.block ? d.block->FindColor(kBaseColor) : std::nullopt) base = *c;
-    else if (d.material && d.material->HasColor(kBaseColor)) base = d.material->GetColor(kBaseColor);
+    if (auto c = d.block ? d.block->FindColor(kBaseColor) : std::nullopt)
+        base = *c;
+    else if (d.material && d.material->HasColor(kBaseColor))
+        base = d.material->GetColor(kBaseColor);
     s.color = d.color * base;
     s.mode = static_cast<int>(d.mode);
     s.cutoff = FindFloat(d, "_Cutoff").value_or(0.5f);
@@ -139,8 +141,8 @@ double NowMs() {
 
 struct GlRenderBackend::Impl {
     struct LitUniforms {
-        int world, normalMatrix, viewProjection, lightViewProjection, color, mode, gloss, toSun, sunColor,
-            sky, ground, cameraPosition, receive, shadowMap, shadowTexel, water, time;
+        int world, normalMatrix, viewProjection, lightViewProjection, color, mode, gloss, toSun, sunColor, sky, ground,
+            cameraPosition, receive, shadowMap, shadowTexel, water, time;
     };
 
     GlProgram lit;
@@ -250,9 +252,11 @@ struct GlRenderBackend::Impl {
         }
         gl::BindVertexArray(g.vao);
         gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                       GL_STATIC_DRAW);
         gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(source->Indices().size() * sizeof(std::uint32_t)),
+        gl::BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(source->Indices().size() * sizeof(std::uint32_t)),
                        source->Indices().data(), GL_STATIC_DRAW);
         gl::EnableVertexAttribArray(0);
         gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
@@ -456,7 +460,8 @@ struct GlRenderBackend::Impl {
                 float r1 = Unit(h), r2 = Unit(Hash(h + 1)), r3 = Unit(Hash(h + 2)), r4 = Unit(Hash(h + 3));
                 // Each particle runs its own cycle: born near the centre, drifting out and fading.
                 float age = std::fmod(r4 + time * (0.6f + 0.8f * r1), 1.0f);
-                Vector3 direction = glm::normalize(Vector3(r1 * 2 - 1, r2 * 0.9f + 0.1f, r3 * 2 - 1) + Vector3(0, 0.2f, 0));
+                Vector3 direction =
+                    glm::normalize(Vector3(r1 * 2 - 1, r2 * 0.9f + 0.1f, r3 * 2 - 1) + Vector3(0, 0.2f, 0));
                 Vector3 position = p.position + direction * (size * (0.3f + 2.2f * age));
                 Color color = p.startColor;
                 color.a *= 1.0f - age * age;
@@ -516,7 +521,8 @@ struct GlRenderBackend::Impl {
     }
 };
 
-GlRenderBackend::GlRenderBackend(const GlRenderSettings& settings) : impl_(std::make_unique<Impl>()), settings_(settings) {}
+GlRenderBackend::GlRenderBackend(const GlRenderSettings& settings)
+    : impl_(std::make_unique<Impl>()), settings_(settings) {}
 
 GlRenderBackend::~GlRenderBackend() = default;
 
@@ -534,11 +540,23 @@ Result<void> GlRenderBackend::Initialise() {
     m.depth = std::move(depth.Value());
     m.sprite = std::move(sprite.Value());
     GlProgram& p = m.lit;
-    m.litU = {p.Uniform("uWorld"), p.Uniform("uNormalMatrix"), p.Uniform("uViewProjection"),
-              p.Uniform("uLightViewProjection"), p.Uniform("uColor"), p.Uniform("uMode"),
-              p.Uniform("uGloss"), p.Uniform("uToSun"), p.Uniform("uSunColor"), p.Uniform("uSkyAmbient"),
-              p.Uniform("uGroundAmbient"), p.Uniform("uCameraPosition"), p.Uniform("uReceiveShadows"),
-              p.Uniform("uShadowMap"), p.Uniform("uShadowTexel"), p.Uniform("uWater"), p.Uniform("uTime")};
+    m.litU = {p.Uniform("uWorld"),
+              p.Uniform("uNormalMatrix"),
+              p.Uniform("uViewProjection"),
+              p.Uniform("uLightViewProjection"),
+              p.Uniform("uColor"),
+              p.Uniform("uMode"),
+              p.Uniform("uGloss"),
+              p.Uniform("uToSun"),
+              p.Uniform("uSunColor"),
+              p.Uniform("uSkyAmbient"),
+              p.Uniform("uGroundAmbient"),
+              p.Uniform("uCameraPosition"),
+              p.Uniform("uReceiveShadows"),
+              p.Uniform("uShadowMap"),
+              p.Uniform("uShadowTexel"),
+              p.Uniform("uWater"),
+              p.Uniform("uTime")};
     m.depthWorld = m.depth.Uniform("uWorld");
     m.depthLight = m.depth.Uniform("uLightViewProjection");
     m.spriteViewProjection = m.sprite.Uniform("uViewProjection");

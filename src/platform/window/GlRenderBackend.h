@@ -51,11 +51,11 @@ struct GlRenderSettings {
 // Counts of the last frame drawn (for tests and the frame-time report).
 struct GlFrameStats {
     int cameras = 0;
-    int meshDraws = 0;   // mesh draws issued in the camera passes
-    int shadowDraws = 0; // mesh draws in the shadow pass
-    int particles = 0;   // billboards drawn
-    int trails = 0;      // trails drawn
-    int meshBuffers = 0; // meshes held on the GPU
+    int meshDraws = 0;    // mesh draws issued in the camera passes
+    int shadowDraws = 0;  // mesh draws in the shadow pass
+    int particles = 0;    // billboards drawn
+    int trails = 0;       // trails drawn
+    int meshBuffers = 0;  // meshes held on the GPU
 };
 
 class GlRenderBackend final : public RenderBackend {

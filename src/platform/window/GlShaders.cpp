@@ -147,7 +147,8 @@ std::string GlShaders::Compose(const char* body, GlslDialect dialect) {
     if (dialect == GlslDialect::Desktop330) return std::string("#version 330 core\n") + body;
     // ES has no default float precision in fragment shaders and none for shadow samplers; desktop GLSL 3.30
     // takes precision statements for int and float only, so they stay on the ES side.
-    return std::string("#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n") +
+    return std::string(
+               "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n") +
            body;
 }
 

@@ -32,7 +32,8 @@ Color PixelImage::Average(int x, int y, int w, int h) const {
 Result<void> PixelImage::WritePng(const std::string& path) const {
     if (Empty()) return Error{Format("Screenshot {0} not written: the image is empty", path)};
     if (rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
-        return Error{Format("Screenshot {0} not written: {1} bytes for a {2} x {3} image", path, rgba.size(), width, height)};
+        return Error{
+            Format("Screenshot {0} not written: {1} bytes for a {2} x {3} image", path, rgba.size(), width, height)};
     if (stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) == 0)
         return Error{Format("Screenshot {0} could not be written", path)};
     return {};

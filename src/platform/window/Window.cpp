@@ -30,8 +30,8 @@ double NowMs() {
 }
 
 bool IsHeadlessDriver(const char* name) {
-    return name && (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0 ||
-                    std::strcmp(name, "evdev") == 0);
+    return name &&
+           (std::strcmp(name, "dummy") == 0 || std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "evdev") == 0);
 }
 
 const char* GlText(GLenum name) {
@@ -91,8 +91,8 @@ Result<void> Window::Open(const WindowDef& def) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= def.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width,
-                               def.height, flags);
+    window_ = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height,
+                               flags);
     if (!window_) return Error{Format("The window could not be opened: {0}", SDL_GetError())};
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) return Error{Format("No OpenGL 3.3 core context: {0}", SDL_GetError())};
@@ -228,8 +228,7 @@ void Window::OnResize() {
 void Window::HandleEvent(const SDL_Event& event) {
     if (eventHook_ && eventHook_(event)) return;
     if (!events_) {
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+        if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
             closed_ = true;
         return;
     }

@@ -49,10 +49,10 @@ class WindowEvents;
 
 struct WindowDef {
     std::string title = "Quorble";
-    int width = 540;    // window size in screen units (drawable pixels may be more on HiDPI)
+    int width = 540;  // window size in screen units (drawable pixels may be more on HiDPI)
     int height = 960;
     bool resizable = true;
-    bool vsync = true;  // swap interval 1 when the driver allows it
+    bool vsync = true;    // swap interval 1 when the driver allows it
     bool hidden = false;  // never shown (offscreen tests and screenshots)
 };
 

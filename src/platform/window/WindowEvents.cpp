@@ -167,9 +167,12 @@ WindowEvent WindowEvents::Handle(const SDL_Event& event) {
         case SDL_CONTROLLERAXISMOTION:
             // Without an open controller (tests feed events) the first controller's events count.
             if (controllerId_ >= 0 && event.caxis.which != controllerId_) return WindowEvent::Ignored;
-            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) rawAxisX_ = event.caxis.value;
-            else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) rawAxisY_ = event.caxis.value;
-            else return WindowEvent::Ignored;
+            if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+                rawAxisX_ = event.caxis.value;
+            else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+                rawAxisY_ = event.caxis.value;
+            else
+                return WindowEvent::Ignored;
             devices.SetLeftStick(StickFromAxes(rawAxisX_, rawAxisY_));
             return WindowEvent::Handled;
 

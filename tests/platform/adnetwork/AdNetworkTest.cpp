@@ -24,13 +24,27 @@ namespace qb {
 namespace {
 
 constexpr AdEvent kEveryEvent[] = {
-    AdEvent::InitializationCompleted, AdEvent::RewardedAvailable,   AdEvent::RewardedUnavailable,
-    AdEvent::RewardedOpened,          AdEvent::RewardedClosed,      AdEvent::RewardedRewarded,
-    AdEvent::RewardedShowFailed,      AdEvent::RewardedClicked,     AdEvent::InterstitialReady,
-    AdEvent::InterstitialLoadFailed,  AdEvent::InterstitialOpened,  AdEvent::InterstitialClicked,
-    AdEvent::InterstitialShowSucceeded, AdEvent::InterstitialShowFailed, AdEvent::InterstitialClosed,
-    AdEvent::BannerLoaded,            AdEvent::BannerLoadFailed,    AdEvent::BannerClicked,
-    AdEvent::BannerScreenPresented,   AdEvent::BannerScreenDismissed, AdEvent::BannerLeftApplication,
+    AdEvent::InitializationCompleted,
+    AdEvent::RewardedAvailable,
+    AdEvent::RewardedUnavailable,
+    AdEvent::RewardedOpened,
+    AdEvent::RewardedClosed,
+    AdEvent::RewardedRewarded,
+    AdEvent::RewardedShowFailed,
+    AdEvent::RewardedClicked,
+    AdEvent::InterstitialReady,
+    AdEvent::InterstitialLoadFailed,
+    AdEvent::InterstitialOpened,
+    AdEvent::InterstitialClicked,
+    AdEvent::InterstitialShowSucceeded,
+    AdEvent::InterstitialShowFailed,
+    AdEvent::InterstitialClosed,
+    AdEvent::BannerLoaded,
+    AdEvent::BannerLoadFailed,
+    AdEvent::BannerClicked,
+    AdEvent::BannerScreenPresented,
+    AdEvent::BannerScreenDismissed,
+    AdEvent::BannerLeftApplication,
 };
 
 // Every event by name, in the order handed out; the server side's reward calls as "server".
@@ -44,9 +58,8 @@ struct Recorder {
                 seen.push_back(ToString(event));
                 infos.push_back(info);
             });
-        AdNetwork::SetServerRewardListener([this](const AdPlacement& p) {
-            seen.push_back("server " + std::to_string(p.rewardAmount));
-        });
+        AdNetwork::SetServerRewardListener(
+            [this](const AdPlacement& p) { seen.push_back("server " + std::to_string(p.rewardAmount)); });
     }
     std::vector<std::string> Take() {
         std::vector<std::string> out;
@@ -105,7 +118,8 @@ TEST_F(AdNetworkTest, EventsComeFromTheFrameLoopNeverFromInsideTheCallThatCaused
     EXPECT_EQ(recorder.Take(), (Events{"RewardedShowFailed", "InterstitialShowFailed"}));
 
     // A call made by a handler while events are handed out: its event waits for the next frame.
-    AdNetwork::AddHandler(AdEvent::RewardedShowFailed, "again", [](const AdEventInfo&) { AdNetwork::ShowInterstitial(); });
+    AdNetwork::AddHandler(AdEvent::RewardedShowFailed, "again",
+                          [](const AdEventInfo&) { AdNetwork::ShowInterstitial(); });
     AdNetwork::ShowRewardedVideo();
     world.Step();
     EXPECT_EQ(recorder.Take(), Events{"RewardedShowFailed"});
@@ -207,11 +221,23 @@ struct ShowCase {
 
 TEST_F(AdNetworkTest, EachShowHandsOutTheEventsOfItsOutcomeInOrder) {
     const std::vector<ShowCase> cases = {
-        {AdUnit::RewardedVideo, AdShowOutcome::Watched, {"RewardedOpened"}, {"server 7", "RewardedRewarded", "RewardedClosed"}, {}},
+        {AdUnit::RewardedVideo,
+         AdShowOutcome::Watched,
+         {"RewardedOpened"},
+         {"server 7", "RewardedRewarded", "RewardedClosed"},
+         {}},
         {AdUnit::RewardedVideo, AdShowOutcome::ClosedBeforeReward, {"RewardedOpened"}, {"RewardedClosed"}, {}},
-        {AdUnit::RewardedVideo, AdShowOutcome::RewardAfterClose, {"RewardedOpened"}, {"RewardedClosed"}, {"server 7", "RewardedRewarded"}},
+        {AdUnit::RewardedVideo,
+         AdShowOutcome::RewardAfterClose,
+         {"RewardedOpened"},
+         {"RewardedClosed"},
+         {"server 7", "RewardedRewarded"}},
         {AdUnit::RewardedVideo, AdShowOutcome::Failed, {"RewardedShowFailed"}, {}, {}},
-        {AdUnit::Interstitial, AdShowOutcome::Watched, {"InterstitialOpened", "InterstitialShowSucceeded"}, {"InterstitialClosed"}, {}},
+        {AdUnit::Interstitial,
+         AdShowOutcome::Watched,
+         {"InterstitialOpened", "InterstitialShowSucceeded"},
+         {"InterstitialClosed"},
+         {}},
         {AdUnit::Interstitial, AdShowOutcome::Failed, {"InterstitialShowFailed"}, {}, {}},
     };
     Ready();
@@ -227,8 +253,10 @@ TEST_F(AdNetworkTest, EachShowHandsOutTheEventsOfItsOutcomeInOrder) {
         AdNetwork::SetSettings(s);
         const float seconds = c.unit == AdUnit::RewardedVideo ? 3.0f : 2.0f;
 
-        if (c.unit == AdUnit::RewardedVideo) AdNetwork::ShowRewardedVideo();
-        else AdNetwork::ShowInterstitial();
+        if (c.unit == AdUnit::RewardedVideo)
+            AdNetwork::ShowRewardedVideo();
+        else
+            AdNetwork::ShowInterstitial();
         EXPECT_FALSE(AdNetwork::IsRewardedVideoAvailable() && c.unit == AdUnit::RewardedVideo) << "taken by the show";
         EXPECT_EQ(During(0.02f), c.atStart);
         EXPECT_EQ(During(seconds - 0.1f), Events{}) << "nothing while it plays";
@@ -240,8 +268,10 @@ TEST_F(AdNetworkTest, EachShowHandsOutTheEventsOfItsOutcomeInOrder) {
         EXPECT_EQ(AdNetwork::Shows().back().rewarded, !c.later.empty() || c.atEnd.size() == 3);
 
         // The next show of the kind needs a new load.
-        if (c.unit == AdUnit::RewardedVideo) AdNetwork::LoadRewardedVideo();
-        else AdNetwork::LoadInterstitial();
+        if (c.unit == AdUnit::RewardedVideo)
+            AdNetwork::LoadRewardedVideo();
+        else
+            AdNetwork::LoadInterstitial();
         world.StepSeconds(1.1f);
         recorder.Take();
     }
@@ -358,7 +388,9 @@ TEST(AdNetworkDrawsTest, TheNetworkDrawsFromItsOwnGeneratorSeededFromTheRun) {
     RandomGenerator fresh(99);
     EXPECT_EQ(shared7, fresh.Value()) << "the shared generator was not drawn from";
     EXPECT_EQ(shared8, shared7);
-    EXPECT_NE(std::count_if(first.begin(), first.end(), [](const std::string& s) { return s.starts_with("RewardedUnavailable"); }), 0);
+    EXPECT_NE(std::count_if(first.begin(), first.end(),
+                            [](const std::string& s) { return s.starts_with("RewardedUnavailable"); }),
+              0);
 }
 
 // ---- the panel
@@ -457,25 +489,31 @@ TEST_F(AdNetworkTest, TheSettingsKeepTheirDefaultsForWhatIsMissingOrWrong) {
     world.ExpectError("Ad network settings (test): \"closedBeforeReward\" must be a number from 0 to 1e+06; its");
     world.ExpectError("Ad network settings (test): \"interstitialOutcomes\" must be an object of outcome weights");
     const std::vector<SettingsCase> cases = {
-        {"not json", "not a JSON object; using the defaults", [](const AdNetworkSettings& s) { return s.fillRate == 1.0f; }},
+        {"not json", "not a JSON object; using the defaults",
+         [](const AdNetworkSettings& s) { return s.fillRate == 1.0f; }},
         {"[1, 2]", "not a JSON object", [](const AdNetworkSettings& s) { return s.rewardedSeconds == 10.0f; }},
         {"{}", "", [](const AdNetworkSettings& s) { return s.rewarded.watched == 1.0f && s.rewarded.failed == 0.0f; }},
         {R"({"fillRate": 0.25, "rewardedSeconds": 4})", "",
          [](const AdNetworkSettings& s) { return s.fillRate == 0.25f && s.rewardedSeconds == 4.0f; }},
-        {R"({"fillRate": 2})", "\"fillRate\" must be a number from 0 to 1", [](const AdNetworkSettings& s) { return s.fillRate == 1.0f; }},
+        {R"({"fillRate": 2})", "\"fillRate\" must be a number from 0 to 1",
+         [](const AdNetworkSettings& s) { return s.fillRate == 1.0f; }},
         {R"({"fillRate": "all"})", "\"fillRate\"", [](const AdNetworkSettings& s) { return s.fillRate == 1.0f; }},
         {R"({"initSeconds": -1})", "\"initSeconds\"", [](const AdNetworkSettings& s) { return s.initSeconds == 0.5f; }},
         {R"({"loadSeconds": [3, 1]})", "\"loadSeconds\" must be [min, max]",
          [](const AdNetworkSettings& s) { return s.loadSecondsMin == 0.5f && s.loadSecondsMax == 2.0f; }},
-        {R"({"loadSeconds": 1})", "\"loadSeconds\"", [](const AdNetworkSettings& s) { return s.loadSecondsMax == 2.0f; }},
+        {R"({"loadSeconds": 1})", "\"loadSeconds\"",
+         [](const AdNetworkSettings& s) { return s.loadSecondsMax == 2.0f; }},
         {R"({"loadSeconds": [0, 0]})", "", [](const AdNetworkSettings& s) { return s.loadSecondsMax == 0.0f; }},
         {R"({"rewardAmount": 2.5})", "\"rewardAmount\" must be a whole number",
          [](const AdNetworkSettings& s) { return s.placement.rewardAmount == 1; }},
-        {R"({"rewardName": 3})", "\"rewardName\"", [](const AdNetworkSettings& s) { return s.placement.rewardName == "Reward"; }},
+        {R"({"rewardName": 3})", "\"rewardName\"",
+         [](const AdNetworkSettings& s) { return s.placement.rewardName == "Reward"; }},
         {R"({"rewardedOutcomes": {"watched": 0, "failed": 0}})", "gives every outcome the weight 0",
          [](const AdNetworkSettings& s) { return s.rewarded.watched == 1.0f; }},
         {R"({"rewardedOutcomes": {"watched": 1, "closedBeforeReward": -2}})", "\"closedBeforeReward\"",
-         [](const AdNetworkSettings& s) { return s.rewarded.watched == 1.0f && s.rewarded.closedBeforeReward == 0.0f; }},
+         [](const AdNetworkSettings& s) {
+             return s.rewarded.watched == 1.0f && s.rewarded.closedBeforeReward == 0.0f;
+         }},
         {R"({"rewardedOutcomes": {"rewardAfterClose": 3}})", "",
          [](const AdNetworkSettings& s) { return s.rewarded.watched == 0.0f && s.rewarded.rewardAfterClose == 3.0f; }},
         {R"({"interstitialOutcomes": "sometimes"})", "must be an object of outcome weights",

@@ -302,8 +302,8 @@ TEST_F(AnimatorTest, EventsFireOncePerLoopAtTheirTime) {
     for (const char* f : {"Begin", "Mid", "End"}) log.Listen(a, f);
     for (int i = 0; i < 8; ++i) a.Advance(0.25f);
     // Handlers run after the update, so they see the time it reached.
-    EXPECT_EQ(log.calls, (std::vector<std::string>{"Begin@0.25", "Mid@0.75", "End@1", "Begin@1.25", "Mid@1.75",
-                                                   "End@2"}));
+    EXPECT_EQ(log.calls,
+              (std::vector<std::string>{"Begin@0.25", "Mid@0.75", "End@1", "Begin@1.25", "Mid@1.75", "End@2"}));
 
     log.calls.clear();
     a.Advance(2.25f);
@@ -356,8 +356,8 @@ TEST_F(AnimatorTest, EventHandlersMayPlayOrDisable) {
 class AnimatorCurveTest : public AnimatorTest {
 protected:
     void SetUp() override {
-        alphaId_ = AnimatedProperties::RegisterComponent<Fader>(
-            "alpha", 1, [](Fader& f, const Vector4& v) { f.alpha = v.x; });
+        alphaId_ =
+            AnimatedProperties::RegisterComponent<Fader>("alpha", 1, [](Fader& f, const Vector4& v) { f.alpha = v.x; });
     }
     void TearDown() override { AnimatedProperties::Unregister(alphaId_); }
     int alphaId_ = 0;

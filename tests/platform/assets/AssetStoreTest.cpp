@@ -153,7 +153,8 @@ TEST_F(AssetStoreTest, DownloadsWhatNeitherCacheNorContentHoldsAndCountsIt) {
                       {"key": "Short", "kind": "text", "file": "far/short.txt", "size": 100},
                       {"key": "Ball", "kind": "template"})");
     Write(content.Path() / "shipped.json", "[1]");
-    Write(remote.Path() / "far/one.json", R"({"a":1})" "\n");
+    Write(remote.Path() / "far/one.json", R"({"a":1})"
+                                          "\n");
     Write(remote.Path() / "far/two.txt", "two");
     Write(remote.Path() / "far/short.txt", "cut off");
     AssetStore store = Open();

@@ -32,9 +32,10 @@ TEST_F(ContentFolderTest, DiscoveryFindsTheSourceTreesContentAndASettingWins) {
 
 TEST_F(ContentFolderTest, OnlyRelativePathsInsideTheFolderAreAccepted) {
     const std::pair<const char*, bool> cases[] = {
-        {"tables/skins.json", true}, {"a.txt", true},          {"./a.txt", true},     {"a/./b.txt", true},
-        {"", false},                 {"/etc/passwd", false},   {"../a.txt", false},   {"a/../../b", false},
-        {"a/..", false},             {"a\\..\\b", false},      {"tables/", false},    {"..", false},
+        {"tables/skins.json", true}, {"a.txt", true},      {"./a.txt", true},
+        {"a/./b.txt", true},         {"", false},          {"/etc/passwd", false},
+        {"../a.txt", false},         {"a/../../b", false}, {"a/..", false},
+        {"a\\..\\b", false},         {"tables/", false},   {"..", false},
     };
     for (const auto& [path, ok] : cases) {
         SCOPED_TRACE(path);
@@ -60,8 +61,7 @@ TEST_F(ContentFolderTest, BuiltInResourcesLoadByNameAndRefuseTheRest) {
 
     EXPECT_NE(BuiltInResources::LoadJson("broken.json").ErrorMessage().find("not valid JSON"), std::string::npos);
     EXPECT_NE(BuiltInResources::LoadBytes("missing.bin").ErrorMessage().find("missing.bin"), std::string::npos);
-    EXPECT_NE(BuiltInResources::LoadText("../outside.txt").ErrorMessage().find("not a path inside"),
-              std::string::npos);
+    EXPECT_NE(BuiltInResources::LoadText("../outside.txt").ErrorMessage().find("not a path inside"), std::string::npos);
     EXPECT_FALSE(BuiltInResources::LoadText("/etc/hostname").Ok());
 }
 

@@ -46,11 +46,12 @@ TEST_F(HttpRemoteSourceTest, CatalogueRemoteSettingDownloadsOverHttp) {
     const std::string body = R"({"b": 2})";
     test::ContentServer server(std::map<std::string, std::string>{{"tables/b.json", body}});
     test::TempFolder content, cache;
-    ASSERT_TRUE(files::WriteAllAtomic(content.Path() / "catalogue.json",
-                                      R"({"remote": ")" + server.BaseUrl() +
-                                          R"(", "entries": [{"key": "B", "kind": "json", "file": "tables/b.json", "size": )" +
-                                          std::to_string(body.size()) + "}]}")
-                    .Ok());
+    ASSERT_TRUE(
+        files::WriteAllAtomic(content.Path() / "catalogue.json",
+                              R"({"remote": ")" + server.BaseUrl() +
+                                  R"(", "entries": [{"key": "B", "kind": "json", "file": "tables/b.json", "size": )" +
+                                  std::to_string(body.size()) + "}]}")
+            .Ok());
     AssetStoreDef def;
     def.contentFolder = content.Path();
     def.cacheFolder = cache.Path();

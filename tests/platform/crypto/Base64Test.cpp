@@ -8,8 +8,14 @@ namespace {
 
 TEST(Base64, StandardVectorsRoundTrip) {
     const std::pair<std::string, std::string> vectors[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff\xbf", "+/+/"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xfb\xff\xbf", "+/+/"},
     };
     for (const auto& [bytes, text] : vectors) {
         SCOPED_TRACE(text);
@@ -25,8 +31,8 @@ TEST(Base64, StandardVectorsRoundTrip) {
 }
 
 TEST(Base64, StandardDecodeRefusesMalformedText) {
-    const char* bad[] = {"Zg=", "Zg", "Z", "Zm9v\n", "Zm 9v", "Zm9v!A==", "=Zg=", "Zg==Zg==", "Z===", "====",
-                         "Zm-v", "Zm_v"};
+    const char* bad[] = {
+        "Zg=", "Zg", "Z", "Zm9v\n", "Zm 9v", "Zm9v!A==", "=Zg=", "Zg==Zg==", "Z===", "====", "Zm-v", "Zm_v"};
     for (const char* text : bad) {
         SCOPED_TRACE(text);
         auto decoded = Base64::Decode(text);
@@ -48,9 +54,9 @@ TEST(Base64, UrlDecodeAddsPaddingByLengthModuloFour) {
         std::string bytes;
     };
     const Case cases[] = {
-        {"Zm9v", "foo"},         // 0 modulo 4: nothing appended
-        {"Zm9vYg", "foob"},      // 2: "==" appended
-        {"Zm9vYmE", "fooba"},    // 3: "=" appended
+        {"Zm9v", "foo"},       // 0 modulo 4: nothing appended
+        {"Zm9vYg", "foob"},    // 2: "==" appended
+        {"Zm9vYmE", "fooba"},  // 3: "=" appended
         {"-_-_", "\xfb\xff\xbf"},
         // A 22-character payload (2 modulo 4) and a 23-character one (3 modulo 4).
         {"eyJleHAiOjE3MDAwMDAwfQ", R"({"exp":17000000})"},

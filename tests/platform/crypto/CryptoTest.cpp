@@ -12,7 +12,8 @@ namespace {
 
 std::string FromHex(std::string_view hex) {
     std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16)));
     return bytes;
 }
 
@@ -67,8 +68,8 @@ TEST(CryptoAes, StoredTextLayoutIsBase64OfIvThenCiphertext) {
 }
 
 TEST(CryptoAes, EncryptDrawsAFreshIvEachTimeAndRoundTrips) {
-    const std::string plains[] = {"", "a", std::string(15, 'x'), std::string(16, 'y'), std::string(1000, 'z'),
-                                  std::string("\0\xff\x01", 3)};
+    const std::string plains[] = {
+        "", "a", std::string(15, 'x'), std::string(16, 'y'), std::string(1000, 'z'), std::string("\0\xff\x01", 3)};
     for (const std::string& plain : plains) {
         SCOPED_TRACE(plain.size());
         auto first = Crypto::AesEncrypt(kKey, plain);
@@ -125,9 +126,9 @@ TEST(CryptoHmac, MatchesKnownAnswers) {
               "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
     // An HS256 signature as a JWT carries it, from `openssl dgst -sha256 -hmac secret -binary | base64` with
     // the URL-safe substitutions and no padding.
-    EXPECT_EQ(Base64::EncodeUrl(Crypto::HmacSha256(
-                  "secret", "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJleHAiOjE3MDAwMDAwfQ")),
-              "FluWltFRyAmqLYuegekJM9NRdaLglYp4RKZkH9044zo");
+    EXPECT_EQ(
+        Base64::EncodeUrl(Crypto::HmacSha256("secret", "eyJhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.eyJleHAiOjE3MDAwMDAwfQ")),
+        "FluWltFRyAmqLYuegekJM9NRdaLglYp4RKZkH9044zo");
     EXPECT_EQ(Crypto::HmacSha256("", "").size(), 32u);
 }
 

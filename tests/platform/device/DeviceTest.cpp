@@ -9,10 +9,10 @@
 #include <functional>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "platform/log/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
+#include "support/TempFolder.h"
 
 namespace qb {
 namespace {
@@ -48,9 +48,7 @@ protected:
     }
     // Points the machine id lookup at the test's two files (which may not exist) and forgets the remembered
     // id.
-    void UseMachineIds() {
-        device_detail::SetMachineIdFiles({folder / "machine-id", folder / "dbus-machine-id"});
-    }
+    void UseMachineIds() { device_detail::SetMachineIdFiles({folder / "machine-id", folder / "dbus-machine-id"}); }
     std::filesystem::path KeptFile() const { return folder / "data/device-id"; }
 
     TempFolder folder;
@@ -143,10 +141,12 @@ TEST_F(DeviceTest, WhatIsNoKeptIdIsKeptAsideWithEverythingInItAndANewIdKept) {
         const char* logFragment;
     };
     const Case cases[] = {
-        {"a folder with a file in it", [&] {
+        {"a folder with a file in it",
+         [&] {
              std::filesystem::create_directories(KeptFile());
              WriteRaw(KeptFile() / "inside", "x");
-         }, "is not a file"},
+         },
+         "is not a file"},
         {"a FIFO", [&] { ASSERT_EQ(mkfifo(KeptFile().c_str(), 0600), 0); }, "is not a file"},
         {"a link to a device", [&] { std::filesystem::create_symlink("/dev/zero", KeptFile()); }, "is not a file"},
         {"far too large", [&] { WriteRaw(KeptFile(), std::string(1 << 16, 'a')); }, "far more than a device id"},

@@ -17,9 +17,20 @@ TEST(LocaleTest, TheCountryIsTheLocaleNamesCountryPart) {
         const char* country;
     };
     const Case cases[] = {
-        {"en_US.UTF-8", "US"}, {"de_DE", "DE"}, {"pt_br.utf8", "BR"}, {"sr_RS@latin", "RS"},
-        {"es_419.UTF-8", "419"}, {"fr", ""}, {"C", ""}, {"POSIX", ""}, {"C.UTF-8", ""}, {"", ""},
-        {"en_USA", ""}, {"en_1", ""}, {"en_U$", ""}, {"en_.UTF-8", ""},
+        {"en_US.UTF-8", "US"},
+        {"de_DE", "DE"},
+        {"pt_br.utf8", "BR"},
+        {"sr_RS@latin", "RS"},
+        {"es_419.UTF-8", "419"},
+        {"fr", ""},
+        {"C", ""},
+        {"POSIX", ""},
+        {"C.UTF-8", ""},
+        {"", ""},
+        {"en_USA", ""},
+        {"en_1", ""},
+        {"en_U$", ""},
+        {"en_.UTF-8", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(Locale::CountryOf(c.name), c.country) << c.name;
 }
@@ -36,8 +47,10 @@ protected:
     }
     void TearDown() override {
         for (std::size_t i = 0; i < saved_.size(); ++i) {
-            if (saved_[i]) setenv(kNames[i], saved_[i]->c_str(), 1);
-            else unsetenv(kNames[i]);
+            if (saved_[i])
+                setenv(kNames[i], saved_[i]->c_str(), 1);
+            else
+                unsetenv(kNames[i]);
         }
     }
     static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};

@@ -1,8 +1,8 @@
 // Tests for the machine's own IPv4 addresses: which interfaces count, and in which order.
 #include "platform/device/NetworkInterfaces.h"
 
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -39,8 +39,8 @@ TEST(NetworkInterfacesTest, UpNonLoopbackIPv4AddressesInListOrder) {
     list.emplace_back("lo", IFF_UP | IFF_LOOPBACK, AF_INET, "127.0.0.1");
     list.emplace_back("eth0", IFF_UP, AF_INET, "192.168.1.20");
     list.emplace_back("eth0", IFF_UP, AF_INET6, "fe80::1");
-    list.emplace_back("eth1", 0, AF_INET, "10.0.0.5");       // down
-    list.emplace_back("tun0", IFF_UP, AF_UNSPEC, nullptr);   // no address
+    list.emplace_back("eth1", 0, AF_INET, "10.0.0.5");      // down
+    list.emplace_back("tun0", IFF_UP, AF_UNSPEC, nullptr);  // no address
     list.emplace_back("wlan0", IFF_UP, AF_INET, "10.1.2.3");
     list.emplace_back("docker0", IFF_UP, AF_INET, "172.17.0.1");
     for (std::size_t i = 0; i + 1 < list.size(); ++i) list[i].entry.ifa_next = &list[i + 1].entry;

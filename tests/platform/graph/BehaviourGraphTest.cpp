@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "TestTasks.h"
 #include "platform/graph/Graph.h"
 #include "platform/storage/Files.h"
 #include "support/TestWorld.h"
-#include "TestTasks.h"
 
 namespace qb {
 namespace {
@@ -28,7 +28,8 @@ TEST_F(BehaviourGraphTest, ReadsAGoodFile) {
         {"name": "Idle", "transitions": [{"to": "Move", "condition": {"any": [
             {"task": "Probe", "parameters": {"id": "p", "result": true}},
             {"task": "Aim", "parameters": {"target": {"variable": "who"}, "minimum": 2}}]}}]}
-      ]})", "npc.graph.json");
+      ]})",
+                                       "npc.graph.json");
     ASSERT_TRUE(graph.Ok()) << graph.ErrorMessage();
     const BehaviourGraph& g = *graph.Value();
     EXPECT_EQ(g.Source(), "npc.graph.json");
@@ -70,7 +71,8 @@ TEST_F(BehaviourGraphTest, RefusesMalformedFilesWithTheirError) {
         {"duplicate state", R"({"states": [{"name": "S"}, {"name": "S"}]})", "state 'S': declared twice"},
         {"unknown state", R"({"states": [{"name": "S", "transitions": [{"to": "Chse"}]}]})",
          "state 'S': transition 1: unknown state 'Chse'"},
-        {"unknown initial state", R"({"initialState": "X", "states": [{"name": "S"}]})", "initial state 'X' is not a state"},
+        {"unknown initial state", R"({"initialState": "X", "states": [{"name": "S"}]})",
+         "initial state 'X' is not a state"},
         {"unknown task", R"({"states": [{"name": "S", "actions": [{"task": "Fly"}]}]})",
          "state 'S': action 1: unknown task 'Fly'"},
         {"condition used as an action", R"({"states": [{"name": "S", "actions": [{"task": "Probe"}]}]})",
@@ -78,7 +80,8 @@ TEST_F(BehaviourGraphTest, RefusesMalformedFilesWithTheirError) {
         {"action used as a condition",
          R"({"states": [{"name": "S", "transitions": [{"to": "S", "condition": {"task": "Step"}}]}]})",
          "'Step' is an action task, not a condition"},
-        {"unknown parameter", R"({"states": [{"name": "S", "actions": [{"task": "Step", "parameters": {"ids": "a"}}]}]})",
+        {"unknown parameter",
+         R"({"states": [{"name": "S", "actions": [{"task": "Step", "parameters": {"ids": "a"}}]}]})",
          "Step has no parameter 'ids'"},
         {"constant of the wrong type",
          R"({"states": [{"name": "S", "actions": [{"task": "Step", "parameters": {"endAfter": "two"}}]}]})",
@@ -116,7 +119,8 @@ TEST_F(BehaviourGraphTest, RefusesMalformedFilesWithTheirError) {
          "blackboard variable 'a': is float, the value given is a number"},
         {"empty all", R"({"states": [{"name": "S", "transitions": [{"to": "S", "condition": {"all": []}}]}]})",
          "'all' needs a list of one or more conditions"},
-        {"condition of no known kind", R"({"states": [{"name": "S", "transitions": [{"to": "S", "condition": {"if": 1}}]}]})",
+        {"condition of no known kind",
+         R"({"states": [{"name": "S", "transitions": [{"to": "S", "condition": {"if": 1}}]}]})",
          "a condition needs 'task', 'not', 'all' or 'any'"},
         {"condition with two kinds",
          R"({"states": [{"name": "S", "transitions": [{"to": "S", "condition": {"task": "Probe", "not": {"task": "Probe"}}}]}]})",
@@ -170,7 +174,8 @@ TEST_F(BlackboardTest, VariablesKeepTheirType) {
 
     EXPECT_FALSE(bb.SetVariable("speed", true));
     EXPECT_EQ(bb.GetValue<float>("speed"), 2.5f) << "the refused value changes nothing";
-    EXPECT_TRUE(world.log.Contains(LogLevel::Error, "Blackboard on 'Npc': variable 'speed' is float, cannot set a bool"));
+    EXPECT_TRUE(
+        world.log.Contains(LogLevel::Error, "Blackboard on 'Npc': variable 'speed' is float, cannot set a bool"));
     EXPECT_EQ(bb.GetValue<int>("speed"), 0) << "reading another type gives the type's default";
     EXPECT_EQ(bb.GetValue<bool>("missing"), false);
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "TestTasks.h"
 #include "platform/graph/Graph.h"
 #include "platform/scene/GameObject.h"
 #include "support/TestWorld.h"
-#include "TestTasks.h"
 
 namespace qb {
 namespace {
@@ -17,8 +17,7 @@ using Lines = std::vector<std::string>;
 
 // A Probe condition node.
 std::string P(const std::string& id, bool result) {
-    return R"({"task": "Probe", "parameters": {"id": ")" + id + R"(", "result": )" + (result ? "true" : "false") +
-           "}}";
+    return R"({"task": "Probe", "parameters": {"id": ")" + id + R"(", "result": )" + (result ? "true" : "false") + "}}";
 }
 // A Step action node.
 std::string A(const std::string& id, int endAfter = -1, bool success = true) {
@@ -55,64 +54,104 @@ TEST_F(GraphOwnerTest, EvaluationOrder) {
         {"any-state transitions come first; the first true one wins",
          R"({"states": [{"name": "S", "transitions": [{"to": "B", "condition": )" + P("s", true) + R"(}]},
                         {"name": "B"}, {"name": "C"}],
-             "anyState": [{"to": "B", "condition": )" + P("a1", false) + R"(},
-                          {"to": "C", "condition": )" + P("a2", true) + R"(},
-                          {"to": "B", "condition": )" + P("a3", true) + R"(}]})",
-         1, {"a1?", "a2?"}, "C"},
+             "anyState": [{"to": "B", "condition": )" +
+             P("a1", false) + R"(},
+                          {"to": "C", "condition": )" +
+             P("a2", true) + R"(},
+                          {"to": "B", "condition": )" +
+             P("a3", true) + R"(}]})",
+         1,
+         {"a1?", "a2?"},
+         "C"},
         {"then the current state's, in declared order",
          R"({"states": [{"name": "S", "transitions": [{"to": "B", "condition": )" + P("s1", false) + R"(},
-                                                      {"to": "C", "condition": )" + P("s2", true) + R"(},
-                                                      {"to": "B", "condition": )" + P("s3", true) + R"(}]},
+                                                      {"to": "C", "condition": )" +
+             P("s2", true) + R"(},
+                                                      {"to": "B", "condition": )" +
+             P("s3", true) + R"(}]},
                         {"name": "B"}, {"name": "C"}],
-             "anyState": [{"to": "B", "condition": )" + P("a", false) + R"(}]})",
-         1, {"a?", "s1?", "s2?"}, "C"},
+             "anyState": [{"to": "B", "condition": )" +
+             P("a", false) + R"(}]})",
+         1,
+         {"a?", "s1?", "s2?"},
+         "C"},
         {"an any-state transition into the current state is not asked",
          R"({"states": [{"name": "S", "transitions": [{"to": "C", "condition": )" + P("s", true) + R"(}]},
                         {"name": "B"}, {"name": "C"}],
-             "anyState": [{"to": "S", "condition": )" + P("self", true) + R"(},
-                          {"to": "B", "condition": )" + P("b", false) + R"(}]})",
-         1, {"b?", "s?"}, "C"},
+             "anyState": [{"to": "S", "condition": )" +
+             P("self", true) + R"(},
+                          {"to": "B", "condition": )" +
+             P("b", false) + R"(}]})",
+         1,
+         {"b?", "s?"},
+         "C"},
         {"not, all and any ask no more than they need",
          R"({"states": [{"name": "S", "transitions": [
-               {"to": "C", "condition": {"not": )" + P("n", true) + R"(}},
-               {"to": "C", "condition": {"all": [)" + P("x", false) + "," + P("y", true) + R"(]}},
-               {"to": "B", "condition": {"any": [)" + P("z", true) + "," + P("w", true) + R"(]}}]},
+               {"to": "C", "condition": {"not": )" +
+             P("n", true) + R"(}},
+               {"to": "C", "condition": {"all": [)" +
+             P("x", false) + "," + P("y", true) + R"(]}},
+               {"to": "B", "condition": {"any": [)" +
+             P("z", true) + "," + P("w", true) + R"(]}}]},
              {"name": "B"}, {"name": "C"}]})",
-         1, {"n?", "x?", "z?"}, "B"},
+         1,
+         {"n?", "x?", "z?"},
+         "B"},
         {"finish transitions wait until the state's actions have ended",
          R"({"states": [{"name": "S", "actions": [)" + A("m", 2) + R"(],
-                         "transitions": [{"to": "B", "onFinish": "finished", "condition": )" + P("f", true) + R"(},
-                                         {"to": "C", "condition": )" + P("c", false) + R"(}]},
+                         "transitions": [{"to": "B", "onFinish": "finished", "condition": )" +
+             P("f", true) + R"(},
+                                         {"to": "C", "condition": )" +
+             P("c", false) + R"(}]},
                         {"name": "B"}, {"name": "C"}]})",
-         3, {"m.execute", "c?", "m.update", "c?", "m.update", "f?"}, "B"},
+         3,
+         {"m.execute", "c?", "m.update", "c?", "m.update", "f?"},
+         "B"},
         {"success and failure rules; an action that ends in its start step is not updated",
          R"({"states": [{"name": "S", "actions": [)" + A("m", 0, false) + R"(],
                          "transitions": [{"to": "B", "onFinish": "success"},
-                                         {"to": "C", "onFinish": "failure", "condition": )" + P("f", true) + R"(}]},
+                                         {"to": "C", "onFinish": "failure", "condition": )" +
+             P("f", true) + R"(}]},
                         {"name": "B"}, {"name": "C"}]})",
-         1, {"m.execute", "f?"}, "C"},
+         1,
+         {"m.execute", "f?"},
+         "C"},
         {"a state entered in a tick updates its running actions in that tick",
          R"({"states": [{"name": "S", "transitions": [{"to": "B", "condition": )" + P("go", true) + R"(}]},
-                        {"name": "B", "actions": [)" + A("x", 0) + "," + A("y") + R"(]}]})",
-         2, {"go?", "x.execute", "y.execute", "y.update", "y.update"}, "B"},
+                        {"name": "B", "actions": [)" +
+             A("x", 0) + "," + A("y") + R"(]}]})",
+         2,
+         {"go?", "x.execute", "y.execute", "y.update", "y.update"},
+         "B"},
         {"leaving a state stops its running actions in order, not the ended ones",
          R"({"states": [{"name": "S", "actions": [)" + A("a") + "," + A("b", 0) + "," + A("c") + R"(],
-                         "transitions": [{"to": "B", "condition": )" + P("t", true) + R"(}]},
+                         "transitions": [{"to": "B", "condition": )" +
+             P("t", true) + R"(}]},
                         {"name": "B"}]})",
-         1, {"a.execute", "b.execute", "c.execute", "t?", "a.stop", "c.stop"}, "B"},
+         1,
+         {"a.execute", "b.execute", "c.execute", "t?", "a.stop", "c.stop"},
+         "B"},
         {"one transition per tick",
          R"({"states": [{"name": "S", "transitions": [{"to": "B", "condition": )" + P("s", true) + R"(}]},
-                        {"name": "B", "transitions": [{"to": "C", "condition": )" + P("b", true) + R"(}]},
+                        {"name": "B", "transitions": [{"to": "C", "condition": )" +
+             P("b", true) + R"(}]},
                         {"name": "C"}]})",
-         1, {"s?"}, "B"},
+         1,
+         {"s?"},
+         "B"},
         {"a transition without a condition waits for the state to finish; an empty state is finished",
          R"({"states": [{"name": "S", "actions": [)" + A("m", 1) + R"(], "transitions": [{"to": "B"}]},
                         {"name": "B", "transitions": [{"to": "C"}]}, {"name": "C"}]})",
-         3, {"m.execute", "m.update"}, "C"},
+         3,
+         {"m.execute", "m.update"},
+         "C"},
         {"a state may lead back to itself",
          R"({"initialState": "S", "states": [{"name": "B"}, {"name": "S", "actions": [)" + A("m") + R"(],
-                         "transitions": [{"to": "S", "condition": )" + P("again", true) + R"(}]}]})",
-         1, {"m.execute", "again?", "m.stop", "m.execute", "m.update"}, "S"},
+                         "transitions": [{"to": "S", "condition": )" +
+             P("again", true) + R"(}]}]})",
+         1,
+         {"m.execute", "again?", "m.stop", "m.execute", "m.update"},
+         "S"},
     };
     for (const OrderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,7 +227,8 @@ TEST_F(GraphOwnerTest, StopsWhenItsObjectIsDisabledOrDestroyed) {
 
 TEST_F(GraphOwnerTest, StateHelpersFromTasksAndGame) {
     GraphOwner& owner = Make(R"({"states": [
-        {"name": "S", "actions": [)" + A("a") + R"(], "transitions": [{"to": "Done", "onFinish": "failure"}]},
+        {"name": "S", "actions": [)" +
+                             A("a") + R"(], "transitions": [{"to": "Done", "onFinish": "failure"}]},
         {"name": "Done"}, {"name": "Other"}]})");
     EXPECT_FALSE(owner.FinishCurrentState());
     owner.StartBehaviour();
@@ -285,8 +325,8 @@ TEST_F(GraphOwnerTest, RefusesToStartOverABlackboardOfOtherTypes) {
     owner.GetBlackboard().SetVariable("minimum", 3);
     EXPECT_FALSE(owner.StartBehaviour());
     EXPECT_FALSE(owner.IsRunning());
-    EXPECT_TRUE(world.log.Contains(LogLevel::Error,
-                                   "GraphOwner on 'Npc': blackboard variable 'minimum' is int, test.graph.json needs float"));
+    EXPECT_TRUE(world.log.Contains(
+        LogLevel::Error, "GraphOwner on 'Npc': blackboard variable 'minimum' is int, test.graph.json needs float"));
 
     GraphOwner& empty = GameObject::Create("Empty").AddComponent<GraphOwner>();
     EXPECT_FALSE(empty.StartBehaviour());
@@ -307,8 +347,8 @@ TEST_F(GraphOwnerTest, AThrowingTaskIsLoggedAndFails) {
 }
 
 TEST_F(GraphOwnerTest, TasksKnowTheirAgentAndTheRegistryItsTasks) {
-    GraphOwner& owner = Make(R"({"states": [{"name": "S", "transitions": [{"to": "S", "condition": {"task": "Named"}}]}]})",
-                             "Npc 3");
+    GraphOwner& owner =
+        Make(R"({"states": [{"name": "S", "transitions": [{"to": "S", "condition": {"task": "Named"}}]}]})", "Npc 3");
     owner.StartBehaviour();
     world.Step();
     EXPECT_EQ(Take(), (Lines{"Check Npc 3 is named"}));

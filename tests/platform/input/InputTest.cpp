@@ -97,11 +97,14 @@ TEST(InputDefinitionTest, MalformedDefinitionsAreRefused) {
         {"[]", "not a JSON object"},
         {"{\"maps\": []}", "no maps"},
         {"{\"maps\": [{\"actions\": []}]}", "a map without a name"},
-        {"{\"maps\": [{\"name\": \"P\", \"actions\": [{\"name\": \"M\"}], \"bindings\": [{\"action\": \"X\", \"path\": \"<Gamepad>/leftStick\"}]}]}",
+        {"{\"maps\": [{\"name\": \"P\", \"actions\": [{\"name\": \"M\"}], \"bindings\": [{\"action\": \"X\", \"path\": "
+         "\"<Gamepad>/leftStick\"}]}]}",
          "unknown action 'X'"},
-        {"{\"maps\": [{\"name\": \"P\", \"actions\": [{\"name\": \"M\"}], \"bindings\": [{\"action\": \"M\", \"name\": \"Up\", \"isPartOfComposite\": true}]}]}",
+        {"{\"maps\": [{\"name\": \"P\", \"actions\": [{\"name\": \"M\"}], \"bindings\": [{\"action\": \"M\", \"name\": "
+         "\"Up\", \"isPartOfComposite\": true}]}]}",
          "without its composite"},
-        {"{\"maps\": [{\"name\": \"P\", \"actions\": [{\"name\": \"M\"}], \"bindings\": [{\"action\": \"M\", \"path\": \"1DAxis\", \"isComposite\": true}]}]}",
+        {"{\"maps\": [{\"name\": \"P\", \"actions\": [{\"name\": \"M\"}], \"bindings\": [{\"action\": \"M\", \"path\": "
+         "\"1DAxis\", \"isComposite\": true}]}]}",
          "unknown composite"},
         {"{not json", "not a JSON object"},
     };

@@ -72,13 +72,17 @@ TEST_F(JsonTest, DumpsKeepMemberOrder) {
     body["gameData"] = "eyJ9";
     body["adsId"] = nullptr;
     EXPECT_EQ(json::Compact(body), R"({"coin":3,"exp":1,"gameData":"eyJ9","adsId":null})");
-    EXPECT_EQ(json::Indented(body), "{\n  \"coin\": 3,\n  \"exp\": 1,\n  \"gameData\": \"eyJ9\",\n  \"adsId\": null\n}");
+    EXPECT_EQ(json::Indented(body),
+              "{\n  \"coin\": 3,\n  \"exp\": 1,\n  \"gameData\": \"eyJ9\",\n  \"adsId\": null\n}");
     auto reread = json::ParseObject(R"({"z":1,"a":2,"m":3})");
     ASSERT_TRUE(reread.Ok());
     EXPECT_EQ(json::Compact(reread.Value()), R"({"z":1,"a":2,"m":3})");
     // Invalid UTF-8 in a value is replaced, not thrown.
-    Json broken = Json{{"name", std::string("a\xff" "b")}};
-    EXPECT_EQ(json::Compact(broken), "{\"name\":\"a\xef\xbf\xbd" "b\"}");
+    Json broken = Json{{"name", std::string("a\xff"
+                                            "b")}};
+    EXPECT_EQ(json::Compact(broken),
+              "{\"name\":\"a\xef\xbf\xbd"
+              "b\"}");
 }
 
 TEST_F(JsonTest, TypedReadsTakeTheirKindAndSkipOthersWithOneLine) {
@@ -122,12 +126,16 @@ TEST_F(JsonTest, TypedReadsTakeTheirKindAndSkipOthersWithOneLine) {
     const Case cases[] = {
         {[&] { return !json::ReadInt(o, "text"); }, R"(JSON member "text" is a string, expected an integer; skipped)"},
         {[&] { return !json::ReadInt(o, "half"); }, R"(JSON member "half" is a number, expected an integer; skipped)"},
-        {[&] { return !json::ReadInt(o, "big"); }, R"(JSON member "big" is an integer out of range, expected an integer; skipped)"},
+        {[&] { return !json::ReadInt(o, "big"); },
+         R"(JSON member "big" is an integer out of range, expected an integer; skipped)"},
         {[&] { return !json::ReadBool(o, "int"); }, R"(JSON member "int" is an integer, expected a boolean; skipped)"},
-        {[&] { return !json::ReadString(o, "flag"); }, R"(JSON member "flag" is a boolean, expected a string; skipped)"},
+        {[&] { return !json::ReadString(o, "flag"); },
+         R"(JSON member "flag" is a boolean, expected a string; skipped)"},
         {[&] { return !json::ReadDouble(o, "text"); }, R"(JSON member "text" is a string, expected a number; skipped)"},
-        {[&] { return !json::ReadObject(o, "list"); }, R"(JSON member "list" is an array, expected an object; skipped)"},
-        {[&] { return !json::ReadArray(o, "object"); }, R"(JSON member "object" is an object, expected an array; skipped)"},
+        {[&] { return !json::ReadObject(o, "list"); },
+         R"(JSON member "list" is an array, expected an object; skipped)"},
+        {[&] { return !json::ReadArray(o, "object"); },
+         R"(JSON member "object" is an object, expected an array; skipped)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -57,7 +57,8 @@ TEST(StderrLogSinkTest, AFileOrPipeGetsThePlainTextWithItsLevel) {
     const std::string written = WrittenToFile(
         [](StderrLogSink& sink) {
             sink.Write(LogLevel::Info, "<color=yellow>Completed load MainMenuUI addressable in device</color>");
-            sink.Write(LogLevel::Warning, "<color=red>Failed load X addressable in device</color>: not in the catalogue");
+            sink.Write(LogLevel::Warning,
+                       "<color=red>Failed load X addressable in device</color>: not in the catalogue");
             sink.Write(LogLevel::Error, "a <b>bold</b> claim");
         },
         &colours);

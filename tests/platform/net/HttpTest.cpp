@@ -98,12 +98,9 @@ TEST_F(HttpTest, ErrorStatusFailsWithTheStatusLineAndNoBody) {
         int status;
         const char* error;
     };
-    const Case cases[] = {{400, "HTTP/1.1 400 Bad Request"},
-                          {401, "HTTP/1.1 401 Unauthorized"},
-                          {404, "HTTP/1.1 404 Not Found"},
-                          {500, "HTTP/1.1 500 Internal Server Error"},
-                          {503, "HTTP/1.1 503 Service Unavailable"},
-                          {599, "HTTP/1.1 599 Unknown"}};
+    const Case cases[] = {{400, "HTTP/1.1 400 Bad Request"},         {401, "HTTP/1.1 401 Unauthorized"},
+                          {404, "HTTP/1.1 404 Not Found"},           {500, "HTTP/1.1 500 Internal Server Error"},
+                          {503, "HTTP/1.1 503 Service Unavailable"}, {599, "HTTP/1.1 599 Unknown"}};
     // Far below the error envelope's size: a client that kept the body would fail as "too large" instead.
     Http::SetSettings(HttpSettings{.maxResponseBytes = 8});
     for (const Case& c : cases) {
@@ -142,7 +139,8 @@ TEST_F(HttpTest, AnUnansweredRequestTimesOutOnTheSettingsClock) {
         ASSERT_TRUE(test::StepUntil(world, [&] { return backend.HeldCount() == 1; }));
         world.StepSeconds(c.expected - 0.1f, 0.05f);
         EXPECT_FALSE(task.IsCompleted()) << "still waiting just before the time-out";
-        ASSERT_TRUE(test::StepUntil(world, [&] { return task.IsCompleted(); }, 0.05f));
+        ASSERT_TRUE(test::StepUntil(
+            world, [&] { return task.IsCompleted(); }, 0.05f));
         HttpResponse response = task.Result();
         EXPECT_EQ(response.result, HttpResult::ConnectionError);
         EXPECT_EQ(response.error, "Request timeout");
@@ -170,7 +168,8 @@ TEST_F(HttpTest, WithoutASettingsClockTheTimeOutCountsRealTimeWhateverTheEngineC
 }
 
 TEST_F(HttpTest, RefusedConnectionFailsWithCurlsText) {
-    auto closedPort = SendAndWait(HttpRequest{HttpMethod::Get, Format("http://127.0.0.1:{0}/", TestBackend::ClosedPort())});
+    auto closedPort =
+        SendAndWait(HttpRequest{HttpMethod::Get, Format("http://127.0.0.1:{0}/", TestBackend::ClosedPort())});
     ASSERT_TRUE(closedPort);
     EXPECT_EQ(closedPort->result, HttpResult::ConnectionError);
     EXPECT_EQ(closedPort->status, 0);
@@ -241,7 +240,9 @@ private:
 
 TEST_F(HttpTest, HeadersGoOnTheWireAsGivenWithAnEmptyExpect) {
     RawCapture capture;
-    HttpRequest request{HttpMethod::Get, capture.Url(), {{"Authorization", "Bearer "}, {"Content-Type", "application/json"}, {"X-Empty", ""}}};
+    HttpRequest request{HttpMethod::Get,
+                        capture.Url(),
+                        {{"Authorization", "Bearer "}, {"Content-Type", "application/json"}, {"X-Empty", ""}}};
     auto response = SendAndWait(request);
     ASSERT_TRUE(response);
     EXPECT_EQ(response->body, "ok");
@@ -297,7 +298,8 @@ TEST_F(HttpTest, RefusedRequestsEndFromTheFrameLoopWithoutReachingAServer) {
         {"header value with a line break",
          HttpRequest{HttpMethod::Get, Url(kMoney), {{"Authorization", "Bearer x\r\nX-Injected: 1"}}},
          "header \"Authorization\" is not a valid header"},
-        {"header name with a colon", HttpRequest{HttpMethod::Get, Url(kMoney), {{"Bad:Name", "v"}}}, "not a valid header"},
+        {"header name with a colon", HttpRequest{HttpMethod::Get, Url(kMoney), {{"Bad:Name", "v"}}},
+         "not a valid header"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +398,8 @@ TEST(HttpBlocking, GivesTheSameOutcomesAsSendWithoutAnEngine) {
     };
     const std::string closed = "http://127.0.0.1:" + std::to_string(TestBackend::ClosedPort()) + "/";
     const Case cases[] = {
-        {"success", HttpRequest{HttpMethod::Get, backend.BaseUrl() + "/sheet"}, HttpResult::Success, 200, "Not the backend"},
+        {"success", HttpRequest{HttpMethod::Get, backend.BaseUrl() + "/sheet"}, HttpResult::Success, 200,
+         "Not the backend"},
         {"error status", HttpRequest{HttpMethod::Get, backend.BaseUrl() + "/broken"}, HttpResult::ProtocolError, 500,
          "HTTP/1.1 500 Internal Server Error"},
         {"refused", HttpRequest{HttpMethod::Get, closed}, HttpResult::ConnectionError, 0, "Couldn't connect to server"},

@@ -30,8 +30,9 @@ protected:
         return answer;
     }
     std::string Login() {
-        Answer a = Call(HttpMethod::Post, "/api/v1/user/login",
-                        R"({"adsId": null, "gamePackageId": "com.quorble", "deviceId": "dev-7", "platform": 0, "ironSource": true})");
+        Answer a = Call(
+            HttpMethod::Post, "/api/v1/user/login",
+            R"({"adsId": null, "gamePackageId": "com.quorble", "deviceId": "dev-7", "platform": 0, "ironSource": true})");
         return a.envelope["data"]["accessToken"].get<std::string>();
     }
 };
@@ -94,7 +95,8 @@ TEST_F(TestBackendTest, ScriptsAnswerPerPathAndHoldsReleaseIntoTheNormalAnswer) 
     for (int i = 0; i < 3; ++i) EXPECT_EQ(Call(HttpMethod::Get, "/api/v1/user/money", "", token).status, 401);
     EXPECT_EQ(Call(HttpMethod::Get, "/api/v1/user/info", "", token).status, 200) << "other paths unaffected";
 
-    backend.Script("/api/v1/user/login", BackendScript{.refuse = true, .refuseCode = "LOCKED", .refuseMessage = "Locked"});
+    backend.Script("/api/v1/user/login",
+                   BackendScript{.refuse = true, .refuseCode = "LOCKED", .refuseMessage = "Locked"});
     Answer refused = Call(HttpMethod::Post, "/api/v1/user/login", "{}");
     EXPECT_EQ(refused.status, 200);
     EXPECT_EQ(refused.envelope["isSuccess"], false);
@@ -102,7 +104,8 @@ TEST_F(TestBackendTest, ScriptsAnswerPerPathAndHoldsReleaseIntoTheNormalAnswer) 
 
     backend.ClearScripts();
     backend.Script("/api/v1/user/money", BackendScript{.hold = true});
-    Task<HttpResponse> held = Http::Send(HttpRequest{HttpMethod::Get, Url("/api/v1/user/money"), {{"Authorization", "Bearer " + token}}});
+    Task<HttpResponse> held =
+        Http::Send(HttpRequest{HttpMethod::Get, Url("/api/v1/user/money"), {{"Authorization", "Bearer " + token}}});
     ASSERT_TRUE(test::StepUntil(world, [&] { return backend.HeldCount() == 1; }));
     backend.Release();
     ASSERT_TRUE(test::StepUntil(world, [&] { return held.IsCompleted(); }));
@@ -122,12 +125,14 @@ TEST_F(TestBackendTest, UserPathsChangeTheRecordAndRefuseBadBodies) {
         const char* data;  // the compact "data", "" when not checked
     };
     const Case cases[] = {
-        {HttpMethod::Put, "/api/v1/user", R"({"coin": 9, "exp": 4, "levelMapCurrent": 2, "highRecord": 8, "gameData": "eyJ9"})", 200, true, "{}"},
+        {HttpMethod::Put, "/api/v1/user",
+         R"({"coin": 9, "exp": 4, "levelMapCurrent": 2, "highRecord": 8, "gameData": "eyJ9"})", 200, true, "{}"},
         {HttpMethod::Get, "/api/v1/user/money", "", 200, true, "3"},
         {HttpMethod::Put, "/api/v1/user/money", R"({"money": -5})", 200, false, "{}"},
         {HttpMethod::Put, "/api/v1/user/money", R"({"money": -2})", 200, true, R"({"money":1})"},
         {HttpMethod::Put, "/api/v1/user/coin", R"({"coin": 5})", 200, true, R"({"coin":14})"},
-        {HttpMethod::Put, "/api/v1/user/level-map-current", R"({"levelMapCurrent": 1})", 200, true, R"({"levelMapCurrent":3})"},
+        {HttpMethod::Put, "/api/v1/user/level-map-current", R"({"levelMapCurrent": 1})", 200, true,
+         R"({"levelMapCurrent":3})"},
         {HttpMethod::Put, "/api/v1/user/win-lose", R"({"result": false})", 200, true, R"({"win":0,"lose":1})"},
         {HttpMethod::Put, "/api/v1/user/tapjoy-click", "", 200, true, "{}"},
         {HttpMethod::Put, "/api/v1/user/fyber-click", "", 200, true, "{}"},
@@ -172,7 +177,8 @@ TEST_F(TestBackendTest, ARewardIsConfirmedAfterTheScriptedChecksAndCreditedOnce)
     EXPECT_EQ(backend.User()["money"], 30) << "the shop placement credits the money balance once";
 
     std::string id = confirmed.envelope["data"]["id"];
-    Answer received = Call(HttpMethod::Post, "/api/v1/user/reward/received", json::Indented(Json{{"rewardId", id}}), token);
+    Answer received =
+        Call(HttpMethod::Post, "/api/v1/user/reward/received", json::Indented(Json{{"rewardId", id}}), token);
     EXPECT_EQ(received.envelope["isSuccess"], true);
     EXPECT_EQ(json::Compact(received.envelope["data"]), R"({"coin":30,"money":30})");
     EXPECT_EQ(Call(HttpMethod::Post, "/api/v1/user/reward/received", json::Indented(Json{{"rewardId", id}}), token)

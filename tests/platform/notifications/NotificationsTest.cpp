@@ -114,9 +114,10 @@ TEST_F(NotificationsTest, CancelsTakeNotificationsOffTheSchedule) {
 
 TEST_F(NotificationsTest, AnUnreadableScheduleIsSetAsideAndThePhoneStartsFresh) {
     const std::filesystem::path file = phone.Path() / "notifications.json";
-    for (const char* text : {"{not json", "[]", R"({"pending": [{"id": 0, "channel": "0", "fireUnixMilliseconds": 1}]})",
-                             R"({"pending": [{"id": 5, "channel": "0", "fireUnixMilliseconds": 1e300}]})",
-                             R"({"channels": [{"name": "no id"}]})"}) {
+    for (const char* text :
+         {"{not json", "[]", R"({"pending": [{"id": 0, "channel": "0", "fireUnixMilliseconds": 1}]})",
+          R"({"pending": [{"id": 5, "channel": "0", "fireUnixMilliseconds": 1e300}]})",
+          R"({"channels": [{"name": "no id"}]})"}) {
         ASSERT_TRUE(files::WriteAllAtomic(file, text));
         Start();
         world->ExpectError("notifications.json cannot be read");
@@ -136,7 +137,8 @@ TEST_F(NotificationsTest, AFailingServiceThrowsOnEveryCall) {
 }
 
 TEST(NotificationsSettingsTest, BadMembersKeepTheirDefaults) {
-    auto parsed = Notifications::Settings::Parse(R"({"permissionGranted": "yes", "grantOnRequest": false, "answerFrames": 0})");
+    auto parsed =
+        Notifications::Settings::Parse(R"({"permissionGranted": "yes", "grantOnRequest": false, "answerFrames": 0})");
     ASSERT_TRUE(parsed);
     EXPECT_FALSE(parsed.Value().permissionGranted);
     EXPECT_FALSE(parsed.Value().grantOnRequest);

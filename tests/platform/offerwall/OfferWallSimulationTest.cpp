@@ -110,7 +110,10 @@ TEST(OfferWallScriptTest, TheFybersShowScriptsAndANotStartedService) {
     } cases[] = {
         {"shown then closed", true, OfferWallScript::Show::ShownThenClosed, {"shown", "closed"}},
         {"closed without shown", true, OfferWallScript::Show::ClosedWithoutShown, {"closed"}},
-        {"failed to show", true, OfferWallScript::Show::FailedToShow, {"failed: Fyber: the wall failed to show (simulated)"}},
+        {"failed to show",
+         true,
+         OfferWallScript::Show::FailedToShow,
+         {"failed: Fyber: the wall failed to show (simulated)"}},
         {"not started", false, OfferWallScript::Show::ShownThenClosed, {"failed: Fyber is not started"}},
     };
     for (const Case& c : cases) {
@@ -120,7 +123,8 @@ TEST(OfferWallScriptTest, TheFybersShowScriptsAndANotStartedService) {
         std::vector<std::string> events;
         Fyber::OnShown().Add("t", [&](const std::string&) { events.push_back("shown"); });
         Fyber::OnClosed().Add("t", [&](const std::string&) { events.push_back("closed"); });
-        Fyber::OnFailedToShow().Add("t", [&](const std::string&, const std::string& e) { events.push_back("failed: " + e); });
+        Fyber::OnFailedToShow().Add(
+            "t", [&](const std::string&, const std::string& e) { events.push_back("failed: " + e); });
         if (c.start) Fyber::Start("app", "", false);
         Fyber::Show({.closeOnRedirect = false, .customParameters = {{"pub0", "pkg"}}}, std::nullopt);
         EXPECT_TRUE(events.empty()) << c.name;
@@ -163,7 +167,8 @@ TEST(OfferWallScriptTest, TheSameSeedListsTheSameOffers) {
         Fyber::Start("app", "", false);
         Fyber::Show({}, std::nullopt);
         std::vector<std::string> listed;
-        for (const WallOffer& o : OfferWallSimulation::OpenOffers()) listed.push_back(o.name + std::to_string(o.reward));
+        for (const WallOffer& o : OfferWallSimulation::OpenOffers())
+            listed.push_back(o.name + std::to_string(o.reward));
         return listed;
     };
     EXPECT_EQ(offersOf(7), offersOf(7));

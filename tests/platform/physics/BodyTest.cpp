@@ -34,8 +34,7 @@ TEST_F(PhysicsBodyTest, ASinkingKinematicPartCarriesTheBodyRestingOnIt) {
     }
     EXPECT_LT(floor->transform().Position().y, -1.2f);
     const auto& probe = Probe(*characterA);
-    EXPECT_EQ(probe.Count(PhysicsEventKind::Enter, "Floor") - probe.Count(PhysicsEventKind::Exit, "Floor"),
-              1);
+    EXPECT_EQ(probe.Count(PhysicsEventKind::Enter, "Floor") - probe.Count(PhysicsEventKind::Exit, "Floor"), 1);
     ASSERT_NE(probe.Last(PhysicsEventKind::Stay, "Floor"), nullptr);
     EXPECT_EQ(probe.Last(PhysicsEventKind::Stay, "Floor")->step, Steps()) << "still resting on the part";
 }
@@ -49,8 +48,7 @@ TEST_F(PhysicsBodyTest, ABodyFrozenAtDeathAndRevivedByTeleportStartsAtRest) {
     body.SetPosition({9, 1, 0});
     body.AddForce({0, -500, 0}, ForceMode::Impulse);
     RunSteps(5);
-    ASSERT_EQ(Probe(*characterA).Count(PhysicsEventKind::Enter, "Water"), 1)
-        << "the fast body did not pass through";
+    ASSERT_EQ(Probe(*characterA).Count(PhysicsEventKind::Enter, "Water"), 1) << "the fast body did not pass through";
     ASSERT_TRUE(body.IsKinematic());
     Vector3 frozen = characterA->transform().Position();
     EXPECT_GT(frozen.y, kWaterBottom - 1) << "stopped in the water, not below it";
@@ -65,8 +63,7 @@ TEST_F(PhysicsBodyTest, ABodyFrozenAtDeathAndRevivedByTeleportStartsAtRest) {
     EXPECT_LT(glm::length(body.Velocity()), 9.81f * 0.02f + 1e-3f) << "no speed left from before the death";
     EXPECT_NEAR(characterA->transform().Position().x, 0.0f, 1e-4f);
     RunSteps(30);
-    EXPECT_NEAR(characterA->transform().Position().y, 1.0f, 0.02f)
-        << "resting on the floor at the spawn point";
+    EXPECT_NEAR(characterA->transform().Position().y, 1.0f, 0.02f) << "resting on the floor at the spawn point";
     EXPECT_LT(glm::length(body.Velocity()), 0.05f);
 }
 

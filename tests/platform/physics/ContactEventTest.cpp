@@ -87,8 +87,7 @@ TEST_F(PhysicsContactTest, AReceiverThatLeavesInTheFirstCallbackStillLetsTheSeco
         ASSERT_NE(exit, nullptr);
         EXPECT_EQ(exit->step, lastStay->step + 1);
         EXPECT_LT(exit->step, before + 15) << "the hit came within the frame";
-        EXPECT_FALSE(
-            Physics::Raycast({2, 5, 0}, {0, -1, 0}, 10, {.layerMask = LayerMask::GetMask({"Player"})}))
+        EXPECT_FALSE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, 10, {.layerMask = LayerMask::GetMask({"Player"})}))
             << "the target's body left the world";
 
         if (leave == Leave::Deactivate) {

@@ -60,12 +60,10 @@ TEST_F(PhysicsQueryTest, SphereOverlapOnThePlayerLayerReturnsEachCharacterOnce) 
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(std::count(found.begin(), found.end(), &ColliderOf(*characterA)), 1);
     EXPECT_EQ(std::count(found.begin(), found.end(), &ColliderOf(*characterB)), 1);
-    EXPECT_TRUE(
-        Physics::OverlapSphere({0, 1, 0}, 1.4f, {.layerMask = LayerMask::GetMask({"Player"})}).empty())
+    EXPECT_TRUE(Physics::OverlapSphere({0, 1, 0}, 1.4f, {.layerMask = LayerMask::GetMask({"Player"})}).empty())
         << "both capsules lie farther than 1.4 from the centre";
     auto withTriggers = Physics::OverlapSphere(
-        {0, 1, 0}, 5,
-        {.layerMask = LayerMask::GetMask({"Player"}), .triggers = QueryTriggerInteraction::Collide});
+        {0, 1, 0}, 5, {.layerMask = LayerMask::GetMask({"Player"}), .triggers = QueryTriggerInteraction::Collide});
     EXPECT_EQ(withTriggers.size(), 3u);
 }
 

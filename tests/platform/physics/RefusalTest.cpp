@@ -36,9 +36,7 @@ protected:
         }
     }
 
-    static bool Finite(const Vector3& v) {
-        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-    }
+    static bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 };
 
 TEST_F(PhysicsRefusalTest, ABodyKeepsItsMassAndDragsAndStillMovesByThem) {
@@ -96,12 +94,9 @@ TEST_F(PhysicsRefusalTest, NonFiniteVelocitiesForcesAndPosesLeaveTheBodyWhereItW
         {"NaN position", [&] { body.SetPosition(bad); }, "Rigidbody.SetPosition"},
         {"infinite move", [&] { body.MovePosition(huge); }, "Rigidbody.MovePosition"},
     };
-    for (ForceMode mode :
-         {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange}) {
-        cases.push_back(
-            {"NaN force", [&body, &bad, mode] { body.AddForce(bad, mode); }, "Rigidbody.AddForce"});
-        cases.push_back(
-            {"infinite force", [&body, &huge, mode] { body.AddForce(huge, mode); }, "Rigidbody.AddForce"});
+    for (ForceMode mode : {ForceMode::Force, ForceMode::Acceleration, ForceMode::Impulse, ForceMode::VelocityChange}) {
+        cases.push_back({"NaN force", [&body, &bad, mode] { body.AddForce(bad, mode); }, "Rigidbody.AddForce"});
+        cases.push_back({"infinite force", [&body, &huge, mode] { body.AddForce(huge, mode); }, "Rigidbody.AddForce"});
     }
     ExpectRefused(cases, [&] {
         RunSteps(1);
@@ -137,9 +132,21 @@ TEST_F(PhysicsRefusalTest, CollidersKeepTheirSizesAndStayInTheWorld) {
 
     ExpectRefused(
         {
-            {"NaN box size", [&] { box.SetSize({kNaN, 1, 1}); }, "BoxCollider.SetSize"},
-            {"infinite box size", [&] { box.SetSize({1, 1, kInf}); }, "BoxCollider.SetSize"},
-            {"NaN centre", [&] { box.SetCenter({0, kNaN, 0}); }, "BoxCollider.SetCenter"},
+            {"NaN box size",
+             [&] {
+                 box.SetSize({kNaN, 1, 1});
+             },
+             "BoxCollider.SetSize"},
+            {"infinite box size",
+             [&] {
+                 box.SetSize({1, 1, kInf});
+             },
+             "BoxCollider.SetSize"},
+            {"NaN centre",
+             [&] {
+                 box.SetCenter({0, kNaN, 0});
+             },
+             "BoxCollider.SetCenter"},
             {"negative radius", [&] { sphere.SetRadius(-1); }, "SphereCollider.SetRadius"},
             {"NaN radius", [&] { sphere.SetRadius(kNaN); }, "SphereCollider.SetRadius"},
             {"infinite radius", [&] { sphere.SetRadius(kInf); }, "SphereCollider.SetRadius"},
@@ -215,16 +222,22 @@ TEST_F(PhysicsRefusalTest, WorldSettingsOutOfRangeAreRefusedAndKept) {
     const float step = Physics::FixedDeltaTime();
     ExpectRefused(
         {
-            {"NaN gravity", [] { Physics::SetGravity({0, kNaN, 0}); }, "Physics.SetGravity"},
-            {"infinite gravity", [] { Physics::SetGravity({kInf, 0, 0}); }, "Physics.SetGravity"},
+            {"NaN gravity",
+             [] {
+                 Physics::SetGravity({0, kNaN, 0});
+             },
+             "Physics.SetGravity"},
+            {"infinite gravity",
+             [] {
+                 Physics::SetGravity({kInf, 0, 0});
+             },
+             "Physics.SetGravity"},
             {"zero step", [] { Physics::SetFixedDeltaTime(0); }, "Physics.SetFixedDeltaTime"},
             {"negative step", [] { Physics::SetFixedDeltaTime(-0.02f); }, "Physics.SetFixedDeltaTime"},
             {"NaN step", [] { Physics::SetFixedDeltaTime(kNaN); }, "Physics.SetFixedDeltaTime"},
             {"infinite step", [] { Physics::SetFixedDeltaTime(kInf); }, "Physics.SetFixedDeltaTime"},
-            {"layer below 0", [] { Physics::IgnoreLayerCollision(-1, kPlayerLayer); },
-             "Physics.IgnoreLayerCollision"},
-            {"layer above 31", [] { Physics::IgnoreLayerCollision(kPlayerLayer, 32); },
-             "Physics.IgnoreLayerCollision"},
+            {"layer below 0", [] { Physics::IgnoreLayerCollision(-1, kPlayerLayer); }, "Physics.IgnoreLayerCollision"},
+            {"layer above 31", [] { Physics::IgnoreLayerCollision(kPlayerLayer, 32); }, "Physics.IgnoreLayerCollision"},
         },
         [&] {
             EXPECT_EQ(Physics::Gravity(), gravity);

@@ -16,8 +16,8 @@ ParticleSystem& MakeSystem(const char* name, ParticleSystemDef def) {
 }
 
 TEST_F(EffectsTest, NonLoopingSystemStopsAfterItsDurationAndItsParticlesDieOut) {
-    ParticleSystem& ps = MakeSystem("Hit", {.duration = 1, .looping = false, .playOnAwake = false,
-                                            .startLifetime = 0.5f, .emissionRate = 20});
+    ParticleSystem& ps = MakeSystem(
+        "Hit", {.duration = 1, .looping = false, .playOnAwake = false, .startLifetime = 0.5f, .emissionRate = 20});
     EXPECT_FALSE(ps.IsPlaying()) << "no play on awake";
     ps.Play();
     world.StepSeconds(0.5f);
@@ -42,7 +42,8 @@ TEST_F(EffectsTest, NonLoopingSystemStopsAfterItsDurationAndItsParticlesDieOut) 
 }
 
 TEST_F(EffectsTest, LoopingSystemPlaysOnWithItsTimeWrapping) {
-    ParticleSystem& ps = MakeSystem("Smoke", {.duration = 1, .startLifetime = 2, .emissionRate = 10, .maxParticles = 15});
+    ParticleSystem& ps =
+        MakeSystem("Smoke", {.duration = 1, .startLifetime = 2, .emissionRate = 10, .maxParticles = 15});
     EXPECT_TRUE(ps.IsPlaying()) << "plays on awake";
     world.StepSeconds(2.5f);
     EXPECT_TRUE(ps.IsPlaying());
@@ -92,7 +93,8 @@ TEST_F(EffectsTest, UnscaledSystemsRunWhileTheGameIsPaused) {
 }
 
 TEST_F(EffectsTest, BadSettingsAreClampedNotTrusted) {
-    ParticleSystem& ps = MakeSystem("Odd", {.duration = -2, .startLifetime = -1, .emissionRate = -5, .maxParticles = -3});
+    ParticleSystem& ps =
+        MakeSystem("Odd", {.duration = -2, .startLifetime = -1, .emissionRate = -5, .maxParticles = -3});
     EXPECT_FLOAT_EQ(ps.Duration(), 0);
     EXPECT_FLOAT_EQ(ps.Settings().emissionRate, 0);
     EXPECT_EQ(ps.Settings().maxParticles, 0);

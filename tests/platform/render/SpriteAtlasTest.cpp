@@ -19,8 +19,8 @@ protected:
 TEST_F(SpriteAtlasTest, LooksSpritesUpByName) {
     SpriteAtlas atlas("RankIcons", "rank_icons");
     EXPECT_TRUE(atlas.Add({.name = "Bronze", .rect = {0, 0, 64, 64}}));
-    EXPECT_TRUE(atlas.Add({.name = "Panel", .textureKey = "ui", .rect = {64, 0, 32, 48}, .pivot = {0, 1},
-                           .border = {8, 8, 8, 12}}));
+    EXPECT_TRUE(atlas.Add(
+        {.name = "Panel", .textureKey = "ui", .rect = {64, 0, 32, 48}, .pivot = {0, 1}, .border = {8, 8, 8, 12}}));
     auto bronze = atlas.GetSprite("Bronze");
     ASSERT_NE(bronze, nullptr);
     EXPECT_EQ(bronze->TextureKey(), "rank_icons") << "the atlas's texture by default";
@@ -54,7 +54,9 @@ TEST_F(SpriteAtlasTest, RefusesBadSpritesAndKeepsWhatItHad) {
         {"negative", {.name = "Neg", .rect = {0, 0, -1, 4}}, "its rectangle has a bad size"},
         {"not a number", {.name = "NaN", .rect = {0, 0, nan, 4}}, "its rectangle has a bad size"},
         {"wide border", {.name = "Wide", .rect = {0, 0, 10, 10}, .border = {6, 0, 6, 0}}, "its border does not fit"},
-        {"negative border", {.name = "Inside", .rect = {0, 0, 10, 10}, .border = {-1, 0, 0, 0}}, "its border does not fit"},
+        {"negative border",
+         {.name = "Inside", .rect = {0, 0, 10, 10}, .border = {-1, 0, 0, 0}},
+         "its border does not fit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,8 +33,8 @@ protected:
 };
 
 TEST_F(VirtualCameraTest, FramingBodyStandsBehindTheTrackedPointAndKeepsItsOwnRotation) {
-    VirtualCamera& vcam = MakeVcam("Match", {.trackedObjectOffset = {0, 1, 0}, .cameraDistance = 10}, {0, 0, 0},
-                                   {55, 0, 0});
+    VirtualCamera& vcam =
+        MakeVcam("Match", {.trackedObjectOffset = {0, 1, 0}, .cameraDistance = 10}, {0, 0, 0}, {55, 0, 0});
     GameObject& target = GameObject::Create("Player");
     target.transform().SetPosition({3, 0, 4});
     vcam.SetFollow(&target);

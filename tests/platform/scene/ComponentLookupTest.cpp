@@ -32,10 +32,8 @@ TEST_F(ComponentLookupTest, AFinalTypeIsFoundAsACastOfEveryComponentFindsIt) {
         bool destroyFirst;
     };
     const Case cases[] = {
-        {"nothing but a look-alike", true, 0, false},
-        {"a part behind a look-alike", true, 1, false},
-        {"the first of two parts", false, 2, false},
-        {"a part being destroyed still counts", false, 2, true},
+        {"nothing but a look-alike", true, 0, false}, {"a part behind a look-alike", true, 1, false},
+        {"the first of two parts", false, 2, false},  {"a part being destroyed still counts", false, 2, true},
         {"no component at all", false, 0, false},
     };
     for (const Case& c : cases) {

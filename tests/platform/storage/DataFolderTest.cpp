@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "platform/log/Log.h"
+#include "support/TempFolder.h"
 
 namespace qb {
 namespace {
@@ -66,8 +66,7 @@ TEST_F(DataFolderTest, HomeWhenXdgDataHomeIsUnsetEmptyOrRelative) {
     for (const char* xdgValue : {static_cast<const char*>(nullptr), "", "relative/data"}) {
         ScopedEnvironment xdg("XDG_DATA_HOME", xdgValue);
         DataFolder::Reset();
-        EXPECT_EQ(DataFolder::Path(), folder / "home/.local/share/quorble")
-            << (xdgValue ? xdgValue : "unset");
+        EXPECT_EQ(DataFolder::Path(), folder / "home/.local/share/quorble") << (xdgValue ? xdgValue : "unset");
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder / "home/.local/share/quorble"));
     EXPECT_FALSE(std::filesystem::exists("relative"));
@@ -119,7 +118,7 @@ TEST_F(DataFolderTest, TemporariesOfInterruptedWritesAreSweptAtStart) {
         ".preferences.json.tmp-" + alive + "-0-5-0",  // a write that may still be going on
         "preferences.json",
         ".hidden.tmp-notours",
-        "notes.tmp-" + dead + "-0-1-0",                 // not a name the writer makes
+        "notes.tmp-" + dead + "-0-1-0",  // not a name the writer makes
         ".x.tmp-" + dead + "-0-1",
     };
     for (const auto& name : stale) std::ofstream(data / name) << "half";

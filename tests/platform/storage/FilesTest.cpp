@@ -57,8 +57,7 @@ TEST(FilesTest, FailedRenameRemovesTheTemporaryFile) {
     std::filesystem::create_directories(folder / "target/inside");
     Result<void> written = files::WriteAllAtomic(folder / "target", "bytes");
     ASSERT_FALSE(written);
-    EXPECT_NE(written.ErrorMessage().find((folder / "target").string()), std::string::npos)
-        << written.ErrorMessage();
+    EXPECT_NE(written.ErrorMessage().find((folder / "target").string()), std::string::npos) << written.ErrorMessage();
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"target"});
     EXPECT_TRUE(std::filesystem::is_directory(folder / "target/inside"));
 }
@@ -73,9 +72,7 @@ TEST(FilesTest, WriteUnderARegularFileFails) {
     EXPECT_EQ(files::ReadAll(folder / "blocker").ValueOr(""), "x");
 }
 
-TEST(FilesTest, WriteToAPathNamingNoFileFails) {
-    EXPECT_FALSE(files::WriteAllAtomic("", "x"));
-}
+TEST(FilesTest, WriteToAPathNamingNoFileFails) { EXPECT_FALSE(files::WriteAllAtomic("", "x")); }
 
 struct UnreadableCase {
     const char* name;
@@ -93,18 +90,14 @@ TEST_P(FilesUnreadableTest, ReadAllGivesAnErrorNamingThePath) {
     EXPECT_NE(read.ErrorMessage().find(path.string()), std::string::npos) << read.ErrorMessage();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, FilesUnreadableTest,
-                         ::testing::Values(UnreadableCase{"Missing", [](const std::filesystem::path&) {}},
-                                           UnreadableCase{"Folder",
-                                                          [](const std::filesystem::path& p) {
-                                                              std::filesystem::create_directory(p);
-                                                          }},
-                                           // A FIFO nobody writes to would block a plain open forever.
-                                           UnreadableCase{"Fifo",
-                                                          [](const std::filesystem::path& p) {
-                                                              ASSERT_EQ(mkfifo(p.c_str(), 0600), 0);
-                                                          }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, FilesUnreadableTest,
+    ::testing::Values(
+        UnreadableCase{"Missing", [](const std::filesystem::path&) {}},
+        UnreadableCase{"Folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+        // A FIFO nobody writes to would block a plain open forever.
+        UnreadableCase{"Fifo", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FilesTest, ExistsRemoveAndRename) {
     TempFolder folder;

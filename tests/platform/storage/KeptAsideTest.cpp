@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "platform/storage/Files.h"
+#include "support/TempFolder.h"
 
 namespace qb {
 namespace {
@@ -56,8 +56,11 @@ TEST(KeptAsideTest, OnlyTheNewestFewCopiesOfAPathStay) {
     auto kept = KeptAside::Write(folder / "save", "newest");
     ASSERT_TRUE(kept);
     std::vector<std::string> copies = CopiesOf(folder, "save");
-    const std::vector<std::string> expected = {"save.unreadable-106", "save.unreadable-107", "save.unreadable-108",
-                                               "save.unreadable-109", kept.Value().filename().string(),
+    const std::vector<std::string> expected = {"save.unreadable-106",
+                                               "save.unreadable-107",
+                                               "save.unreadable-108",
+                                               "save.unreadable-109",
+                                               kept.Value().filename().string(),
                                                "save.unreadable-notes"};
     std::vector<std::string> sortedExpected = expected;
     std::sort(sortedExpected.begin(), sortedExpected.end());

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/TempFolder.h"
 #include "platform/log/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
+#include "support/TempFolder.h"
 
 namespace qb {
 namespace {
@@ -25,9 +25,7 @@ void WriteRaw(const std::filesystem::path& path, const std::string& bytes) {
     out << bytes;
 }
 
-std::string ReadRaw(const std::filesystem::path& path) {
-    return files::ReadAll(path).ValueOr("<unreadable>");
-}
+std::string ReadRaw(const std::filesystem::path& path) { return files::ReadAll(path).ValueOr("<unreadable>"); }
 
 std::vector<std::string> CorruptCopies(const TempFolder& folder) {
     std::vector<std::string> names;
@@ -101,8 +99,7 @@ TEST_F(PreferencesTest, AKeyHoldsOneTypeAtATime) {
 
 TEST_F(PreferencesTest, ValuesSurviveReopeningWithTheirTypes) {
     const float small = 1e-30f;
-    const std::string text =
-        "quote \" backslash \\ newline \n tab \t snow \u2603 nul " + std::string(1, '\0') + "end";
+    const std::string text = "quote \" backslash \\ newline \n tab \t snow \u2603 nul " + std::string(1, '\0') + "end";
     Preferences::UseFile(File());
     Preferences::SetInt("max", std::numeric_limits<int>::max());
     Preferences::SetInt("min", std::numeric_limits<int>::min());
@@ -300,18 +297,18 @@ TEST_P(PreferencesBadFileTest, IsLoggedKeptAsideAndTheStoreStartsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Preferences, PreferencesBadFileTest,
-    ::testing::Values(
-        BadFile{"Empty", "", "is not valid JSON"}, BadFile{"OnlySpaces", " \n\t ", "is not valid JSON"},
-        BadFile{"Truncated", R"({"a": {"type": "int", "val)", "is not valid JSON"},
-        BadFile{"TruncatedAfterEntry", R"({"a": {"type": "int", "value": 1},)", "is not valid JSON"},
-        BadFile{"NotJson", "coins=3\n", "is not valid JSON"},
-        BadFile{"Binary", std::string("\x00\x01\xff{\"a\"", 7), "is not valid JSON"},
-        BadFile{"BadUtf8", "{\"a\": {\"type\": \"string\", \"value\": \"\xff\"}}", "is not valid JSON"},
-        BadFile{"NumberOverflow", R"({"a": {"type": "float", "value": 1e999}})", "is not valid JSON"},
-        BadFile{"DeepNesting", std::string(100000, '[') + std::string(100000, ']'), "nests deeper than 128 levels"},
-        BadFile{"Array", R"([{"type": "int", "value": 1}])", "holds a JSON array"},
-        BadFile{"Null", "null", "holds a JSON null"}, BadFile{"Number", "42", "holds a JSON number"},
-        BadFile{"Text", R"("a")", "holds a JSON string"}),
+    ::testing::Values(BadFile{"Empty", "", "is not valid JSON"}, BadFile{"OnlySpaces", " \n\t ", "is not valid JSON"},
+                      BadFile{"Truncated", R"({"a": {"type": "int", "val)", "is not valid JSON"},
+                      BadFile{"TruncatedAfterEntry", R"({"a": {"type": "int", "value": 1},)", "is not valid JSON"},
+                      BadFile{"NotJson", "coins=3\n", "is not valid JSON"},
+                      BadFile{"Binary", std::string("\x00\x01\xff{\"a\"", 7), "is not valid JSON"},
+                      BadFile{"BadUtf8", "{\"a\": {\"type\": \"string\", \"value\": \"\xff\"}}", "is not valid JSON"},
+                      BadFile{"NumberOverflow", R"({"a": {"type": "float", "value": 1e999}})", "is not valid JSON"},
+                      BadFile{"DeepNesting", std::string(100000, '[') + std::string(100000, ']'),
+                              "nests deeper than 128 levels"},
+                      BadFile{"Array", R"([{"type": "int", "value": 1}])", "holds a JSON array"},
+                      BadFile{"Null", "null", "holds a JSON null"}, BadFile{"Number", "42", "holds a JSON number"},
+                      BadFile{"Text", R"("a")", "holds a JSON string"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BadEntry {
@@ -358,8 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntry{"FloatHoldingNull", R"({"type": "float", "value": null})", "a float holding a JSON null"},
         BadEntry{"FloatTooBig", R"({"type": "float", "value": 1e300})", "a float out of range"},
         BadEntry{"FloatJustPastLargest", R"({"type": "float", "value": 3.41e38})", "a float out of range"},
-        BadEntry{"StringHoldingNumber", R"({"type": "string", "value": 5})",
-                 "a string holding a JSON number"}),
+        BadEntry{"StringHoldingNumber", R"({"type": "string", "value": 5})", "a string holding a JSON number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferencesTest, HandWrittenWholeNumberReadsAsAFloat) {

@@ -25,12 +25,12 @@ protected:
 TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbackTiming) {
     GameObject& box = GameObject::Create("Box");
     Sequence s = Tweens::MakeSequence();
-    s.Append(Drive(a, 1))                                         // 0 .. 1
-        .Join(Drive(b, 0.5f))                                     // 0 .. 0.5
-        .AppendInterval(0.5f)                                     // 1 .. 1.5
-        .AppendCallback([this] { calls.push_back("at 1.5"); })    // 1.5
+    s.Append(Drive(a, 1))                                                              // 0 .. 1
+        .Join(Drive(b, 0.5f))                                                          // 0 .. 0.5
+        .AppendInterval(0.5f)                                                          // 1 .. 1.5
+        .AppendCallback([this] { calls.push_back("at 1.5"); })                         // 1.5
         .Append(Tweens::Move(box.transform(), {4, 0, 0}, 0.5f).SetEase(Ease::Linear))  // 1.5 .. 2
-        .Insert(0.25f, Drive(c, 0.25f))                           // 0.25 .. 0.5
+        .Insert(0.25f, Drive(c, 0.25f))                                                // 0.25 .. 0.5
         .OnComplete([this] { calls.push_back("complete"); });
     EXPECT_FLOAT_EQ(s.Duration(), 2);
 
@@ -99,8 +99,10 @@ TEST_F(SequenceTest, LoopsReplayTheTimelineAndCallbacksInBothDirections) {
             .SetLoops(k.loops, k.type)
             .OnComplete([&] { ++sequenceCompletes; });
         world.StepSeconds(1.25f);
-        if (k.type == LoopType::Restart) EXPECT_FLOAT_EQ(a, 0) << "the restart rewound the nested tween";
-        else EXPECT_NEAR(a, 0.5f, 1e-3f) << "playing backwards";
+        if (k.type == LoopType::Restart)
+            EXPECT_FLOAT_EQ(a, 0) << "the restart rewound the nested tween";
+        else
+            EXPECT_NEAR(a, 0.5f, 1e-3f) << "playing backwards";
         world.StepSeconds(3);
         EXPECT_EQ(callbacks, k.callbackCount);
         EXPECT_EQ(nestedCompletes, k.nestedCompletes);
@@ -181,7 +183,8 @@ TEST_F(SequenceTest, RefusedItemsAreLoggedAndChangeNothing) {
         {"started tween", [&] { s.Append(started); }, "the tween already started"},
         {"itself", [&] { s.Append(s); }, "a sequence cannot hold itself"},
         {"already nested", [&] { s.Join(inOther); }, "the tween is already in a sequence"},
-        {"into a nested sequence", [&] {
+        {"into a nested sequence",
+         [&] {
              Sequence inner = Tweens::MakeSequence();
              other.Append(inner);
              inner.Append(Drive(c, 1));

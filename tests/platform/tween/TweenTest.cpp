@@ -99,10 +99,10 @@ TEST_F(TweenTest, LoopsAndYoyoCounts) {
         const char* name;
         int loops;
         LoopType type;
-        float checkAt;        // seconds
-        float valueAtCheck;   // of a 0 → 1 linear tween of 0.5 s per loop
+        float checkAt;       // seconds
+        float valueAtCheck;  // of a 0 → 1 linear tween of 0.5 s per loop
         int loopsAtCheck;
-        float valueAtEnd;     // after 5 s
+        float valueAtEnd;  // after 5 s
         bool validAtEnd;
     };
     const Case cases[] = {
@@ -256,9 +256,8 @@ TEST_F(TweenTest, RealTimeTweensRunAtTimeScaleZero) {
 TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenItEnds) {
     GameObject& box = GameObject::Create("Box");
     int started = 0;
-    Tween t = Tweens::Move(box.transform(), {0, 10, 0}, 1).SetDelay(0.5f).SetEase(Ease::Linear).OnStart([&] {
-        ++started;
-    });
+    Tween t =
+        Tweens::Move(box.transform(), {0, 10, 0}, 1).SetDelay(0.5f).SetEase(Ease::Linear).OnStart([&] { ++started; });
     world.StepSeconds(0.25f);
     box.transform().SetPosition({0, 6, 0});  // moved by someone else during the delay
     world.StepSeconds(0.25f);
@@ -315,14 +314,15 @@ TEST_F(TweenTest, PunchAndShakeSwingAroundTheStartAndEndOnIt) {
 TEST_F(TweenTest, DestroyedTargetIsNeverTouchedAndDiesQuietly) {
     GameObject& box = GameObject::Create("Box");
     Ref<GameObject> ref(box);
-    Tween move = Tweens::Move(box.transform(), {10, 0, 0}, 1)
-                     .OnComplete([this] { calls.push_back("complete"); })
-                     .OnKill([this] { calls.push_back("kill"); });
+    Tween move =
+        Tweens::Move(box.transform(), {10, 0, 0}, 1).OnComplete([this] { calls.push_back("complete"); }).OnKill([this] {
+            calls.push_back("kill");
+        });
     // A custom tween tied to the object: its setter must not run once the object is gone.
-    Tween custom = Tweens::To([] { return 0.0f; },
-                              [ref](float) { ASSERT_TRUE(ref.IsValid()) << "setter ran on a destroyed target"; },
-                              1.0f, 1)
-                       .SetTarget(box);
+    Tween custom =
+        Tweens::To([] { return 0.0f; },
+                   [ref](float) { ASSERT_TRUE(ref.IsValid()) << "setter ran on a destroyed target"; }, 1.0f, 1)
+            .SetTarget(box);
     world.StepSeconds(0.5f);
     Destroy(box);
     world.Step();  // swept at the end of this frame
@@ -389,8 +389,7 @@ TEST_F(TweenTest, CapacityGrowsWithAWarningUnlessErrorsOnly) {
         TweenEngine::SetCapacity(2, 1);
         std::vector<Tween> made;
         for (int i = 0; i < 3; ++i) made.push_back(Tweens::DelayedCall(1, [] {}));
-        EXPECT_EQ(world.log.Count(LogLevel::Warning, "Tween capacity raised to 3 tweens and 1 sequences"),
-                  c.warnings);
+        EXPECT_EQ(world.log.Count(LogLevel::Warning, "Tween capacity raised to 3 tweens and 1 sequences"), c.warnings);
         TweenStats stats = TweenEngine::Stats();
         EXPECT_EQ(stats.tweens, 3);
         EXPECT_EQ(stats.tweenCapacity, 3);
@@ -445,9 +444,9 @@ TEST_F(TweenTest, CallbacksMayMakeAndKillTweensWhileTheUpdateRuns) {
     int selfCompleted = 0, selfKilled = 0;
     selfKill = Tweens::Float(0, 1, 0.5f, [&](float v) {
                    if (v >= 1) selfKill.Kill();
-               })
-                   .OnComplete([&] { ++selfCompleted; })
-                   .OnKill([&] { ++selfKilled; });
+               }).OnComplete([&] {
+                     ++selfCompleted;
+                 }).OnKill([&] { ++selfKilled; });
     world.StepSeconds(0.5f);
     EXPECT_FALSE(first.IsValid());
     EXPECT_FALSE(victim.IsValid());

@@ -80,8 +80,8 @@ TEST_F(LayoutTest, ScalerMaths) {
     const Case cases[] = {
         {{1080, 1920}, {1080, 1920}, 0.0f, 1.0f},
         {{540, 960}, {1080, 1920}, 1.0f, 0.5f},
-        {{1080, 2400}, {1080, 1920}, 0.0f, 1.0f},     // width matched
-        {{1080, 2400}, {1080, 1920}, 1.0f, 1.25f},    // height matched
+        {{1080, 2400}, {1080, 1920}, 0.0f, 1.0f},                                            // width matched
+        {{1080, 2400}, {1080, 1920}, 1.0f, 1.25f},                                           // height matched
         {{1536, 2048}, {1080, 1920}, 0.5f, std::sqrt((1536.0f / 1080) * (2048.0f / 1920))},  // geometric mean
     };
     for (const Case& c : cases)
@@ -159,14 +159,14 @@ struct PassScene {
     GameObject* right;   // 200 x 200, centre (840, 960), children p and q of 50 x 50 at its centre
     GameObject* p;
     GameObject* q;
-    GameObject* plain;   // no RectTransform, at the canvas centre; child inner anchored to its top right
+    GameObject* plain;  // no RectTransform, at the canvas centre; child inner anchored to its top right
     GameObject* inner;
     GameObject* column;  // 100 x 300, centre (540, 460), a vertical group of a, b and c (100 x 50)
     GameObject* a;
     GameObject* b;
     GameObject* c;
-    GameObject* top;     // 10 x 10 on the canvas's top right corner
-    GameObject* aside;   // a scene root filling its (absent) parent, with mark on its top right corner
+    GameObject* top;    // 10 x 10 on the canvas's top right corner
+    GameObject* aside;  // a scene root filling its (absent) parent, with mark on its top right corner
     GameObject* mark;
 };
 
@@ -213,67 +213,130 @@ TEST_F(LayoutTest, EveryChangeThatMovesAnElementReachesItInTheNextPasses) {
         const char* what;
         std::function<void(PassScene&)> change;
         GameObject* PassScene::*element;
-        Vector2 expectedMin;  // of its screen rectangle afterwards
+        Vector2 expectedMin;         // of its screen rectangle afterwards
         bool columnLaidOut = false;  // the column's group on (a live controller: every pass walks)
         int frames = 1;
     };
     auto rect = [](GameObject* go) { return go->GetComponent<RectTransform>(); };
     const Case cases[] = {
-        {"reparented through its Transform", [](PassScene& s) { s.corner->transform().SetParent(&s.right->transform(), false); },
-         &PassScene::corner, {935, 1055}},
-        {"its parent gains a RectTransform", [](PassScene& s) { s.plain->AddComponent<RectTransform>(); },
-         &PassScene::inner, {585, 1005}},
-        {"its parent loses its RectTransform", [](PassScene& s) { Destroy(*s.left->GetComponent<RectTransform>()); },
-         &PassScene::corner, {335, 955}, false, 2},
-        {"its parent's size changes", [&](PassScene& s) { rect(s.left)->SetSizeDelta({200, 600}); },
-         &PassScene::corner, {435, 1255}},
-        {"a layout group added to its parent", [](PassScene& s) { s.right->AddComponent<HorizontalLayoutGroup>(); },
-         &PassScene::q, {790, 1010}},
-        {"its group swapped for another", [](PassScene& s) {
+        {"reparented through its Transform",
+         [](PassScene& s) { s.corner->transform().SetParent(&s.right->transform(), false); },
+         &PassScene::corner,
+         {935, 1055}},
+        {"its parent gains a RectTransform",
+         [](PassScene& s) { s.plain->AddComponent<RectTransform>(); },
+         &PassScene::inner,
+         {585, 1005}},
+        {"its parent loses its RectTransform",
+         [](PassScene& s) { Destroy(*s.left->GetComponent<RectTransform>()); },
+         &PassScene::corner,
+         {335, 955},
+         false,
+         2},
+        {"its parent's size changes",
+         [&](PassScene& s) {
+             rect(s.left)->SetSizeDelta({200, 600});
+         },
+         &PassScene::corner,
+         {435, 1255}},
+        {"a layout group added to its parent",
+         [](PassScene& s) { s.right->AddComponent<HorizontalLayoutGroup>(); },
+         &PassScene::q,
+         {790, 1010}},
+        {"its group swapped for another",
+         [](PassScene& s) {
              Destroy(*s.column->GetComponent<VerticalLayoutGroup>());
              s.column->AddComponent<HorizontalLayoutGroup>();
-         }, &PassScene::b, {590, 560}, true, 2},
-        {"moved by a tween inside a group", [](PassScene& s) {
-             s.b->transform().SetLocalPosition(s.b->transform().LocalPosition() + Vector3(100, 0, 0));
-         }, &PassScene::b, {490, 510}, true},
-        {"moved while its group is disabled", [&](PassScene& s) {
+         },
+         &PassScene::b,
+         {590, 560},
+         true,
+         2},
+        {"moved by a tween inside a group",
+         [](PassScene& s) { s.b->transform().SetLocalPosition(s.b->transform().LocalPosition() + Vector3(100, 0, 0)); },
+         &PassScene::b,
+         {490, 510},
+         true},
+        {"moved while its group is disabled",
+         [&](PassScene& s) {
              s.column->GetComponent<VerticalLayoutGroup>()->SetEnabled(false);
              rect(s.b)->SetAnchoredPosition(rect(s.b)->AnchoredPosition() + Vector2(100, 0));
-         }, &PassScene::b, {590, 510}, true},
-        {"siblings reordered in a group", [](PassScene& s) { s.c->transform().SetSiblingIndex(0); },
-         &PassScene::c, {490, 560}, true},
+         },
+         &PassScene::b,
+         {590, 510},
+         true},
+        {"siblings reordered in a group",
+         [](PassScene& s) { s.c->transform().SetSiblingIndex(0); },
+         &PassScene::c,
+         {490, 560},
+         true},
         {"a sibling above deactivated", [](PassScene& s) { s.a->SetActive(false); }, &PassScene::b, {490, 560}, true},
         {"a sibling above destroyed", [](PassScene& s) { Destroy(*s.a); }, &PassScene::b, {490, 560}, true},
-        {"a sibling added to the group", [](PassScene& s) { MakeRect(*s.column, "D", {100, 50}).transform().SetSiblingIndex(0); },
-         &PassScene::a, {490, 510}, true},
-        {"the group's spacing changes", [](PassScene& s) { s.column->GetComponent<VerticalLayoutGroup>()->SetSpacing(10); },
-         &PassScene::b, {490, 500}, true},
-        {"the group grows", [&](PassScene& s) { rect(s.column)->SetSizeDelta({100, 400}); }, &PassScene::a, {490, 610}, true},
-        {"the screen grows", [](PassScene&) { UISystem::SetScreenSize({2160, 3840}); }, &PassScene::top, {2155, 3835}},
-        {"the canvas scale changes", [](PassScene& s) { s.canvas->GetComponent<Canvas>()->SetScaleFactor(0.5f); },
-         &PassScene::top, {1077.5f, 1917.5f}},
-        {"a scaler added to the canvas", [](PassScene& s) {
+        {"a sibling added to the group",
+         [](PassScene& s) {
+             MakeRect(*s.column, "D", {100, 50}).transform().SetSiblingIndex(0);
+         },
+         &PassScene::a,
+         {490, 510},
+         true},
+        {"the group's spacing changes",
+         [](PassScene& s) { s.column->GetComponent<VerticalLayoutGroup>()->SetSpacing(10); },
+         &PassScene::b,
+         {490, 500},
+         true},
+        {"the group grows",
+         [&](PassScene& s) {
+             rect(s.column)->SetSizeDelta({100, 400});
+         },
+         &PassScene::a,
+         {490, 610},
+         true},
+        {"the screen grows",
+         [](PassScene&) {
+             UISystem::SetScreenSize({2160, 3840});
+         },
+         &PassScene::top,
+         {2155, 3835}},
+        {"the canvas scale changes",
+         [](PassScene& s) { s.canvas->GetComponent<Canvas>()->SetScaleFactor(0.5f); },
+         &PassScene::top,
+         {1077.5f, 1917.5f}},
+        {"a scaler added to the canvas",
+         [](PassScene& s) {
              s.canvas->AddComponent<CanvasScaler>().SetReferenceResolution({2160, 3840});
-         }, &PassScene::top, {1077.5f, 1917.5f}},
-        {"the canvas moved by its Transform", [](PassScene& s) { s.canvas->transform().SetPosition({0, 0, 0}); },
-         &PassScene::corner, {535, 1155}},
-        {"a tree built aside, then put under the canvas", [](PassScene& s) {
-             s.aside->transform().SetParent(&s.right->transform(), false);
-         }, &PassScene::mark, {935, 1055}},
-        {"put under a closed canvas that then opens", [&](PassScene& s) {
+         },
+         &PassScene::top,
+         {1077.5f, 1917.5f}},
+        {"the canvas moved by its Transform",
+         [](PassScene& s) {
+             s.canvas->transform().SetPosition({0, 0, 0});
+         },
+         &PassScene::corner,
+         {535, 1155}},
+        {"a tree built aside, then put under the canvas",
+         [](PassScene& s) { s.aside->transform().SetParent(&s.right->transform(), false); },
+         &PassScene::mark,
+         {935, 1055}},
+        {"put under a closed canvas that then opens",
+         [&](PassScene& s) {
              GameObject& second = MakeCanvas("Second");
              second.SetActive(false);
              world.Step();
              s.aside->transform().SetParent(&second.transform(), false);
              world.Step();
              second.SetActive(true);
-         }, &PassScene::mark, {1075, 1915}},
-        {"a group's object activated", [](PassScene& s) {
+         },
+         &PassScene::mark,
+         {1075, 1915}},
+        {"a group's object activated",
+         [](PassScene& s) {
              s.right->SetActive(false);
              s.right->AddComponent<VerticalLayoutGroup>();
              UISystem::UpdateLayout();
              s.right->SetActive(true);
-         }, &PassScene::q, {740, 960}},
+         },
+         &PassScene::q,
+         {740, 960}},
     };
     for (const Case& c : cases) {
         PassScene scene = MakePassScene();

@@ -30,7 +30,9 @@ protected:
         dots = &MakeRect(canvas, "Dots", {300, 50}, {0, -300});
         group = &dots->AddComponent<ToggleGroup>();
         pager->SetPagination(&dots->transform());
-        pager->onPanelCentered.AddListener([this](int centred, int selected) { events.push_back({centred, selected}); });
+        pager->onPanelCentered.AddListener([this](int centred, int selected) {
+            events.push_back({centred, selected});
+        });
         Rebuild(4);
     }
     void Rebuild(int pages) {

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/UI.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Templates.h"
+#include "platform/ui/UI.h"
 #include "platform/ui/UILayoutReader.h"
 #include "support/TestWorld.h"
 #include "support/ui/UIDriver.h"

@@ -28,7 +28,9 @@ TEST_F(WidgetTest, ToggleTellsOnlyTheListenersRegisteredWhenItChangesAndOnlyOnAC
     toggle.onValueChanged.AddListener([&](bool on) {
         heard.push_back(std::string("first:") + (on ? "on" : "off"));
         // Registered during a change: must not hear this change.
-        if (!late) late = toggle.onValueChanged.AddListener([&](bool v) { heard.push_back(std::string("late:") + (v ? "on" : "off")); });
+        if (!late)
+            late = toggle.onValueChanged.AddListener(
+                [&](bool v) { heard.push_back(std::string("late:") + (v ? "on" : "off")); });
     });
 
     toggle.SetIsOn(true);
@@ -151,7 +153,8 @@ TEST_F(WidgetTest, RichTextColourTagsAndBadTagsKeptAsText) {
     const Case cases[] = {
         {"plain", {{"plain", white}}},
         {"<color=yellow>Completed</color> load", {{"Completed", {1, 1, 0, 1}}, {" load", white}}},
-        {"a<color=#FF000080>b<color=blue>c</color>d</color>", {{"a", white}, {"b", {1, 0, 0, 128 / 255.0f}}, {"c", {0, 0, 1, 1}}, {"d", {1, 0, 0, 128 / 255.0f}}}},
+        {"a<color=#FF000080>b<color=blue>c</color>d</color>",
+         {{"a", white}, {"b", {1, 0, 0, 128 / 255.0f}}, {"c", {0, 0, 1, 1}}, {"d", {1, 0, 0, 128 / 255.0f}}}},
         {"<color=nope>x</color>", {{"<color=nope>x</color>", white}}},
         {"</color>odd<color=red", {{"</color>odd<color=red", white}}},
         {"<color=red>unclosed", {{"unclosed", {1, 0, 0, 1}}}},

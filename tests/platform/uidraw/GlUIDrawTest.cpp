@@ -41,7 +41,8 @@ GameObject& Place(GameObject& parent, const char* name, Vector2 position, Vector
 class GlUIDrawTest : public test::EngineTest {
 protected:
     void SetUp() override {
-        if (!test::TestDisplay::Ensure()) GTEST_SKIP() << "no display for the UI's GL test: " << test::TestDisplay::SkipReason();
+        if (!test::TestDisplay::Ensure())
+            GTEST_SKIP() << "no display for the UI's GL test: " << test::TestDisplay::SkipReason();
         auto made = Window::Create(WindowDef{.width = kWidth, .height = kHeight, .vsync = false, .hidden = true});
         ASSERT_TRUE(made) << made.ErrorMessage();
         window = std::move(made.Value());

@@ -83,11 +83,14 @@ TEST_F(ImGuiUIBackendTest, PlainQuadsLandWhereTheGameSeesThemAfterTheFlip) {
         std::vector<ImVec2> expected;    // the four vertices in ImGui's coordinates
     };
     const std::vector<Case> cases{
-        {"bottom-left box", {Vector2(10, 20), Vector2(10, 70), Vector2(110, 70), Vector2(110, 20)},
+        {"bottom-left box",
+         {Vector2(10, 20), Vector2(10, 70), Vector2(110, 70), Vector2(110, 20)},
          {{10, 940}, {110, 940}, {110, 890}, {10, 890}}},
-        {"top strip", {Vector2(0, 900), Vector2(0, 960), Vector2(540, 960), Vector2(540, 900)},
+        {"top strip",
+         {Vector2(0, 900), Vector2(0, 960), Vector2(540, 960), Vector2(540, 900)},
          {{0, 60}, {540, 60}, {540, 0}, {0, 0}}},
-        {"turned a quarter", {Vector2(200, 200), Vector2(150, 200), Vector2(150, 300), Vector2(200, 300)},
+        {"turned a quarter",
+         {Vector2(200, 200), Vector2(150, 200), Vector2(150, 300), Vector2(200, 300)},
          {{200, 760}, {200, 660}, {150, 660}, {150, 760}}},
     };
     for (const Case& c : cases) {
@@ -165,8 +168,9 @@ protected:
     }
     static std::vector<float> Distinct(std::vector<float> values) {
         std::sort(values.begin(), values.end());
-        values.erase(std::unique(values.begin(), values.end(), [](float a, float b) { return std::abs(a - b) < 1e-3f; }),
-                     values.end());
+        values.erase(
+            std::unique(values.begin(), values.end(), [](float a, float b) { return std::abs(a - b) < 1e-3f; }),
+            values.end());
         return values;
     }
 };
@@ -415,7 +419,8 @@ TEST_F(ImGuiUIBackendTest, TheConsoleShowsALinesColourTagsAsColoursAndKeepsItsTe
     };
     const ImU32 yellow = IM_COL32(255, 255, 0, 255);
     const std::map<ImU32, int> plain = colours("Completed load MainMenuUI addressable in device");
-    const std::map<ImU32, int> tagged = colours("<color=yellow>Completed load MainMenuUI addressable in device</color>");
+    const std::map<ImU32, int> tagged =
+        colours("<color=yellow>Completed load MainMenuUI addressable in device</color>");
     EXPECT_EQ(plain.count(yellow), 0u);
     ASSERT_EQ(tagged.count(yellow), 1u) << "the tagged piece is drawn yellow";
     // The same glyphs, only coloured: the tags themselves are not drawn.

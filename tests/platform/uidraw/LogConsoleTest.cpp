@@ -23,13 +23,8 @@ TEST(LogConsoleTest, TheRingKeepsTheLastLinesOldestFirst) {
         std::vector<std::string> kept;
     };
     const std::vector<Case> cases{
-        {3, 0, {}},
-        {3, 2, {"1", "2"}},
-        {3, 3, {"1", "2", "3"}},
-        {3, 5, {"3", "4", "5"}},
-        {3, 7, {"5", "6", "7"}},
-        {1, 4, {"4"}},
-        {0, 2, {"2"}},  // a capacity below 1 keeps one line
+        {3, 0, {}},    {3, 2, {"1", "2"}}, {3, 3, {"1", "2", "3"}}, {3, 5, {"3", "4", "5"}}, {3, 7, {"5", "6", "7"}},
+        {1, 4, {"4"}}, {0, 2, {"2"}},  // a capacity below 1 keeps one line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("capacity " + std::to_string(c.capacity) + ", written " + std::to_string(c.written));
@@ -57,7 +52,8 @@ TEST(LogConsoleTest, AsASinkItKeepsEachLinesLevelAndTextAsWritten) {
     auto lines = console.Lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].level, LogLevel::Info);
-    EXPECT_EQ(lines[0].text, "<color=yellow>Completed load MainMenuUI addressable in device</color>") << "tags stay text";
+    EXPECT_EQ(lines[0].text, "<color=yellow>Completed load MainMenuUI addressable in device</color>")
+        << "tags stay text";
     EXPECT_EQ(lines[1].level, LogLevel::Warning);
     EXPECT_EQ(lines[1].text, "Đăng nhập thất bại");
     EXPECT_EQ(lines[2].level, LogLevel::Error);

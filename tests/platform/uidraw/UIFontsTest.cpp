@@ -101,7 +101,8 @@ TEST(UIFontsTest, AFaceThatCannotBeUsedIsReportedAndTheNextOneIsTried) {
         UIFonts fonts(def);
         EXPECT_EQ(fonts.TextFace(), kDejaVu);
         ASSERT_EQ(log.sink.Lines().size(), 1u);
-        EXPECT_TRUE(log.sink.Contains(LogLevel::Warning, "Font file " + bad.string() + " for labels cannot be used: " + c.reason))
+        EXPECT_TRUE(log.sink.Contains(LogLevel::Warning,
+                                      "Font file " + bad.string() + " for labels cannot be used: " + c.reason))
             << log.sink.Lines()[0].text;
     }
 }

@@ -41,8 +41,8 @@ TEST(UIGeometryTest, ScreenPointsAndClipRectanglesFlipToImGuiTopLeftOrigin) {
         Vector2 imgui;
     };
     const float height = 960;
-    for (const Case& c : std::vector<Case>{{{0, 0}, {0, 960}},       // bottom-left corner of the game's screen
-                                           {{0, 960}, {0, 0}},       // its top-left is ImGui's origin
+    for (const Case& c : std::vector<Case>{{{0, 0}, {0, 960}},  // bottom-left corner of the game's screen
+                                           {{0, 960}, {0, 0}},  // its top-left is ImGui's origin
                                            {{540, 960}, {540, 0}},
                                            {{100, 200}, {100, 760}},
                                            {{-5, 1000}, {-5, -40}}}) {  // off-screen points flip the same way

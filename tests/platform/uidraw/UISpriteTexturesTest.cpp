@@ -38,8 +38,9 @@ UITextureImage Red2x1() { return {2, 1, {255, 0, 0, 255, 255, 0, 0, 255}}; }
 std::string Png(int w, int h) {
     std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4, 200);
     std::string out;
-    stbi_write_png_to_func([](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
-                           &out, w, h, 4, rgba.data(), w * 4);
+    stbi_write_png_to_func(
+        [](void* ctx, void* data, int size) { static_cast<std::string*>(ctx)->append(static_cast<char*>(data), size); },
+        &out, w, h, 4, rgba.data(), w * 4);
     return out;
 }
 

@@ -108,10 +108,12 @@ TEST_F(UITextLayoutTest, GlyphsScaleWithTheFontSizeAndBadUtf8DrawsTheFallback) {
     UITextLayoutResult big = UITextLayout::Layout({{"H", {1, 1, 1, 1}}}, Font(), 64, {0, 0}, UIAlignment::UpperLeft);
     ASSERT_EQ(small.glyphs.size(), 1u);
     ASSERT_EQ(big.glyphs.size(), 1u);
-    EXPECT_NEAR((big.glyphs[0].max.y - big.glyphs[0].min.y) / (small.glyphs[0].max.y - small.glyphs[0].min.y), 4.0f, 0.01f);
+    EXPECT_NEAR((big.glyphs[0].max.y - big.glyphs[0].min.y) / (small.glyphs[0].max.y - small.glyphs[0].min.y), 4.0f,
+                0.01f);
     UITextLayoutResult bad = Lay(std::string("a\xC3") + "\xFF" + "b", 1000);
     EXPECT_GE(bad.glyphs.size(), 3u) << "broken bytes are drawn, not dropped, and what follows survives";
-    EXPECT_TRUE(UITextLayout::Layout({{"x", {1, 1, 1, 1}}}, Font(), 0, {100, 100}, UIAlignment::UpperLeft).glyphs.empty());
+    EXPECT_TRUE(
+        UITextLayout::Layout({{"x", {1, 1, 1, 1}}}, Font(), 0, {100, 100}, UIAlignment::UpperLeft).glyphs.empty());
 }
 
 }  // namespace

@@ -47,14 +47,13 @@ MeshRenderer& MakeMesh(std::string_view name, PrimitiveType shape, Vector3 posit
 }
 
 // How far apart two colours are (largest component difference, alpha left out).
-float Distance(Color a, Color b) {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
+float Distance(Color a, Color b) { return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}); }
 
 class GlRenderTest : public test::EngineTest {
 protected:
     void SetUp() override {
-        if (!test::TestDisplay::Ensure()) GTEST_SKIP() << "no display for GL tests: " << test::TestDisplay::SkipReason();
+        if (!test::TestDisplay::Ensure())
+            GTEST_SKIP() << "no display for GL tests: " << test::TestDisplay::SkipReason();
         auto made = Window::Create(WindowDef{.width = kWidth, .height = kHeight, .vsync = false, .hidden = true});
         ASSERT_TRUE(made) << made.ErrorMessage();
         window = std::move(made.Value());
@@ -136,7 +135,8 @@ TEST_F(GlRenderTest, WaterMovesWithGameTimeAroundItsColour) {
     EXPECT_LT(Distance(later.Average(x, y, w, h), water), 0.25f);
 
     // The same plane with another material name is flat: it does not change.
-    world.engine.scene().FindObjectByName("Surface")->GetComponent<MeshRenderer>()->SetSharedMaterial(Colored("Tiles", water));
+    world.engine.scene().FindObjectByName("Surface")->GetComponent<MeshRenderer>()->SetSharedMaterial(
+        Colored("Tiles", water));
     PixelImage flat1 = Frame();
     world.StepSeconds(0.5f);
     PixelImage flat2 = Frame();
@@ -151,8 +151,10 @@ TEST_F(GlRenderTest, RenderModesBlendAsTheirTableSays) {
         RenderMode mode;
         float x;
     };
-    const Case cases[] = {{"Opaque", RenderMode::Opaque, -2.4f}, {"Cutout", RenderMode::Cutout, -0.8f},
-                          {"Fade", RenderMode::Fade, 0.8f}, {"Transparent", RenderMode::Transparent, 2.4f}};
+    const Case cases[] = {{"Opaque", RenderMode::Opaque, -2.4f},
+                          {"Cutout", RenderMode::Cutout, -0.8f},
+                          {"Fade", RenderMode::Fade, 0.8f},
+                          {"Transparent", RenderMode::Transparent, 2.4f}};
     for (const Case& c : cases) {
         auto m = Colored(c.name, {0.9f, 0.1f, 0.1f, 0.4f});
         m->SetRenderMode(c.mode);
@@ -175,7 +177,8 @@ TEST_F(GlRenderTest, RenderModesBlendAsTheirTableSays) {
 
 TEST_F(GlRenderTest, BlocksLayersAndCullingMasksDecideWhatIsDrawn) {
     Camera& cam = MakeCamera(true, {0, 0, 0, 1});
-    MeshRenderer& left = MakeMesh("Left", PrimitiveType::Box, {-2, 0, 0}, {1.5f, 1, 1.5f}, Colored("Green", {0, 1, 0, 1}));
+    MeshRenderer& left =
+        MakeMesh("Left", PrimitiveType::Box, {-2, 0, 0}, {1.5f, 1, 1.5f}, Colored("Green", {0, 1, 0, 1}));
     MakeMesh("Right", PrimitiveType::Box, {2, 0, 0}, {1.5f, 1, 1.5f}, Colored("Grey", {0.5f, 0.5f, 0.5f, 1}))
         .gameObject()
         .SetLayer(5);
@@ -215,8 +218,8 @@ TEST_F(GlRenderTest, ParticlesAndTrailsDrawOverTheGround) {
     MakeMesh("Ground", PrimitiveType::Plane, {0, 0, 0}, {2, 1, 2}, Colored("Ground", {0.1f, 0.1f, 0.1f, 1}));
     GameObject& sparks = GameObject::Create("Sparks");
     sparks.transform().SetPosition({-2, 1, 2});
-    sparks.AddComponent<ParticleSystem>(ParticleSystemDef{.startSize = 0.6f, .startColor = {1, 1, 0, 1},
-                                                          .emissionRate = 200});
+    sparks.AddComponent<ParticleSystem>(
+        ParticleSystemDef{.startSize = 0.6f, .startColor = {1, 1, 0, 1}, .emissionRate = 200});
     GameObject& ball = GameObject::Create("Ball");
     ball.transform().SetPosition({-3, 0.5f, -2});
     auto& trail = ball.AddComponent<TrailRenderer>();

@@ -13,8 +13,8 @@ TEST(WindowCreateTest, SizesBelowOnePixelAreRefusedBeforeAnyDisplayIsTouched) {
     for (auto [w, h] : {std::pair{0, 960}, std::pair{540, 0}, std::pair{-1, -1}}) {
         auto made = Window::Create(WindowDef{.width = w, .height = h});
         ASSERT_FALSE(made);
-        EXPECT_EQ(made.ErrorMessage(),
-                  "Window size " + std::to_string(w) + " x " + std::to_string(h) + " refused: both sides must be at least 1");
+        EXPECT_EQ(made.ErrorMessage(), "Window size " + std::to_string(w) + " x " + std::to_string(h) +
+                                           " refused: both sides must be at least 1");
     }
 }
 
@@ -29,8 +29,10 @@ TEST(WindowCreateTest, WithoutADisplayTheCheckSaysNoAndCreateFailsCleanly) {
         ASSERT_FALSE(made);
         EXPECT_EQ(made.ErrorMessage().rfind("No display", 0), 0u) << made.ErrorMessage();
     }
-    if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
+    if (old)
+        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace

@@ -186,10 +186,10 @@ TEST(WindowEventsStick, DeadZoneAndScaling) {
     };
     const Case cases[] = {
         {0, 0, {0, 0}},
-        {3000, -3000, {0, 0}},             // inside the dead zone (0.13)
+        {3000, -3000, {0, 0}},  // inside the dead zone (0.13)
         {32767, 0, {1, 0}},
-        {0, -32768, {0, 1}},               // SDL's y points down; ours up
-        {16384, 0, {0.4118f, 0}},          // 0.5 rescaled from the dead zone's edge
+        {0, -32768, {0, 1}},                    // SDL's y points down; ours up
+        {16384, 0, {0.4118f, 0}},               // 0.5 rescaled from the dead zone's edge
         {-32768, 32767, {-0.7071f, -0.7071f}},  // a corner: length kept at 1
     };
     for (const Case& c : cases) {

@@ -7,13 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <strings.h>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
-#include <strings.h>
 #include <thread>
 
 #include "platform/base/Assert.h"
@@ -189,8 +189,8 @@ struct TestBackend::State {
         bool known = path == base + "/login" || path == base + "/info" || path == base || path == base + "/money" ||
                      path == base + "/coin" || path == base + "/exp" || path == base + "/level-map-current" ||
                      path == base + "/high-record" || path == base + "/win-lose" || path == base + "/type-ads" ||
-                     path == base + "/reward" || path == base + "/reward/received" ||
-                     path == base + "/tapjoy-click" || path == base + "/fyber-click";
+                     path == base + "/reward" || path == base + "/reward/received" || path == base + "/tapjoy-click" ||
+                     path == base + "/fyber-click";
         if (!known) return AnswerError(res, 404, "NOT_FOUND", "Not found");
 
         if (path == base + "/login") {
@@ -219,7 +219,9 @@ struct TestBackend::State {
             if (!body) return std::nullopt;
             return std::move(body).Value();
         };
-        auto badBody = [&] { AnswerError(res, 400, "BAD_REQUEST", "Body is not a JSON object of the expected members"); };
+        auto badBody = [&] {
+            AnswerError(res, 400, "BAD_REQUEST", "Body is not a JSON object of the expected members");
+        };
         auto updated = [&](Json data) {
             Answer(res, 200, Envelope(std::move(data), true, 200, "UPDATE_SUCCESS", "Update success."));
         };

@@ -59,10 +59,10 @@ struct RecordedRequest {
     // As the server parsed them, in order: values trimmed of surrounding spaces, empty-valued headers dropped
     // ("Authorization: Bearer " is recorded as "Bearer").
     std::vector<std::pair<std::string, std::string>> headers;
-    std::string body;    // not read by the server for GET (its "Content-Length" header still tells)
+    std::string body;  // not read by the server for GET (its "Content-Length" header still tells)
 
-    bool HasHeader(std::string_view name) const;           // names compare case-insensitively
-    std::string Header(std::string_view name) const;        // the first value, "" when absent
+    bool HasHeader(std::string_view name) const;      // names compare case-insensitively
+    std::string Header(std::string_view name) const;  // the first value, "" when absent
 };
 
 // How one path answers, checked in this order. A default script answers normally.
@@ -76,7 +76,7 @@ struct BackendScript {
     bool refuse = false;        // answer 200 with isSuccess false and the code and message below
     std::string refuseCode = "REFUSED";
     std::string refuseMessage = "Refused by the test backend";
-    std::string body;           // answer 200 with exactly this body (when not empty; checked right after `status`)
+    std::string body;  // answer 200 with exactly this body (when not empty; checked right after `status`)
 };
 
 struct TestBackendDef {

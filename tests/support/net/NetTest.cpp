@@ -5,7 +5,9 @@ namespace qb::test {
 
 std::optional<HttpResponse> NetTest::SendAndWait(HttpRequest request, float dt, double wallSeconds) {
     Task<HttpResponse> task = Http::Send(std::move(request));
-    if (!qb::test::StepUntil(world, [&task] { return task.IsCompleted(); }, dt, wallSeconds)) return std::nullopt;
+    if (!qb::test::StepUntil(
+            world, [&task] { return task.IsCompleted(); }, dt, wallSeconds))
+        return std::nullopt;
     return task.Result();
 }
 

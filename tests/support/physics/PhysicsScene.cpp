@@ -25,32 +25,26 @@ const PhysicsProbe::Event* PhysicsProbe::Last(PhysicsEventKind kind, std::string
 }
 
 void PhysicsProbe::Record(PhysicsEventKind kind, const Collision& c) {
-    events.push_back({kind, c.gameObject().Name(), counter_->steps, c.Tag(), c.Layer(), c.contact,
-                      c.contactCount, c.relativeVelocity});
+    events.push_back({kind, c.gameObject().Name(), counter_->steps, c.Tag(), c.Layer(), c.contact, c.contactCount,
+                      c.relativeVelocity});
 }
 
 void PhysicsProbe::Record(PhysicsEventKind kind, Collider& other) {
-    events.push_back({kind, other.gameObject().Name(), counter_->steps, other.gameObject().Tag(),
-                      other.gameObject().Layer()});
+    events.push_back(
+        {kind, other.gameObject().Name(), counter_->steps, other.gameObject().Tag(), other.gameObject().Layer()});
 }
 
 void PhysicsProbe::OnCollisionEnter(const Collision& c) {
     Record(PhysicsEventKind::Enter, c);
     if (onEnter) onEnter(*this, *c.collider);
 }
-void PhysicsProbe::OnCollisionStay(const Collision& c) {
-    Record(PhysicsEventKind::Stay, c);
-}
-void PhysicsProbe::OnCollisionExit(const Collision& c) {
-    Record(PhysicsEventKind::Exit, c);
-}
+void PhysicsProbe::OnCollisionStay(const Collision& c) { Record(PhysicsEventKind::Stay, c); }
+void PhysicsProbe::OnCollisionExit(const Collision& c) { Record(PhysicsEventKind::Exit, c); }
 void PhysicsProbe::OnTriggerEnter(Collider& other) {
     Record(PhysicsEventKind::TriggerEnter, other);
     if (onEnter) onEnter(*this, other);
 }
-void PhysicsProbe::OnTriggerExit(Collider& other) {
-    Record(PhysicsEventKind::TriggerExit, other);
-}
+void PhysicsProbe::OnTriggerExit(Collider& other) { Record(PhysicsEventKind::TriggerExit, other); }
 
 void Steerer::FixedUpdate() {
     Rigidbody& body = *GetComponent<Rigidbody>();

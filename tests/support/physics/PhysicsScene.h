@@ -81,8 +81,7 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
     static constexpr int kBattlefieldLayer = 8;
     static constexpr int kPlayerLayer = 9;
-    static constexpr float kFloorRadius =
-        6.0f;  // the hexagonal floor part's corner radius; its top is at y = 0
+    static constexpr float kFloorRadius = 6.0f;  // the hexagonal floor part's corner radius; its top is at y = 0
     static constexpr float kWaterTop = -5.0f;
     static constexpr float kWaterBottom = -11.0f;
 

@@ -53,7 +53,8 @@ protected:
         std::filesystem::copy_file(kShippedContent / "catalogue.json", content.Path() / "catalogue.json");
         std::filesystem::copy(kShippedContent / "tables", content.Path() / "tables",
                               std::filesystem::copy_options::recursive);
-        std::ofstream(content.Path() / "SpreadsheetImport.json") << R"({"exportBaseUrl": ")" << server.BaseUrl() << R"("})";
+        std::ofstream(content.Path() / "SpreadsheetImport.json")
+            << R"({"exportBaseUrl": ")" << server.BaseUrl() << R"("})";
     }
     void TearDown() override {
         qb::ContentFolder::Reset();
@@ -99,8 +100,8 @@ TEST_F(TableImportTest, EveryShippedKeyedTableOfCellTypesComesBackTheSameThrough
         EXPECT_EQ(ParseJson(TableFileText(*result.table)), shipped);
         roundTripped.insert(table.key);
     }
-    EXPECT_EQ(roundTripped, (std::set<std::string>{"DailyLoginConfig", "MapListConfig", "RankConfig",
-                                                   "UpgradeCharacterConfig"}));
+    EXPECT_EQ(roundTripped,
+              (std::set<std::string>{"DailyLoginConfig", "MapListConfig", "RankConfig", "UpgradeCharacterConfig"}));
     EXPECT_EQ(log.Count(qb::LogLevel::Warning) + log.Count(qb::LogLevel::Error), 0) << log.Lines().front().text;
 }
 
@@ -118,7 +119,8 @@ TEST_F(TableImportTest, CellsThatDoNotParseAreEachNamedByRowAndColumnAndNothingI
     EXPECT_NE(problems.find("row 4, column D (point): 'lots' is not an integer"), std::string::npos) << problems;
     // The middle element, which the last element's flag alone would let through.
     EXPECT_NE(problems.find("row 5, column E (scoreRewards): element 2 ('x') of '40,x,26' is not an integer"),
-              std::string::npos) << problems;
+              std::string::npos)
+        << problems;
     EXPECT_NE(problems.find("row 6, column A (rank): 'Platinum' is not one of Bronze, Bronze1"), std::string::npos)
         << problems;
     EXPECT_NE(problems.find("3 problems; RankConfig left as it was"), std::string::npos) << problems;
@@ -169,11 +171,10 @@ TEST_F(TableImportTest, AnEmptyOrFailedDownloadWritesNothing) {
 }
 
 TEST_F(TableImportTest, ADownloadedSheetBecomesTheTableSortedByItsKey) {
-    server.Serve("/spreadsheets/d/sheet-file/export",
-                 {.body = "day,rewardType,notes,value\r\n"
-                          "2,coin,second day,150\r\n"
-                          "1,Coin,,100\r\n"
-                          "3,SKIN,\"a skin, at last\",12\r\n"});
+    server.Serve("/spreadsheets/d/sheet-file/export", {.body = "day,rewardType,notes,value\r\n"
+                                                               "2,coin,second day,150\r\n"
+                                                               "1,Coin,,100\r\n"
+                                                               "3,SKIN,\"a skin, at last\",12\r\n"});
     ASSERT_EQ(Run({"DailyLoginConfig", "--sheet", "sheet-file", "0"}), 0) << err.str();
     EXPECT_NE(out.str().find("column C 'notes' fills no field of DailyLoginConfig; left out"), std::string::npos)
         << out.str();
@@ -203,7 +204,9 @@ TEST_F(TableImportTest, MarkedFieldsAreReadFromTheirColumnsWhateverTheHeaderSays
     EXPECT_EQ(SheetLayout(*FindTable("UpgradeCharacterConfig")), (std::vector<int>{9, 10, 11, 12, 13}));
     EXPECT_NE(out.str().find("column A 'Plan' fills no field"), std::string::npos) << out.str();
 
-    EXPECT_EQ(Run({"UpgradeCharacterConfig", "--csv", WriteCsv("level,speed,mass,cost,diamondCost\n1,5,200,0,0\n").string()}), 1);
+    EXPECT_EQ(
+        Run({"UpgradeCharacterConfig", "--csv", WriteCsv("level,speed,mass,cost,diamondCost\n1,5,200,0,0\n").string()}),
+        1);
     EXPECT_NE(err.str().find("the sheet has no column J, which 'level' is read from"), std::string::npos) << err.str();
 }
 
@@ -211,12 +214,13 @@ TEST_F(TableImportTest, TablesWhoseFieldsNoCellCanCarryAndBadCommandLinesAreRefu
     const std::string before = ReadText(Table("SkinConfig"));
     EXPECT_EQ(Run({"SkinConfig", "--csv", WriteCsv("id\n1\n").string()}), 1);
     EXPECT_NE(err.str().find("SkinConfig cannot be imported: its fields bonusStats, colorList hold records"),
-              std::string::npos) << err.str();
+              std::string::npos)
+        << err.str();
     EXPECT_EQ(ReadText(Table("SkinConfig")), before);
 
     const std::vector<std::string> refused[] = {
-        {"NoSuchTable", "--csv", "x.csv"}, {"RankConfig"}, {"RankConfig", "--csv", "a", "--sheet", "f", "0"},
-        {"RankConfig", "--sheet", "f"},     {"RankConfig", "--wat"}, {"RankConfig", "MapListConfig", "--csv", "a"},
+        {"NoSuchTable", "--csv", "x.csv"}, {"RankConfig"},          {"RankConfig", "--csv", "a", "--sheet", "f", "0"},
+        {"RankConfig", "--sheet", "f"},    {"RankConfig", "--wat"}, {"RankConfig", "MapListConfig", "--csv", "a"},
     };
     for (const auto& arguments : refused) EXPECT_EQ(Run(arguments), 2) << arguments.front() << " " << arguments.size();
     EXPECT_EQ(Run({"--help"}), 0);
