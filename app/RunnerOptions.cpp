@@ -49,7 +49,7 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
         const bool takesValue = name == "--matches" || name == "--seed" || name == "--data" || name == "--screenshot" ||
                                 name == "--frames" || name == "--content" || name == "--backend";
         const bool isFlag = name == "--headless" || name == "--help" || name == "-h" || name == "--frame-times" ||
-                            name == "--watch-adverts";
+                            name == "--watch-adverts" || name == "--self-check";
         if (!takesValue && !isFlag) return Refuse("unknown option '" + std::string(argument) + "'");
         const std::string key = name == "-h" ? "--help" : std::string(name);
         if (!seen.insert(key).second) return Refuse("option " + key + " given twice");
@@ -61,6 +61,8 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
                 options.frameTimes = true;
             else if (key == "--watch-adverts")
                 options.watchAdverts = true;
+            else if (key == "--self-check")
+                options.selfCheck = true;
             else
                 options.help = true;
             continue;
@@ -113,6 +115,10 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
     for (const char* only : {"--frames", "--frame-times"})
         if (!screenshot && seen.count(only)) return Refuse(std::string(only) + " needs --screenshot FILE");
     if (seen.count("--watch-adverts") && !seen.count("--headless")) return Refuse("--watch-adverts needs --headless");
+    // The self-check is a mode of its own, on a sandbox of its own.
+    if (seen.count("--self-check"))
+        for (const char* other : {"--headless", "--matches", "--seed", "--data", "--screenshot", "--watch-adverts"})
+            if (seen.count(other)) return Refuse(std::string("--self-check cannot be combined with ") + other);
     if (screenshot) {
         if (!seen.count("--frames")) return Refuse("--screenshot needs --frames N");
         for (const char* other : {"--headless", "--matches"})
@@ -126,7 +132,8 @@ std::string RunnerOptionsParser::UsageLine() {
            "[--help]\n"
            "               [--watch-adverts]\n"
            "       quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--content DIR] [--backend URL]\n"
-           "               [--frame-times]";
+           "               [--frame-times]\n"
+           "       quorble --self-check [--content DIR] [--backend URL]";
 }
 
 std::string RunnerOptionsParser::HelpText() {
@@ -145,6 +152,9 @@ std::string RunnerOptionsParser::HelpText() {
            "  --watch-adverts  in a headless run: the player watches the advert for the revive and the double\n"
            "                 reward when one is available; the report says what each advert credited\n"
            "  --help         this text\n"
+           "  --self-check   check the services SDK: log in, adverts, every user-record update and the game\n"
+           "                 configuration, in a fresh temporary data folder, on the offline backend unless\n"
+           "                 --backend; prints a pass or fail line per check, exit code 1 when one failed\n"
            "  --screenshot FILE  start the game in a hidden window (fresh temporary data folder unless --data),\n"
            "                 play from the main menu on the autopilot and write the frame drawn N frames after\n"
            "                 the get-ready countdown as a PNG; also writes FILE.json, a debug aid naming the\n"

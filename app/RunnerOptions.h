@@ -2,6 +2,7 @@
 //
 //   quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] [--backend URL] [--help]
 //           [--watch-adverts]
+//   quorble --self-check [--content DIR] [--backend URL]
 //   quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--content DIR] [--backend URL] [--frame-times]
 //
 //   --headless     run without a window: play matches with the player on the autopilot and print a report
@@ -17,6 +18,8 @@
 //                  backend
 //   --watch-adverts  with --headless: the player accepts the revive offer and the double reward by watching
 //                  the advert when one is available, and the report says what each advert credited
+//   --self-check   the services SDK's scripted self-check (SelfCheckRun.h) instead of the game. Only
+//                  --content and --backend go with it
 //   --help         the usage text
 //   --screenshot FILE   open the game in a hidden window, play from the main menu on the autopilot and write
 //                  the frame drawn N frames after the get-ready countdown as a PNG; beside it FILE.json, a
@@ -52,6 +55,7 @@ struct RunnerOptions {
     int frames = 0;                    // with a screenshot
     bool frameTimes = false;
     bool watchAdverts = false;  // with --headless
+    bool selfCheck = false;     // the services SDK's self-check instead of the game
 };
 
 // What parsing gave: the options, or the reason they were refused.

@@ -1,5 +1,5 @@
-// The desktop program `quorble`: reads its options and starts the game in its window, a headless run or a
-// screenshot run.
+// The desktop program `quorble`: reads its options and starts the game in its window, a headless run, a
+// screenshot run or the services self-check.
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -12,6 +12,7 @@
 
 #include "HeadlessRunner.h"
 #include "RunnerOptions.h"
+#include "SelfCheckRun.h"
 #include "WindowedGame.h"
 #include "platform/assets/ContentFolder.h"
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         return options.contentFolder.empty() ? 1 : 2;
     }
     try {
+        if (options.selfCheck) return quorble::app::SelfCheckRun::Run({.backend = options.backend});
         if (!options.screenshot.empty()) return RunScreenshot(options);
         if (options.headless) return RunHeadless(options);
         if (!HasDisplay()) {

@@ -182,6 +182,9 @@ TEST(QuorbleProgramTest, BadOptionsPrintTheUsageLineAndExitWith2) {
         {{"--backend"}, "option --backend needs a value"},
         {{"--watch-adverts"}, "--watch-adverts needs --headless"},
         {{"--headless", "--watch-adverts=yes"}, "option --watch-adverts takes no value"},
+        {{"--self-check", "--headless"}, "--self-check cannot be combined with --headless"},
+        {{"--self-check", "--data", "x"}, "--self-check cannot be combined with --data"},
+        {{"--self-check=1"}, "option --self-check takes no value"},
     };
     for (const BadOptions& c : cases) {
         std::string shown;
@@ -203,8 +206,8 @@ TEST(QuorbleProgramTest, HelpPrintsTheUsageAndEveryOption) {
     const Outcome outcome = RunProgram({"--help"}, sandbox.Path());
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out.rfind("usage: quorble", 0), 0u) << outcome.out;
-    for (const char* option :
-         {"--headless", "--matches N", "--seed S", "--data DIR", "--content DIR", "--backend URL", "--watch-adverts"})
+    for (const char* option : {"--headless", "--matches N", "--seed S", "--data DIR", "--content DIR", "--backend URL",
+                               "--watch-adverts", "--self-check"})
         EXPECT_NE(outcome.out.find(std::string("  ") + option), std::string::npos) << option;
     EXPECT_EQ(outcome.err, "");
 }

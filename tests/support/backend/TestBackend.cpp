@@ -82,6 +82,9 @@ struct TestBackend::State {
     std::int64_t firstValidSerial = 0;
     std::string lastToken;
     std::set<std::string> opaqueIssued;
+    std::function<std::int64_t()> clock;  // empty: the wall clock
+
+    std::int64_t NowLocked() const { return clock ? clock() : UnixSeconds(); }
 
     // The reward round opened by the last placement report.
     bool roundOpen = false;
@@ -94,7 +97,7 @@ struct TestBackend::State {
 
     std::string MintLocked(std::int64_t lifetime) {
         Json header = Json{{"alg", "HS256"}, {"typ", "JWT"}};
-        std::int64_t now = UnixSeconds();
+        std::int64_t now = NowLocked();
         Json payload = Json::object();
         payload["id"] = user.value("id", "");
         payload["sid"] = tokenSerial++;
@@ -126,7 +129,7 @@ struct TestBackend::State {
         const Json& p = payload.Value();
         if (!p.contains("exp") || !p["exp"].is_number_integer() || !p.contains("sid")) return false;
         if (p["sid"].get<std::int64_t>() < firstValidSerial) return false;
-        return p["exp"].get<std::int64_t>() >= UnixSeconds();
+        return p["exp"].get<std::int64_t>() >= NowLocked();
     }
 
     void Handle(const httplib::Request& req, httplib::Response& res) {
@@ -407,6 +410,11 @@ int TestBackend::HeldCount() const {
 void TestBackend::SetTokenLifetime(std::int64_t seconds) {
     std::lock_guard lock(state_->mutex);
     state_->def.tokenLifetimeSeconds = seconds;
+}
+
+void TestBackend::SetClock(std::function<std::int64_t()> unixSeconds) {
+    std::lock_guard lock(state_->mutex);
+    state_->clock = std::move(unixSeconds);
 }
 
 std::int64_t TestBackend::TokenLifetime() const {

@@ -107,7 +107,10 @@ public:
     void Release();
     int HeldCount() const;  // requests waiting in a hold right now
 
-    // Tokens: minted with the backend's secret; "exp" = now (wall clock, Unix seconds) + lifetime.
+    // Tokens: minted with the backend's secret; "exp" = now (the backend's clock, Unix seconds) + lifetime.
+    // The clock is the wall clock unless replaced: a test moves it to expire tokens without waiting. It is
+    // called on the server's threads with the backend's lock held (empty: the wall clock again).
+    void SetClock(std::function<std::int64_t()> unixSeconds);
     void SetTokenLifetime(std::int64_t seconds);
     std::int64_t TokenLifetime() const;
     std::string MintToken(std::int64_t lifetimeSeconds) const;

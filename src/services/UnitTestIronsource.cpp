@@ -1,0 +1,385 @@
+// The services SDK's scripted self-check.
+#include "services/UnitTestIronsource.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/storage/Preferences.h"
+#include "platform/tasks/Tasks.h"
+#include "platform/time/Time.h"
+#include "services/DataSave.h"
+#include "services/KorvexLoginSupport.h"
+#include "services/KorvexSupport.h"
+#include "services/KorvexSupportIronsource.h"
+#include "services/KorvexUser.h"
+
+namespace korvex {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+template <typename T>
+void Take(const Json& j, const char* name, T& member) {
+    if (auto it = j.find(name); it != j.end()) it->get_to(member);
+}
+
+constexpr const char* kExpiredLine = "TestLogin with Token Expried";
+
+// The record the checks read and change; a check without one cannot go on.
+KorvexUser& CurrentUser() {
+    KorvexUser* user = KorvexSupport::GetUser();
+    if (!user) throw std::runtime_error("no user record");
+    return *user;
+}
+
+}  // namespace
+
+void from_json(const Json& j, JsonItem& item) {
+    Take(j, "number1", item.number1);
+    Take(j, "number2", item.number2);
+}
+
+void from_json(const Json& j, JsonArrItem& item) {
+    Take(j, "level", item.level);
+    Take(j, "hp", item.hp);
+}
+
+void from_json(const Json& j, Root& root) {
+    Take(j, "number1", root.number1);
+    Take(j, "number2", root.number2);
+    Take(j, "number3", root.number3);
+    Take(j, "number4", root.number4);
+    Take(j, "number5", root.number5);
+    Take(j, "str1", root.str1);
+    Take(j, "str", root.str);
+    Take(j, "isBool1", root.isBool1);
+    Take(j, "isBool2", root.isBool2);
+    Take(j, "jsonArr", root.jsonArr);
+    Take(j, "numberArr", root.numberArr);
+    Take(j, "strArr", root.strArr);
+    Take(j, "jsonItem", root.jsonItem);
+}
+
+const char* UnitTestIronsource::SelfCheckGameConfig() {
+    return R"({
+    "number1": 1,
+    "number2": 2.2,
+    "number3": 999999999999,
+    "number4": -9999999999,
+    "number5": -2.2,
+    "str1": "abc",
+    "str": "abc,abc,abc,abc,abc,abc,abc,abc,abc",
+    "isBool1": true,
+    "isBool2": false,
+    "jsonArr": [{"level": 1, "hp": 100}, {"level": 2, "hp": 200}, {"level": 3, "hp": 300}],
+    "numberArr": [1, 2],
+    "strArr": ["a", "b", "c"],
+    "jsonItem": {"number1": 1, "number2": 2.2}
+})";
+}
+
+int UnitTestIronsource::FailCount() const {
+    int n = 0;
+    for (const Line& line : lines_) n += line.kind == Kind::Fail;
+    return n;
+}
+
+int UnitTestIronsource::PassCount() const {
+    int n = 0;
+    for (const Line& line : lines_) n += line.kind == Kind::Pass;
+    return n;
+}
+
+void UnitTestIronsource::Report(Kind kind, qb::LogLevel level, const std::string& text) {
+    qb::Log::Write(level, text);
+    lines_.push_back(Line{kind, level, text});
+    if (onLine) onLine(lines_.back());
+}
+
+void UnitTestIronsource::Note(const std::string& text) { Report(Kind::Note, qb::LogLevel::Info, text); }
+void UnitTestIronsource::Pass(const std::string& text, qb::LogLevel level) { Report(Kind::Pass, level, text); }
+void UnitTestIronsource::Fail(const std::string& text, qb::LogLevel level) { Report(Kind::Fail, level, text); }
+
+qb::Task<void> UnitTestIronsource::Test() {
+    try {
+        co_await Steps();
+    } catch (const std::exception& e) {
+        Fail(std::string("Self-check ended by an error: ") + e.what());
+    }
+}
+
+qb::Task<void> UnitTestIronsource::Steps() {
+    // A clean start: the preferences with the encrypted store, whose loaded dictionary goes too.
+    qb::Preferences::DeleteAll();
+    DataSave::DeleteAll();
+
+    co_await TestLogin();
+    Note("TestLogin with Token");
+    co_await TestLogin();
+    Note(kExpiredLine);
+    co_await qb::Tasks::Delay(TokenExpiryWaitSeconds, qb::TimeKind::Real);
+    co_await TestLogin();
+
+    co_await TestShowVideo(RewardAdsPosition::Normal);
+    co_await TestShowVideo(RewardAdsPosition::Shop);
+    co_await TestShowInterstitial();
+    co_await TestBanner();
+    co_await TestAddCoin();
+
+    co_await TestUserFieldsAfterExpiry();
+    co_await TestUserFieldsAfterExpiry();
+
+    co_await TestSetData();
+    Note(kExpiredLine);
+    co_await qb::Tasks::Delay(TokenExpiryWaitSeconds, qb::TimeKind::Real);
+    co_await TestSetData();
+
+    TestParseGameConfig();
+    TestGameConfig();
+
+    KorvexSupport::onInternetConnected() = [] { qb::Log::Info("On Internet Conected Pass"); };
+    KorvexSupport::onInternetDisconnected() = [] { qb::Log::Info("On Internet Disconected Pass"); };
+}
+
+qb::Task<void> UnitTestIronsource::TestUserFieldsAfterExpiry() {
+    Note(kExpiredLine);
+    co_await qb::Tasks::Delay(TokenExpiryWaitSeconds, qb::TimeKind::Real);
+    co_await TestAddCoin();
+    co_await TestAddExp();
+    co_await TestUseMoney();
+    co_await TestSetLevelMapCurrent();
+    co_await TestSetHighRecord();
+    co_await TestSetWin();
+    co_await qb::Tasks::Delay(LoseWaitSeconds, qb::TimeKind::Real);
+    co_await TestSetLose();
+}
+
+qb::Task<void> UnitTestIronsource::TestLogin() {
+    KorvexResultRequest result = co_await KorvexSupport::LoginAsync();
+    if (result.isSuccess)
+        Pass("TestLogin pass");
+    else
+        Fail("TestLogin fail");
+}
+
+qb::Task<void> UnitTestIronsource::TestShowVideo(RewardAdsPosition position) {
+    // The network loads the next video only on the adapter's reload check: give it that long, then show.
+    const float until = qb::Time::RealtimeSinceStartup() + VideoWaitSeconds;
+    std::function<bool()> ready = [until] {
+        return KorvexSupport::IsRewardedVideoAvailable() || qb::Time::RealtimeSinceStartup() >= until;
+    };
+    auto wait = qb::Tasks::WaitUntil(ready);
+    co_await wait;
+    KorvexResutlAds result = co_await KorvexSupport::ShowVideoRewardAsync(position);
+    if (result.isSuccess)
+        Pass(std::string("TestShowVideo ") + ToString(position) + " pass");
+    else
+        Fail("TestShowVideo fali");
+}
+
+qb::Task<void> UnitTestIronsource::TestShowInterstitial() {
+    const bool shown = co_await KorvexSupport::ShowInterstitialAdAsync();
+    if (shown)
+        Pass("TestShowInterstitial pass");
+    else
+        Fail("TestShowInterstitial fail", qb::LogLevel::Info);
+}
+
+qb::Task<void> UnitTestIronsource::TestBanner() {
+    constexpr KorvexBannerPosition position = KorvexBannerPosition::BOTTOM;
+    KorvexSupportIronsource* ads = KorvexSupportIronsource::Instance();
+    const bool alreadyLoaded = KorvexSupport::IsLoadBanner() && KorvexSupportIronsource::bannerPosition == position;
+    // The outcome arrives through the adapter's banner hooks; the ones there before are put back afterwards.
+    auto outcome = std::make_shared<std::optional<bool>>();
+    std::function<void()> loadedBefore, failedBefore;
+    if (ads && !alreadyLoaded) {
+        loadedBefore = ads->bannerOnAdLoadedEvent;
+        failedBefore = ads->bannerOnAdLoadFailedEvent;
+        ads->bannerOnAdLoadedEvent = [outcome, loadedBefore] {
+            *outcome = true;
+            if (loadedBefore) loadedBefore();
+        };
+        ads->bannerOnAdLoadFailedEvent = [outcome, failedBefore] {
+            *outcome = false;
+            if (failedBefore) failedBefore();
+        };
+    }
+    KorvexSupport::ShowBanner(position);
+    if (alreadyLoaded) {
+        Pass("LoadBanner pass");
+        co_return;
+    }
+    const float until = qb::Time::RealtimeSinceStartup() + BannerWaitSeconds;
+    // Named: GCC 12 destroys a temporary holding captures twice in a co_await expression.
+    std::function<bool()> settled = [outcome, until] {
+        return outcome->has_value() || qb::Time::RealtimeSinceStartup() >= until;
+    };
+    auto wait = qb::Tasks::WaitUntil(settled);
+    co_await wait;
+    // The adapter lives for the run; look it up again in case it went.
+    if (KorvexSupportIronsource* now = KorvexSupportIronsource::Instance(); now && now == ads) {
+        now->bannerOnAdLoadedEvent = loadedBefore;
+        now->bannerOnAdLoadFailedEvent = failedBefore;
+    }
+    if (outcome->value_or(false))
+        Pass("LoadBanner pass");
+    else
+        Fail("LoadBanner fail", qb::LogLevel::Info);
+}
+
+qb::Task<void> UnitTestIronsource::TestAddCoin() {
+    const int before = CurrentUser().Coin();
+    const KorvexResultRequest result = co_await CurrentUser().AddCoinAsync(100);
+    if (!result.isSuccess) {
+        Fail("TestAddCoin fail");
+        co_return;
+    }
+    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
+    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
+    if (CurrentUser().Coin() == before + 100)
+        Pass("TestAddCoin pass");
+    else
+        Fail("TestAddCoin fail");
+}
+
+qb::Task<void> UnitTestIronsource::TestAddExp() {
+    const int before = CurrentUser().Exp();
+    const KorvexResultRequest result = co_await CurrentUser().AddExpAsync(100);
+    if (!result.isSuccess) {
+        Fail("TestAddExp fail");
+        co_return;
+    }
+    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
+    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
+    if (CurrentUser().Exp() == before + 100)
+        Pass("TestAddExp pass");
+    else
+        Fail("TestAddExp fail");
+}
+
+qb::Task<void> UnitTestIronsource::TestUseMoney() {
+    const int before = CurrentUser().Money();
+    const KorvexResultRequest result = co_await CurrentUser().UseMoneyAsync(1);
+    if (!result.isSuccess) {
+        Fail("TestAddMoney fail");
+        co_return;
+    }
+    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
+    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
+    if (CurrentUser().Money() == before - 1)
+        Pass("TestAddMoney pass");
+    else
+        Fail("TestAddMoney fail");
+}
+
+qb::Task<void> UnitTestIronsource::TestSetLevelMapCurrent() {
+    const int before = CurrentUser().LevelMapCurrent();
+    const KorvexResultRequest result = co_await CurrentUser().SetLevelMapCurrentAsync(4);
+    if (!result.isSuccess) {
+        Fail("TestSetLevelMapCurrentAync fail");
+        co_return;
+    }
+    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
+    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
+    if (CurrentUser().LevelMapCurrent() == before + 4)
+        Pass("TestSetLevelMapCurrentAync pass");
+    else
+        Fail("TestSetLevelMapCurrentAync fail");
+}
+
+qb::Task<void> UnitTestIronsource::TestSetHighRecord() {
+    constexpr int record = 50;
+    const KorvexResultRequest result = co_await CurrentUser().SetHighRecordAsync(record);
+    if (!result.isSuccess) {
+        Fail("TestSetHighRecord fail");
+        co_return;
+    }
+    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
+    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
+    // Compared with the value set.
+    if (CurrentUser().HightRecord() == record)
+        Pass("TestSetHighRecord pass");
+    else
+        Fail("TestSetHighRecord fail");
+}
+
+qb::Task<void> UnitTestIronsource::TestSetWin() {
+    const int before = CurrentUser().Win();
+    const KorvexResultRequest result = co_await CurrentUser().SetWinLoseAsync(true);
+    if (!result.isSuccess) {
+        Fail("TestSetWin fail");
+        co_return;
+    }
+    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
+    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
+    if (CurrentUser().Win() == before + 1)
+        Pass("TestSetWin pass");
+    else
+        Fail("TestSetWin fail");
+}
+
+qb::Task<void> UnitTestIronsource::TestSetLose() {
+    const int before = CurrentUser().Lose();
+    const KorvexResultRequest result = co_await CurrentUser().SetWinLoseAsync(false);
+    if (!result.isSuccess) {
+        Fail("TestSetLose fail");
+        co_return;
+    }
+    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
+    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
+    if (CurrentUser().Lose() == before + 1)
+        Pass("TestSetLose pass");
+    else
+        Fail("TestSetLose fail");
+}
+
+qb::Task<void> UnitTestIronsource::TestSetData() {
+    const std::string data = Json{{"data", "abc"}}.dump(4);
+    const KorvexResultRequest result = co_await CurrentUser().SaveDataAsync(data);
+    if (!result.isSuccess) {
+        Fail("TestSetData fail");
+        co_return;
+    }
+    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
+    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
+    const Json read = Json::parse(CurrentUser().GetData(), nullptr, false);
+    const bool same = read.is_object() && read.contains("data") && read["data"] == "abc";
+    if (same)
+        Pass("TestSetData pass");
+    else
+        Fail("TestSetData fail");
+}
+
+void UnitTestIronsource::TestParseGameConfig() {
+    if (CurrentUser().ParseGameConfigToObject<Root>())
+        Pass("ParseGameConfigToObject pass");
+    else
+        Fail("ParseGameConfigToObject fail");
+}
+
+void UnitTestIronsource::TestGameConfig() {
+    KorvexUser& user = CurrentUser();
+    auto check = [this](const char* key, bool passed) {
+        if (passed)
+            Pass(std::string("GameConfig ") + key + " pass");
+        else
+            Fail(std::string("GameConfig ") + key + " fail");
+    };
+    check("number1", user.GetConfig<std::int32_t>("number1") == 1);
+    check("number2", user.GetConfig<double>("number2") == 2.2);
+    check("number3", user.GetConfig<std::int64_t>("number3") == 999999999999);
+    check("number4", user.GetConfig<std::int64_t>("number4") == -9999999999);
+    check("number5", user.GetConfig<double>("number5") == -2.2);
+    check("str1", user.GetConfig<std::string>("str1") == "abc");
+    check("str", user.GetConfig<std::string>("str") == "abc,abc,abc,abc,abc,abc,abc,abc,abc");
+    check("isBool1", user.GetConfig<bool>("isBool1"));
+    check("isBool2", !user.GetConfig<bool>("isBool2"));
+    check("jsonArr", user.GetConfig<std::vector<JsonArrItem>>("jsonArr").size() == 3);
+    check("numberArr", user.GetConfig<std::vector<std::int32_t>>("numberArr").size() == 2);
+    check("strArr", user.GetConfig<std::vector<std::string>>("strArr").size() == 3);
+    check("jsonItem", user.GetConfig<JsonItem>("jsonItem").number1 == 1);
+}
+
+}  // namespace korvex
