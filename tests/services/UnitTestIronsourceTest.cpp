@@ -141,6 +141,7 @@ TEST_F(SelfCheckTest, TheScriptPassesAgainstTheLoopbackBackendWhoseTokensExpireO
 }
 
 TEST_F(SelfCheckTest, FailedChecksLogTheirFailLinesAndTheRunStillEnds) {
+    world.AllowErrors();  // every failed check logs its fail line at error level
     // No rewarded video ever fills, and the banner never loads: the run waits for it, fails it and goes on.
     qb::AdNetworkSettings none = Quick();
     none.fillRate = 0;
@@ -160,6 +161,7 @@ TEST_F(SelfCheckTest, FailedChecksLogTheirFailLinesAndTheRunStillEnds) {
 }
 
 TEST_F(SelfCheckTest, ConfigurationChecksFailTheItemThatIsMissing) {
+    world.ExpectError("GameConfig jsonItem fail");
     LoginOnline();
     KorvexUser& user = *KorvexSupport::GetUser();
     user.gameConfig = nlohmann::ordered_json::parse(UnitTestIronsource::SelfCheckGameConfig());
@@ -171,6 +173,7 @@ TEST_F(SelfCheckTest, ConfigurationChecksFailTheItemThatIsMissing) {
 }
 
 TEST_F(SelfCheckTest, ChecksWithoutAUserRecordEndTheRunAsAFailure) {
+    world.AllowErrors();  // the refused login and the checks after it log their failures
     // The offline backend refuses nothing; a backend that refuses the login leaves no record to check.
     Configure(false);
     backend.Script("/api/v1/user/login", {.refuse = true});
@@ -206,6 +209,7 @@ TEST_F(ButtonsTest, ShowUserBeforeAnyLoginLogsNoUserAndLeavesTheLabel) {
 }
 
 TEST_F(ButtonsTest, ReceivingARewardWithNothingHeldOrNoRecordReportsTheFailure) {
+    world.ExpectError("Nhận thưởng thất bại!");
     for (bool held : {false, true}) {
         buttons.text.clear();
         if (held) buttons.adResutl = KorvexResutlAds::CreateResultSuccess();  // no reward record
