@@ -39,17 +39,6 @@ constexpr std::string_view SettingLayout = "ui/SettingDialog.json";
 constexpr std::string_view RatingLayout = "ui/RatingPopup.json";
 constexpr std::string_view RatingClip = "ui/RatingPopup.anim.json";
 
-// Binds a template button to a method of a component (through a handle: the component may go first).
-template <typename C>
-void Bind(qb::GameObject& root, std::string_view path, std::string_view layout, C& target, void (C::*method)()) {
-    qb::Ref<qb::Button> button = PopupLayouts::Find<qb::Button>(root, path, layout);
-    if (!button) return;
-    qb::Ref<C> self = target;
-    button->onClick.AddListener([self, method] {
-        if (C* c = self.Get()) (c->*method)();
-    });
-}
-
 // The layout file's "root" node, or null (logged).
 std::shared_ptr<const Json> ReadRoot(std::string_view layout) {
     auto json = qb::BuiltInResources::LoadJson(layout);
@@ -145,7 +134,7 @@ qb::Ref<DailyLoginNode> MakeDay(const std::shared_ptr<const Json>& node, const C
     day.skinImage = PopupLayouts::Find<qb::Image>(root, "Skin/SkinImage", L);
     if (qb::Image* picture = day.skinImage.Get(); picture && !place.skinPicture.IsEmpty())
         picture->SetSprite(place.skinPicture);
-    Bind(root, "", L, day, &DailyLoginNode::OnClick);
+    PopupLayouts::Bind(root, "", L, day, &DailyLoginNode::OnClick);
     return day;
 }
 
@@ -160,7 +149,7 @@ bool RegisterDailyLoginDialog(const std::string& key) {
         qb::Transform* parent = holder ? &holder->transform() : &root.transform();
         for (std::size_t i = 0; i < days.size(); ++i)
             dialog.dailyNodes.push_back(MakeDay(node, clip, days[i], static_cast<int>(i), parent));
-        Bind(root, "Panel/ButtonClose", L, dialog, &DailyLoginDialog::OnClickButtonCLose);
+        PopupLayouts::Bind(root, "Panel/ButtonClose", L, dialog, &DailyLoginDialog::OnClickButtonCLose);
         return dialog;
     });
     return registered && node && clip && !days.empty();
@@ -193,7 +182,7 @@ bool RegisterPlayerStatsDialog(const std::string& key) {
                    PlayerStatsDialog& dialog = root.AddComponent<PlayerStatsDialog>();
                    dialog.statsContainer = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Stats", L);
                    dialog.statItemPrefab = std::string(DialogScreenTemplates::StatItemTemplate);
-                   Bind(root, "Panel/ButtonClose", L, dialog, &PlayerStatsDialog::OnClickButtonClose);
+                   PopupLayouts::Bind(root, "Panel/ButtonClose", L, dialog, &PlayerStatsDialog::OnClickButtonClose);
                    return dialog;
                }) &&
            ok;
@@ -208,7 +197,7 @@ bool RegisterSettingDialog(const std::string& key) {
         dialog.soundToggle = PopupLayouts::Find<qb::Toggle>(root, "Panel/Sound/Toggle", L);
         dialog.musicToggle = PopupLayouts::Find<qb::Toggle>(root, "Panel/Music/Toggle", L);
         dialog.vibrationToggle = PopupLayouts::Find<qb::Toggle>(root, "Panel/Vibration/Toggle", L);
-        Bind(root, "Panel/ButtonClose", L, dialog, &SettingDialog::OnClickButtonClose);
+        PopupLayouts::Bind(root, "Panel/ButtonClose", L, dialog, &SettingDialog::OnClickButtonClose);
         return dialog;
     });
 }
@@ -251,12 +240,12 @@ bool RegisterRatingPopup(const std::string& key) {
                 star.starImage = object.GetComponent<qb::Image>();
                 star.starOn = look.starOn;
                 star.starOff = look.starOff;
-                Bind(object, "", L, star, &UIItemStar::OnClick);
+                PopupLayouts::Bind(object, "", L, star, &UIItemStar::OnClick);
                 popup.stars.emplace_back(star);
             }
         }
-        Bind(root, "Panel/ButtonRate", L, popup, &RatingPopup::OnBtnRate);
-        Bind(root, "Panel/ButtonClose", L, popup, &RatingPopup::OnButtonClose);
+        PopupLayouts::Bind(root, "Panel/ButtonRate", L, popup, &RatingPopup::OnBtnRate);
+        PopupLayouts::Bind(root, "Panel/ButtonClose", L, popup, &RatingPopup::OnButtonClose);
         return popup;
     });
     return registered && clip;

@@ -3,6 +3,7 @@
 //   auto tree = PopupLayouts::Build("ui/RankHUD.json", &parent, "RankHUD");   the layout's "root" node built,
 //                                                                             or a bare logged object
 //   qb::Ref<qb::Text> label = PopupLayouts::Find<qb::Text>(root, "RankText", layout);   warned when missing
+//   PopupLayouts::Bind(root, "Panel/ButtonClose", layout, dialog, &Dialog::OnClose);   a button to a method
 //   auto clip = PopupLayouts::LoadController("ui/NotifyDialog.anim.json");     null (logged) when unreadable
 //   PopupLayouts::Section(layout, "flyMoney")                                  an extra section, or {}
 // Main thread only.
@@ -17,6 +18,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UILayoutReader.h"
 #include "platform/ui/UITypes.h"
 
@@ -36,6 +38,17 @@ public:
         return component;
     }
     static qb::GameObject* FindObject(qb::GameObject& root, std::string_view path, std::string_view layout);
+    // Binds the button at `path` to a method of a component, through a handle: the component may go first.
+    template <typename C>
+    static void Bind(qb::GameObject& root, std::string_view path, std::string_view layout, C& target,
+                     void (C::*method)()) {
+        qb::Ref<qb::Button> button = Find<qb::Button>(root, path, layout);
+        if (!button) return;
+        qb::Ref<C> self = target;
+        button->onClick.AddListener([self, method] {
+            if (C* c = self.Get()) (c->*method)();
+        });
+    }
 
     // Builds the layout file's "root" node under `parent`; an unreadable file is logged and gives an empty
     // object named `fallbackName` with a rectangle, so the caller always gets a tree.

@@ -50,17 +50,6 @@ void BindPager(qb::GameObject& root, std::string_view layout, std::string_view p
         });
 }
 
-// Binds a template button to a method of a component (through a handle: the component may go first).
-template <typename C>
-void Bind(qb::GameObject& root, std::string_view path, std::string_view layout, C& target, void (C::*method)()) {
-    qb::Ref<qb::Button> button = PopupLayouts::Find<qb::Button>(root, path, layout);
-    if (!button) return;
-    qb::Ref<C> self = target;
-    button->onClick.AddListener([self, method] {
-        if (C* c = self.Get()) (c->*method)();
-    });
-}
-
 bool RegisterSpendCurrencyDialog(const std::string& key) {
     static constexpr std::string_view L = SpendCurrencyLayout;
     return ScreenTemplates::RegisterLayout(key, L, [](qb::GameObject& root) -> BaseUIComp& {
@@ -69,9 +58,9 @@ bool RegisterSpendCurrencyDialog(const std::string& key) {
         dialog.buttonSpendDiamond = PopupLayouts::FindObject(root, "Panel/ButtonDiamond", L);
         dialog.coinText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonCoin/Price", L);
         dialog.diamondText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonDiamond/Price", L);
-        Bind(root, "Panel/ButtonCoin", L, dialog, &SpendCurrencyDialog::OnClickButtonCoin);
-        Bind(root, "Panel/ButtonDiamond", L, dialog, &SpendCurrencyDialog::OnClickButtonDiamond);
-        Bind(root, "Panel/ButtonClose", L, dialog, &SpendCurrencyDialog::OnClickButtonClose);
+        PopupLayouts::Bind(root, "Panel/ButtonCoin", L, dialog, &SpendCurrencyDialog::OnClickButtonCoin);
+        PopupLayouts::Bind(root, "Panel/ButtonDiamond", L, dialog, &SpendCurrencyDialog::OnClickButtonDiamond);
+        PopupLayouts::Bind(root, "Panel/ButtonClose", L, dialog, &SpendCurrencyDialog::OnClickButtonClose);
         return dialog;
     });
 }
@@ -86,8 +75,8 @@ bool RegisterUpgradePlayerDialog(const std::string& key) {
         dialog.nextSpeedText = PopupLayouts::Find<qb::Text>(root, "Panel/Speed/Next", L);
         dialog.currentMassText = PopupLayouts::Find<qb::Text>(root, "Panel/Mass/Current", L);
         dialog.nextMassText = PopupLayouts::Find<qb::Text>(root, "Panel/Mass/Next", L);
-        Bind(root, "Panel/ButtonUpgrade", L, dialog, &UpgradePlayerDialog::OnClickButtonUpgrade);
-        Bind(root, "Panel/ButtonClose", L, dialog, &UpgradePlayerDialog::OnClickButtonClose);
+        PopupLayouts::Bind(root, "Panel/ButtonUpgrade", L, dialog, &UpgradePlayerDialog::OnClickButtonUpgrade);
+        PopupLayouts::Bind(root, "Panel/ButtonClose", L, dialog, &UpgradePlayerDialog::OnClickButtonClose);
         return dialog;
     });
 }
@@ -167,9 +156,9 @@ bool RegisterSkillDialog(const std::string& key) {
                        if (qb::GameObject* fx = qb::Templates::Instantiate(effect, &root.transform()))
                            dialog.upgradeEffect = fx->GetComponent<ParticleEffect>();
                    BindPager(root, L, "Panel/Pager", "Panel/ButtonNext", "Panel/ButtonPrevious");
-                   Bind(root, "Panel/ButtonUpgrade", L, dialog, &SkillDialog::OnClickButtonUpgrade);
-                   Bind(root, "Panel/ButtonSelect", L, dialog, &SkillDialog::OnClickButtonSelect);
-                   Bind(root, "Panel/ButtonClose", L, dialog, &SkillDialog::OnClickButtonClose);
+                   PopupLayouts::Bind(root, "Panel/ButtonUpgrade", L, dialog, &SkillDialog::OnClickButtonUpgrade);
+                   PopupLayouts::Bind(root, "Panel/ButtonSelect", L, dialog, &SkillDialog::OnClickButtonSelect);
+                   PopupLayouts::Bind(root, "Panel/ButtonClose", L, dialog, &SkillDialog::OnClickButtonClose);
                    return dialog;
                }) &&
            ok;
@@ -244,15 +233,20 @@ bool RegisterSkinDialog(const std::string& key) {
                    dialog.skinItemPrefab = std::string(ShopScreenTemplates::SkinItemTemplate);
                    dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
                    BindPager(root, L, "Panel/Skins/Pager", "Panel/Skins/ButtonNext", "Panel/Skins/ButtonPrevious");
-                   Bind(root, "Panel/Tabs/ButtonSkin", L, dialog, &SkinDialog::OnClickButtonSkin);
-                   Bind(root, "Panel/Tabs/ButtonFreeReward", L, dialog, &SkinDialog::OnClickButtonFreeReward);
-                   Bind(root, "Panel/Skins/ButtonBuy", L, dialog, &SkinDialog::OnClickButtonBuy);
-                   Bind(root, "Panel/Skins/ButtonSelect", L, dialog, &SkinDialog::OnClickButtonSelect);
-                   Bind(root, "Panel/FreeRewards/ButtonFreeCoin", L, dialog, &SkinDialog::OnClickButtonFreeCoin);
-                   Bind(root, "Panel/FreeRewards/ButtonDiamondAds", L, dialog, &SkinDialog::OnClickButtonDiamondAds);
-                   Bind(root, "Panel/FreeRewards/ButtonTapjoy", L, dialog, &SkinDialog::OnClickButtonTapjoy);
-                   Bind(root, "Panel/FreeRewards/ButtonFyber", L, dialog, &SkinDialog::OnClickButtonFyber);
-                   Bind(root, "Panel/ButtonClose", L, dialog, &SkinDialog::OnClickButtonClose);
+                   PopupLayouts::Bind(root, "Panel/Tabs/ButtonSkin", L, dialog, &SkinDialog::OnClickButtonSkin);
+                   PopupLayouts::Bind(root, "Panel/Tabs/ButtonFreeReward", L, dialog,
+                                      &SkinDialog::OnClickButtonFreeReward);
+                   PopupLayouts::Bind(root, "Panel/Skins/ButtonBuy", L, dialog, &SkinDialog::OnClickButtonBuy);
+                   PopupLayouts::Bind(root, "Panel/Skins/ButtonSelect", L, dialog, &SkinDialog::OnClickButtonSelect);
+                   PopupLayouts::Bind(root, "Panel/FreeRewards/ButtonFreeCoin", L, dialog,
+                                      &SkinDialog::OnClickButtonFreeCoin);
+                   PopupLayouts::Bind(root, "Panel/FreeRewards/ButtonDiamondAds", L, dialog,
+                                      &SkinDialog::OnClickButtonDiamondAds);
+                   PopupLayouts::Bind(root, "Panel/FreeRewards/ButtonTapjoy", L, dialog,
+                                      &SkinDialog::OnClickButtonTapjoy);
+                   PopupLayouts::Bind(root, "Panel/FreeRewards/ButtonFyber", L, dialog,
+                                      &SkinDialog::OnClickButtonFyber);
+                   PopupLayouts::Bind(root, "Panel/ButtonClose", L, dialog, &SkinDialog::OnClickButtonClose);
                    return dialog;
                }) &&
            ok;
