@@ -86,26 +86,6 @@ void ApplyRatioScales(qb::GameObject& root, const std::vector<RatioEntry>& entri
         if (qb::GameObject* go = Layouts::FindObject(root, entry.path, layout)) go->AddComponent<RatioScale>(entry.def);
 }
 
-qb::Vector3 Triple(const Json& o, const char* key, qb::Vector3 fallback) {
-    if (!o.contains(key)) return fallback;
-    const Json& v = o[key];
-    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-    qb::Log::Warning("Screen layout '{0}': \"{1}\" is not three numbers; the default is used", MainMenuLayout, key);
-    return fallback;
-}
-
-qb::UIObject3D::Settings ReadPreview(const Json& section) {
-    qb::UIObject3D::Settings settings;
-    settings.objectOffset = Triple(section, "objectOffset", settings.objectOffset);
-    settings.objectEuler = Triple(section, "objectEuler", settings.objectEuler);
-    if (section.contains("cameraDistance") && section["cameraDistance"].is_number())
-        settings.cameraDistance = section["cameraDistance"].get<float>();
-    if (section.contains("fieldOfView") && section["fieldOfView"].is_number())
-        settings.fieldOfView = section["fieldOfView"].get<float>();
-    return settings;
-}
-
 // The upgrade effect the menu pools: the layout's "upgradeEffect" in the effect content's form. Returns its
 // template name, or "" (logged) when it cannot be registered; the menu then shows no upgrade effect.
 std::string RegisterUpgradeEffect() {
@@ -151,7 +131,8 @@ qb::Ref<FlyMoneyUI> MakeFlight(qb::RectTransform* container, std::string_view ic
 
 bool RegisterMainMenu(const std::string& identifier) {
     Layouts::ControllerPtr clip = Layouts::LoadController(MainMenuClip);
-    qb::UIObject3D::Settings preview = ReadPreview(Layouts::Section(MainMenuLayout, "preview"));
+    qb::UIObject3D::Settings preview =
+        PopupLayouts::ReadObjectView(Layouts::Section(MainMenuLayout, "preview"), MainMenuLayout);
     std::vector<RatioEntry> ratios = ReadRatioScales(MainMenuLayout);
     std::string effect = RegisterUpgradeEffect();
     return ScreenTemplates::RegisterLayout(

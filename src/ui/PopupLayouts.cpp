@@ -72,4 +72,28 @@ qb::SpriteRef PopupLayouts::RankIcon(std::string_view iconName) {
     return {sprites->rankIconAtlas->Name(), sprite->Name()};
 }
 
+namespace {
+
+qb::Vector3 Triple(const PopupLayouts::Json& o, const char* key, qb::Vector3 fallback, std::string_view layout) {
+    if (!o.contains(key)) return fallback;
+    const PopupLayouts::Json& v = o[key];
+    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    qb::Log::Warning("Screen layout '{0}': \"{1}\" is not three numbers; the default is used", layout, key);
+    return fallback;
+}
+
+}  // namespace
+
+qb::UIObject3D::Settings PopupLayouts::ReadObjectView(const Json& section, std::string_view layout) {
+    qb::UIObject3D::Settings settings;
+    settings.objectOffset = Triple(section, "objectOffset", settings.objectOffset, layout);
+    settings.objectEuler = Triple(section, "objectEuler", settings.objectEuler, layout);
+    if (section.contains("cameraDistance") && section["cameraDistance"].is_number())
+        settings.cameraDistance = section["cameraDistance"].get<float>();
+    if (section.contains("fieldOfView") && section["fieldOfView"].is_number())
+        settings.fieldOfView = section["fieldOfView"].get<float>();
+    return settings;
+}
+
 }  // namespace quorble

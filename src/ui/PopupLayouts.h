@@ -20,6 +20,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UILayoutReader.h"
+#include "platform/ui/UIObject3D.h"
 #include "platform/ui/UITypes.h"
 
 namespace quorble {
@@ -59,6 +60,11 @@ public:
     static qb::Ref<qb::Animator> AddAnimator(qb::GameObject* object, const ControllerPtr& controller);
     // The layout file's extra section (beside "screen" and "root"), or an empty object.
     static Json Section(std::string_view layout, const char* key);
+
+    // A 3D-object view read from a layout section ("objectOffset" and "objectEuler" as three numbers,
+    // "cameraDistance", "fieldOfView"); what is absent or of another kind keeps its default (three-number
+    // members that are not are warned, naming the layout).
+    static qb::UIObject3D::Settings ReadObjectView(const Json& section, std::string_view layout);
 
     // The image sprite of a rank icon (SpriteManager's rank atlas); empty, a plain quad, when it lacks the name.
     static qb::SpriteRef RankIcon(std::string_view iconName);

@@ -164,28 +164,11 @@ bool RegisterSkillDialog(const std::string& key) {
            ok;
 }
 
-qb::Vector3 Triple(const PopupLayouts::Json& o, const char* key, qb::Vector3 fallback) {
-    if (!o.contains(key)) return fallback;
-    const PopupLayouts::Json& v = o[key];
-    if (v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number())
-        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-    qb::Log::Warning("Screen layout '{0}': \"{1}\" is not three numbers; the default is used", SkinLayout, key);
-    return fallback;
-}
-
 // The skin pages' 3D view: the layout's "skin" section's "preview".
 qb::UIObject3D::Settings ReadPreview() {
     PopupLayouts::Json section = PopupLayouts::Section(SkinLayout, "skin");
-    qb::UIObject3D::Settings settings;
-    if (!section.contains("preview") || !section["preview"].is_object()) return settings;
-    const PopupLayouts::Json& preview = section["preview"];
-    settings.objectOffset = Triple(preview, "objectOffset", settings.objectOffset);
-    settings.objectEuler = Triple(preview, "objectEuler", settings.objectEuler);
-    if (preview.contains("cameraDistance") && preview["cameraDistance"].is_number())
-        settings.cameraDistance = preview["cameraDistance"].get<float>();
-    if (preview.contains("fieldOfView") && preview["fieldOfView"].is_number())
-        settings.fieldOfView = preview["fieldOfView"].get<float>();
-    return settings;
+    if (!section.contains("preview") || !section["preview"].is_object()) return {};
+    return PopupLayouts::ReadObjectView(section["preview"], SkinLayout);
 }
 
 bool RegisterSkinItem() {
