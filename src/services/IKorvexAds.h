@@ -1,5 +1,6 @@
 // IKorvexAds: the contract of an advert provider, and two providers that need no advert network:
 //
+//   KorvexAdsDefaults the banner flags and do-nothing calls every provider starts from.
 //   KorvexAdsAbsent   what the facade holds while no network is installed, honest about it: Init and the banner
 //                     calls do nothing, a rewarded advert is never available and fails, an interstitial request
 //                     answers true at once (as a real provider does when none is ready: nothing shown).
@@ -32,17 +33,17 @@ public:
     virtual bool IsRewardedVideoAvailable() = 0;
 };
 
-class KorvexAdsAbsent final : public IKorvexAds {
+// What a provider does until it overrides it: keeps the two banner flags, does nothing for Init and the
+// banner, and has no rewarded video ready.
+class KorvexAdsDefaults : public IKorvexAds {
 public:
     bool IsLoadBanner() const override { return isLoadBanner_; }
     void SetIsLoadBanner(bool value) override { isLoadBanner_ = value; }
     bool IsBannerDisplay() const override { return isBannerDisplay_; }
     void SetIsBannerDisplay(bool value) override { isBannerDisplay_ = value; }
     void Init() override {}
-    qb::Task<KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition position) override;  // fails at once
     void ShowBanner(KorvexBannerPosition) override {}
     void HideBanner() override {}
-    qb::Task<bool> ShowInterstitialAdAsync() override;  // true at once, nothing shown
     bool IsRewardedVideoAvailable() override { return false; }
 
 private:
@@ -50,22 +51,16 @@ private:
     bool isBannerDisplay_ = false;
 };
 
-class KorvexAdsNull final : public IKorvexAds {
+class KorvexAdsAbsent final : public KorvexAdsDefaults {
 public:
-    bool IsLoadBanner() const override { return isLoadBanner_; }
-    void SetIsLoadBanner(bool value) override { isLoadBanner_ = value; }
-    bool IsBannerDisplay() const override { return isBannerDisplay_; }
-    void SetIsBannerDisplay(bool value) override { isBannerDisplay_ = value; }
-    void Init() override {}
-    qb::Task<KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition position) override;  // succeeds at once
-    void ShowBanner(KorvexBannerPosition) override {}
-    void HideBanner() override {}
-    qb::Task<bool> ShowInterstitialAdAsync() override;  // true at once
-    bool IsRewardedVideoAvailable() override { return false; }
+    qb::Task<KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition position) override;  // fails at once
+    qb::Task<bool> ShowInterstitialAdAsync() override;                                    // true at once, nothing shown
+};
 
-private:
-    bool isLoadBanner_ = false;
-    bool isBannerDisplay_ = false;
+class KorvexAdsNull final : public KorvexAdsDefaults {
+public:
+    qb::Task<KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition position) override;  // succeeds at once
+    qb::Task<bool> ShowInterstitialAdAsync() override;                                    // true at once
 };
 
 }  // namespace korvex

@@ -41,22 +41,14 @@
 
 namespace korvex {
 
-class KorvexAdsBase : public qb::Component, public IKorvexAds {
+class KorvexAdsBase : public qb::Component, public KorvexAdsDefaults {
 public:
     // The real-time waits before each reward check, in seconds.
     static constexpr std::array<float, 5> kRewardCheckWaits = {2.0f, 5.0f, 5.0f, 5.0f, 5.0f};
     // How long a closed rewarded video still waits for its reward event, in seconds of real time.
     static constexpr float kClosedRewardGraceSeconds = 2.0f;
 
-    // ---- the contract; the base does nothing for Init and the banner and has no rewarded video ready
-    bool IsLoadBanner() const override { return isLoadBanner_; }
-    void SetIsLoadBanner(bool value) override { isLoadBanner_ = value; }
-    bool IsBannerDisplay() const override { return isBannerDisplay_; }
-    void SetIsBannerDisplay(bool value) override { isBannerDisplay_ = value; }
-    void Init() override {}
-    bool IsRewardedVideoAvailable() override { return false; }
-    void ShowBanner(KorvexBannerPosition) override {}
-    void HideBanner() override {}
+    // ---- the contract (Init, the banner and availability keep KorvexAdsDefaults until a provider overrides them)
     qb::Task<bool> ShowInterstitialAdAsync() override;                                    // ShowInterstitialAdAync
     qb::Task<KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition position) override;  // ShowRewardAdsAsync
 
@@ -83,8 +75,6 @@ private:
     static qb::Task<void> WaitForLateReward(std::shared_ptr<RewardedShow> show);
     void SetRewardedCallbacks(const std::shared_ptr<RewardedShow>& show);
 
-    bool isLoadBanner_ = false;
-    bool isBannerDisplay_ = false;
     std::shared_ptr<RewardedShow> rewardedShow_;
     std::optional<qb::TaskCompletionSource<bool>> interstitialShow_;
 };
