@@ -57,7 +57,7 @@ TEST_F(ShopToMatchFlowTest, TheUpgradeTheSkillAndTheSkinBoughtAreWhatTheNextMatc
     const UpgradeCharacterData& row2 = *tables.UpgradeCharacterConfig().GetCharacterData(2);
     const std::string skillId = tables.SkillLibraryConfig().library.front().first;
     const SkillInfo& skill1 = *tables.SkillLibraryConfig().GetSkill(skillId, 1);
-    const SkinData& tangerine = tables.SkinConfig().records[2];  // a bonus that leaves speed and mass alone
+    const SkinData& tangerine = tables.SkinConfig().records[2];  // no speed or mass bonus
     const int price = row2.cost + skill1.cost + *SkinDialog::CoinPrice(tangerine);
     save->EarnCoin(price + 50 - save->Coin());
 
@@ -95,8 +95,13 @@ TEST_F(ShopToMatchFlowTest, TheUpgradeTheSkillAndTheSkinBoughtAreWhatTheNextMatc
     ASSERT_NE(player, nullptr);
     StatSystem* stats = player->GetStatSystem();
     ASSERT_NE(stats, nullptr);
+    ASSERT_EQ(stats->kill, 0) << "no kill yet, so nothing has grown the mass";
+    // The row replaces the base speed and mass; then the skin's bonus multiplies the speed by b/100 + 1 and adds
+    // b/100 + 1 to the mass, so a skin with no mass bonus still leaves the mass 1 above the row's.
+    ASSERT_EQ(tangerine.bonusStats.speed, 0);
+    ASSERT_EQ(tangerine.bonusStats.mass, 0);
     EXPECT_FLOAT_EQ(stats->characterStats.speed, row2.speed);
-    EXPECT_GE(stats->characterStats.mass, row2.mass) << "the row's mass, and what the match has added since";
+    EXPECT_FLOAT_EQ(stats->characterStats.mass, row2.mass + 1) << "the row's mass plus the skin's 0 / 100 + 1";
     ASSERT_TRUE(stats->skill);
     EXPECT_EQ(stats->skill->skill->name, skill1.skill);
     ASSERT_NE(player->GetSkin(), nullptr);

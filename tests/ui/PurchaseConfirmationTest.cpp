@@ -9,6 +9,8 @@
 
 #include "ShopTestWorld.h"
 #include "data/DataTableManager.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UISystem.h"
 #include "ui/ShopPayment.h"
 #include "ui/UpgradePlayerDialog.h"
 
@@ -87,6 +89,15 @@ protected:
         ASSERT_TRUE(ui.Click(At("Panel/ButtonUpgrade")));
         ASSERT_NE(WaitForConfirmation(), nullptr);
     }
+    // Whether the upgrade button is drawn with the switched-off look (desaturated).
+    bool UpgradeLooksOff() const {
+        qb::GameObject* button = ui.Find(At("Panel/ButtonUpgrade"));
+        qb::Image* image = button ? button->GetComponent<qb::Image>() : nullptr;
+        if (!image) return false;
+        for (const qb::UIDrawCommand& c : qb::UISystem::BuildDrawList().commands)
+            if (c.source == image->Id()) return c.grayscale;
+        return false;
+    }
 };
 
 TEST_F(UpgradePlayerDialogTest, ShowsTheCurrentAndNextRowAndMaxAtTheTop) {
@@ -98,6 +109,7 @@ TEST_F(UpgradePlayerDialogTest, ShowsTheCurrentAndNextRowAndMaxAtTheTop) {
     EXPECT_EQ(ui.TextOf(At("Panel/Mass/Next")), qb::Format("{0}", Row(2).mass));
     EXPECT_EQ(ui.TextOf(At("Panel/ButtonUpgrade/Label")), "Upgrade");
     EXPECT_TRUE(ui.IsInteractable(At("Panel/ButtonUpgrade")));
+    EXPECT_FALSE(UpgradeLooksOff());
     ASSERT_TRUE(ui.Click(At("Panel/ButtonClose")));
     ui.Step(3);
 
@@ -108,6 +120,7 @@ TEST_F(UpgradePlayerDialogTest, ShowsTheCurrentAndNextRowAndMaxAtTheTop) {
     for (const char* path : {"Panel/ButtonUpgrade/Label", "Panel/Speed/Next", "Panel/Mass/Next"})
         EXPECT_EQ(ui.TextOf(At(path)), "MAX") << path;
     EXPECT_FALSE(ui.IsInteractable(At("Panel/ButtonUpgrade")));
+    EXPECT_TRUE(UpgradeLooksOff()) << "a disabled button looks disabled";
     dialog->OnClickButtonUpgrade();
     ui.Step(5);
     EXPECT_FALSE(IsOpen(Confirmation)) << "nothing to buy";

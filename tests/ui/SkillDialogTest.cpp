@@ -204,6 +204,10 @@ TEST_F(SkillDialogTest, ThePagerButtonsAndDotsFollowTheCentredPage) {
         qb::Transform* dot = dialog->pagination->transform().Children()[static_cast<std::size_t>(i)];
         return dot->gameObject().GetComponent<qb::Toggle>()->IsOn();
     };
+    EXPECT_TRUE(dotOn(0)) << "the first page rests centred at the opening";
+    EXPECT_EQ(dialog->paginationToggleGroup->ActiveToggles().size(), 1u);
+    EXPECT_FALSE(ui.IsInteractable(At("Panel/ButtonPrevious"))) << "nothing before the first page";
+    EXPECT_TRUE(ui.IsInteractable(At("Panel/ButtonNext")));
     ASSERT_TRUE(ui.Click(At("Panel/ButtonNext")));
     ASSERT_TRUE(ui.WaitPagerAtRest(At("Panel/Pager")));
     EXPECT_EQ(dialog->CurrentSelctedIdx(), 1);

@@ -1,6 +1,7 @@
 // The skin shop: which skins are for sale and what the confirmation offers for them; buying and selecting (equip,
 // shop closed, the menu's preview reloaded); the tab from the parameter; the offer-wall buttons against the
-// facade's answers; the free coins credited once; one free-reward flow at a time.
+// facade's answers; the free coins credited once; one free-reward flow at a time; the match's skin loaded to its
+// end after an equip; a page's late model load showing nothing of a skin it no longer shows.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +11,10 @@
 
 #include "ShopTestWorld.h"
 #include "data/DataTableManager.h"
+#include "gameplay/MapManager.h"
+#include "platform/scene/Templates.h"
 #include "platform/tasks/TaskCompletionSource.h"
+#include "platform/tasks/Tasks.h"
 #include "services/IKorvexAds.h"
 #include "services/IKorvexOfferWall.h"
 #include "ui/SkinDialog.h"
@@ -62,9 +66,55 @@ public:
     bool IsRewardedVideoAvailable() override { return true; }
 };
 
+// A map manager whose skin load takes some frames: what it saw when it began, and whether it ran to its end.
+class SlowSkinMapManager final : public MapManager {
+    QB_COMPONENT(SlowSkinMapManager)
+public:
+    static constexpr int LoadFrames = 8;
+    int started = 0;
+    int finished = 0;
+    int skinAtStart = -1;
+
+    qb::Task<void> LoadSkin() override {
+        ++started;
+        skinAtStart = GameSave::I()->SkinId();
+        co_await qb::Tasks::Frames(LoadFrames);
+        ++finished;
+    }
+};
+
+// Skin models whose loads the test ends, one at a time, in any order.
+class HeldModels {
+public:
+    using Done = qb::TaskCompletionSource<std::shared_ptr<qb::TemplateAsset>>;
+    struct Load {
+        std::string prefab;
+        std::shared_ptr<Done> done;
+    };
+    std::vector<Load> loads;
+
+    SkinItem::ModelSource Source() {
+        return [this](std::string prefab) { return Wait(*this, std::move(prefab)); };
+    }
+    // Ends load i with its model, or with none.
+    void End(std::size_t i, bool found = true) {
+        std::shared_ptr<qb::TemplateAsset> model;
+        if (found) model = std::make_shared<qb::TemplateAsset>(qb::TemplateAsset{loads[i].prefab, loads[i].prefab, {}});
+        loads[i].done->TrySetResult(model);
+    }
+
+private:
+    static qb::Task<std::shared_ptr<qb::TemplateAsset>> Wait(HeldModels& held, std::string prefab) {
+        auto done = std::make_shared<Done>();
+        held.loads.push_back({std::move(prefab), done});
+        co_return co_await done->GetTask();
+    }
+};
+
 class SkinDialogTest : public ShopTest {
 protected:
     void TearDown() override {
+        SkinItem::SetModelSource(nullptr);
         korvex::KorvexSupport::SetKorvexAds(nullptr);
         korvex::KorvexSupport::SetTapjoyOfferWall(nullptr);
         korvex::KorvexSupport::SetFyberOfferWall(nullptr);
@@ -289,6 +339,112 @@ TEST_F(SkinDialogTest, FreeCoinsAreCreditedOnceForOneRewardedAdvertAndNotForAFai
     StepUntil([&] { return !dialog->FreeRewardInFlight(); }, 5);
     ui.Step(10);
     EXPECT_EQ(save->Coin(), start + SkinDialog::FreeCoin) << "a failed advert credits nothing";
+}
+
+TEST_F(SkinDialogTest, AnEquipClosesTheShopReloadsThePreviewAndLoadsTheMatchSkinToItsEnd) {
+    auto& maps = qb::GameObject::Create("MapManager").AddComponent<SlowSkinMapManager>();
+    ASSERT_EQ(MapManager::I(), &maps);
+    const auto& records = DataTableManager::I()->SkinConfig().records;
+    const SkinData& minty = records[1];
+    const SkinData& tangerine = records[2];
+    save->UnlockSkin(tangerine);
+    save->SetSkinId(records[0].id);
+    save->EarnCoin(*SkinDialog::CoinPrice(minty) - save->Coin());
+    struct Case {
+        const char* how;
+        const SkinData& skin;
+        int page;
+    };
+    for (const Case& c : {Case{"select", tangerine, 2}, Case{"buy", minty, 1}}) {
+        SCOPED_TRACE(c.how);
+        maps.started = maps.finished = 0;
+        SkinDialog* dialog = Open();
+        ASSERT_NE(dialog, nullptr);
+        GoTo(*dialog, c.page);
+        if (std::string_view(c.how) == "select") {
+            ASSERT_TRUE(ui.Click(At("Panel/Skins/ButtonSelect")));
+        } else {
+            ASSERT_TRUE(ui.Click(At("Panel/Skins/ButtonBuy")));
+            ASSERT_NE(WaitForConfirmation(), nullptr);
+            ASSERT_TRUE(ui.Click(PopupPath(Confirmation, "Panel/ButtonCoin")));
+        }
+        ASSERT_TRUE(StepUntil([&] { return maps.started == 1; }, 0.05f)) << "the match's skin load begins";
+        EXPECT_EQ(maps.skinAtStart, c.skin.id) << "and sees the new skin";
+        ui.Step(3);
+        EXPECT_EQ(maps.finished, 0) << "still loading";
+        EXPECT_FALSE(IsOpen(Screen)) << "the shop closed without waiting for the load";
+        ASSERT_NE(menu->object3D->ShownObject(), nullptr);
+        EXPECT_NE(menu->object3D->ShownObject()->Name().find(c.skin.prefabName), std::string::npos)
+            << "the preview reloaded without waiting for it";
+        ASSERT_TRUE(StepUntil([&] { return maps.finished == 1; }, 2)) << "the load runs to its end";
+        ui.Step(SlowSkinMapManager::LoadFrames);
+        EXPECT_EQ(maps.started, 1) << "loaded once";
+        EXPECT_EQ(save->SkinId(), c.skin.id);
+    }
+}
+
+TEST_F(SkinDialogTest, AModelLoadThatEndsAfterThePageMovedOnShowsNothingOfTheOldSkin) {
+    HeldModels models;
+    SkinItem::SetModelSource(models.Source());
+    const auto& records = DataTableManager::I()->SkinConfig().records;
+    const SkinData& minty = records[1];
+    const SkinData& tangerine = records[2];
+    auto newPage = [&] {
+        qb::GameObject* made = qb::Templates::Instantiate(ShopScreenTemplates::SkinItemTemplate, &menu->transform());
+        return made ? made->GetComponent<SkinItem>() : nullptr;
+    };
+    auto shows = [](SkinItem& page) -> std::string {
+        qb::GameObject* shown = page.object3D->ShownObject();
+        return shown ? shown->Name() : std::string();
+    };
+
+    // Ends in the order asked for, and in the other.
+    for (bool oldEndsFirst : {true, false}) {
+        SCOPED_TRACE(oldEndsFirst ? "the old load ends first" : "the old load ends last");
+        models.loads.clear();
+        SkinItem* page = newPage();
+        ASSERT_NE(page, nullptr);
+        page->DoInitialize(minty, false);
+        page->DoInitialize(tangerine, false);
+        ASSERT_EQ(models.loads.size(), 2u);
+        EXPECT_TRUE(page->Loading());
+        models.End(oldEndsFirst ? 0 : 1);
+        ui.Step(2);
+        models.End(oldEndsFirst ? 1 : 0);
+        ui.Step(2);
+        EXPECT_FALSE(page->Loading());
+        EXPECT_NE(shows(*page).find(tangerine.prefabName), std::string::npos) << shows(*page);
+        EXPECT_EQ(shows(*page).find(minty.prefabName), std::string::npos) << "nothing of the old skin";
+        qb::Destroy(page->gameObject());
+        ui.Step(1);
+    }
+
+    // A page that showed one skin and is given another: the old model goes at once, and stays gone when the new
+    // one cannot be loaded.
+    models.loads.clear();
+    SkinItem* page = newPage();
+    ASSERT_NE(page, nullptr);
+    page->DoInitialize(minty, false);
+    models.End(0);
+    ui.Step(2);
+    ASSERT_NE(shows(*page).find(minty.prefabName), std::string::npos);
+    page->DoInitialize(tangerine, false);
+    EXPECT_EQ(page->object3D->ShownObject(), nullptr) << "the old skin gone while the new one loads";
+    models.End(1, false);
+    ui.Step(2);
+    EXPECT_EQ(page->object3D->ShownObject(), nullptr);
+    page->DoInitialize(tangerine, false);
+    models.End(2);
+    ui.Step(2);
+    EXPECT_NE(shows(*page).find(tangerine.prefabName), std::string::npos);
+    page->DoInitialize(tangerine, true);
+    EXPECT_NE(page->object3D->ShownObject(), nullptr) << "the same skin again keeps its model while it reloads";
+
+    // A page gone before its load ends: the load's end changes nothing.
+    qb::Destroy(page->gameObject());
+    ui.Step(1);
+    models.End(3);
+    ui.Step(2);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ void Image::AddDrawCommands(UIDrawList& list, const UIDrawCommand& base) const {
     c.fillAmount = type_ == ImageType::Filled ? fillAmount_ : 1.0f;
     c.fillClockwise = fillClockwise_;
     c.preserveAspect = preserveAspect_;
-    c.grayscale = grayscale_;
+    c.grayscale = grayscale_ || base.grayscale;
     list.commands.push_back(std::move(c));
 }
 

@@ -69,6 +69,14 @@ void ScrollSnap::ApplyLayout() {
     }
     offset_ = std::clamp(offset_, 0.0f, MaxOffset());
     ApplyOffset();
+    // New pages or dots while at rest: the page at rest is the centred one, so its dot is lit.
+    GameObject* dots = pagination_.Get();
+    const std::size_t dotCount = dots ? dots->transform().ChildCount() : 0;
+    if (count > 0 && !moving_ && !dragging_ && (count != litPages_ || dotCount != litDots_)) {
+        litPages_ = count;
+        litDots_ = dotCount;
+        ShowDots(SelectedPanel());
+    }
 }
 
 void ScrollSnap::ApplyOffset() {

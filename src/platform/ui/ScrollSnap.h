@@ -13,7 +13,9 @@
 //                               centred, and the page that was selected as the move's target (the same page,
 //                               unless a listener selected another)
 //   Pagination                  a transform whose descendant toggles are the page dots: dot i is switched on
-//                               when page i is centred (join them to one ToggleGroup)
+//                               when page i is centred (join them to one ToggleGroup): when the pager comes
+//                               to rest on it, and when pages or dots are made while it rests (the page it
+//                               rests on is then centred; no event for that); no dot is lit before that
 // Moves run at SnapSpeed page widths per second of real time (default 4), so they also run while the game
 // is paused.
 #pragma once
@@ -93,6 +95,8 @@ private:
     int dragStartPage_ = 0;
     bool moving_ = false;
     bool dragging_ = false;
+    int litPages_ = 0;  // the pages and dots there were when a dot was last lit at rest
+    std::size_t litDots_ = 0;
 };
 
 }  // namespace qb

@@ -220,6 +220,7 @@ private:
         if (const Json* s = Section(node, "button", where)) {
             auto& c = go.AddComponent<Button>();
             if (auto v = Bool(*s, "interactable", where)) c.SetInteractable(*v);
+            if (auto v = ColorOf(*s, "disabledColor", where)) c.SetDisabledColor(*v);
         }
         if (const Json* s = Section(node, "toggleGroup", where)) {
             auto& c = go.AddComponent<ToggleGroup>();
@@ -229,6 +230,7 @@ private:
             auto& c = go.AddComponent<Toggle>();
             Ref<Toggle> toggle = c;
             if (auto v = Bool(*s, "interactable", where)) c.SetInteractable(*v);
+            if (auto v = ColorOf(*s, "disabledColor", where)) c.SetDisabledColor(*v);
             bool isOn = Bool(*s, "isOn", where).value_or(false);
             Link(*s, "check", where, [toggle](GameObject& target) {
                 if (Toggle* t = toggle.Get()) t->SetCheckGraphic(target.GetComponent<Graphic>());

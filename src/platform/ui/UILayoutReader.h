@@ -9,8 +9,8 @@
 //   "image" {"color", "sprite" {"atlas", "name"}, "type", "fillMethod", "fillOrigin", "fillAmount",
 //            "fillClockwise", "grayscale", "preserveAspect", "raycastTarget"}
 //   "text" {"text", "fontSize", "color", "alignment", "richText", "raycastTarget"}
-//   "button" {"interactable"}   "toggleGroup" {"allowSwitchOff"}
-//   "toggle" {"isOn", "interactable", "group": path, "check": path}
+//   "button" {"interactable", "disabledColor"}   "toggleGroup" {"allowSwitchOff"}
+//   "toggle" {"isOn", "interactable", "disabledColor", "group": path, "check": path}
 //   "slider" {"min", "max", "value", "wholeNumbers", "direction", "fill": path, "handle": path}
 //   "textField" {"text", "characterLimit", "textComponent": path, "placeholder": path}
 //   "mask" true   "object3D" {}

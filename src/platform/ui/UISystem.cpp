@@ -16,6 +16,7 @@
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/UIAnimatedProperties.h"
 #include "platform/ui/UIInternal.h"
@@ -259,12 +260,18 @@ bool HitNode(GameObject& object, Vector2 p, HitContext ctx, std::vector<UIHit>* 
 struct DrawContext {
     float alpha = 1;
     std::optional<UIRect> clip;
+    Color tint{1};          // the disabled colours of the switched-off selectables above, multiplied
+    bool disabled = false;  // under a switched-off selectable: drawn in grey
 };
 
 void DrawNode(GameObject& object, DrawContext ctx, UIDrawList& list) {
     if (Skip(object)) return;
     if (const CanvasGroup* group = object.GetComponent<CanvasGroup>(); group && group->Enabled())
         ctx.alpha = (group->IgnoreParentGroups() ? 1.0f : ctx.alpha) * group->Alpha();
+    if (const Selectable* selectable = object.GetComponent<Selectable>(); selectable && selectable->LooksDisabled()) {
+        ctx.tint *= selectable->DisabledColor();
+        ctx.disabled = true;
+    }
     for (const auto& component : object.Components()) {
         auto* graphic = dynamic_cast<Graphic*>(component.get());
         if (!graphic || !graphic->Enabled() || graphic->IsDestroyRequested()) continue;
@@ -276,9 +283,10 @@ void DrawNode(GameObject& object, DrawContext ctx, UIDrawList& list) {
             bounds.min = glm::min(bounds.min, base.corners[i]);
             bounds.max = glm::max(bounds.max, base.corners[i]);
         }
-        base.color = graphic->GetColor();
+        base.color = graphic->GetColor() * ctx.tint;
         base.color.a *= ctx.alpha;
         if (base.color.a <= 0) continue;
+        base.grayscale = ctx.disabled;
         if (ctx.clip && !ctx.clip->Overlaps(bounds)) continue;  // fully clipped away
         base.clip = ctx.clip;
         base.source = graphic->Id();

@@ -92,6 +92,22 @@ TEST_F(ScrollSnapTest, GoToNextPreviousReportTheCentredPageOnceAtRest) {
     EXPECT_EQ(events.size(), 4u) << "a move to where it is still reports once it rests";
 }
 
+TEST_F(ScrollSnapTest, TheDotOfThePageAtRestIsLitOnceThePagesAreLaidOutAlsoAfterARebuild) {
+    EXPECT_EQ(OnDot(), -1) << "nothing lit before the first layout";
+    world.Step();
+    EXPECT_EQ(OnDot(), 0) << "the first page rests centred";
+    EXPECT_TRUE(events.empty()) << "no move, no event";
+
+    pager->GoToPanel(2);
+    ASSERT_TRUE(ui.WaitPagerAtRest("Pager"));
+    ASSERT_EQ(OnDot(), 2);
+    Rebuild(5);  // more pages: the pager stays on page 2
+    world.Step();
+    EXPECT_EQ(pager->CenteredPanel(), 2);
+    EXPECT_EQ(OnDot(), 2) << "the new dot of the page still centred";
+    EXPECT_EQ(group->ActiveToggles().size(), 1u);
+}
+
 TEST_F(ScrollSnapTest, DragsSnapToTheNextPageOrBackToTheNearest) {
     world.Step();
     ASSERT_TRUE(ui.SwipePager("Pager", +1));

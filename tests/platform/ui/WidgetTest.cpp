@@ -195,5 +195,45 @@ TEST_F(WidgetTest, CanvasGroupsFadeAndSwitchOffInteraction) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(WidgetTest, ASwitchedOffButtonAndItsLabelLookOffAndABlockingCanvasGroupLeavesTheLook) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& panel = test::MakeRect(canvas, "Panel", {600, 600});
+    CanvasGroup& group = panel.AddComponent<CanvasGroup>();
+    GameObject& go = MakeImage(panel, "Upgrade", {200, 100});
+    const Color green{0.2f, 0.8f, 0.3f, 1};
+    go.GetComponent<Image>()->SetColor(green);
+    Button& button = go.AddComponent<Button>();
+    Text& label = test::MakeRect(go, "Label").AddComponent<Text>();
+    label.SetText("MAX");
+    world.Step();
+
+    struct Case {
+        const char* what;
+        bool interactable, groupInteractable;
+        Color tint;
+        bool grey;
+    };
+    const Color off{0.5f, 0.4f, 0.3f, 0.6f};
+    button.SetDisabledColor(off);
+    const Case cases[] = {
+        {"on", true, true, Color{1}, false},
+        {"switched off", false, true, off, true},
+        {"blocked by its canvas group", true, false, Color{1}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        button.SetInteractable(c.interactable);
+        group.SetInteractable(c.groupInteractable);
+        UIDrawList list = UISystem::BuildDrawList();
+        ASSERT_EQ(list.commands.size(), 2u);
+        EXPECT_EQ(list.commands[0].color, green * c.tint);
+        EXPECT_EQ(list.commands[0].grayscale, c.grey) << "the image desaturated";
+        EXPECT_EQ(list.commands[1].color, Color{1} * c.tint) << "the label dimmed with it";
+        EXPECT_EQ(button.LooksDisabled(), c.grey);
+    }
+    EXPECT_EQ(MakeImage(panel, "Other").AddComponent<Button>().DisabledColor(), Selectable::DefaultDisabledColor);
+    EXPECT_NE(Selectable::DefaultDisabledColor, Color{1}) << "the default look differs from the enabled one";
+}
+
 }  // namespace
 }  // namespace qb
