@@ -209,9 +209,9 @@ bool PlaySession::PlayToEnd(MatchReport& report) {
     for (const qb::Ref<BaseCharacter>& ref : manager->EnemyList())
         if (BaseCharacter* character = ref.Get())
             still += (still.empty() ? "" : ", ") + character->Name() + (character == manager->Player() ? " (you)" : "");
-    report.failure = qb::Format(
-        "stopped after {0:0.00} s of game time, past the limit of {1:0} s, without an end (still in: {2})",
-        report.gameSeconds, s.def.matchLimitSeconds, still);
+    report.failure =
+        qb::Format("stopped after {0:0.00} s of game time, past the limit of {1:0} s, without an end (still in: {2})",
+                   report.gameSeconds, s.def.matchLimitSeconds, still);
     return false;
 }
 

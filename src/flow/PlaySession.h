@@ -32,10 +32,10 @@
 namespace quorble {
 
 struct PlaySessionDef {
-    MatchDriverDef driver;              // the caller's frames and clock
-    GameBootstrapDef bootstrap;         // how the game is assembled
-    float matchLimitSeconds = 600.0f;   // game seconds from the end of the countdown
-    bool watchAdverts = false;          // the player watches the revive and double-reward adverts
+    MatchDriverDef driver;             // the caller's frames and clock
+    GameBootstrapDef bootstrap;        // how the game is assembled
+    float matchLimitSeconds = 600.0f;  // game seconds from the end of the countdown
+    bool watchAdverts = false;         // the player watches the revive and double-reward adverts
 };
 
 // One place of a match's leader board.

@@ -84,16 +84,17 @@ TEST_F(ShippedLayoutsTest, AScreenLayoutWithATypoIsNotRegisteredAndTheErrorNames
         << R"({"screen": {"layer": "Popup"}, "root": {"name": "Typo", "children": [{"name": "Panel", "imgae": {}}]}})";
     qb::ContentFolder::SetPath(content.Path());
     int attached = 0;
-    const bool registered = ScreenTemplates::RegisterLayout("TypoScreen", "ui/Typo.json",
-                                                            [&](qb::GameObject& root) -> BaseUIComp& {
-                                                                ++attached;
-                                                                return root.AddComponent<TypoScreen>();
-                                                            });
+    const bool registered =
+        ScreenTemplates::RegisterLayout("TypoScreen", "ui/Typo.json", [&](qb::GameObject& root) -> BaseUIComp& {
+            ++attached;
+            return root.AddComponent<TypoScreen>();
+        });
     qb::ContentFolder::Reset();
     EXPECT_FALSE(registered);
     EXPECT_EQ(ScreenTemplates::Find("TypoScreen"), nullptr) << "the screen manager finds no such screen";
     EXPECT_EQ(attached, 0);
-    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "'ui/Typo.json' has an unknown section 'imgae' at 'Typo/Panel'"));
+    EXPECT_TRUE(
+        world.log.Contains(qb::LogLevel::Error, "'ui/Typo.json' has an unknown section 'imgae' at 'Typo/Panel'"));
 }
 
 }  // namespace

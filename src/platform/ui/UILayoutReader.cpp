@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,11 +21,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-using Names = std::initializer_list<std::string_view>;
+using Names = std::vector<std::string_view>;
 
 // Every name a layout may use: a node's own members, then each section with the members it takes (written
 // once, with the header's list; the reader below reads exactly these).
-constexpr Names kNodeMembers = {"name", "active", "rect", "scale", "children"};
+const Names kNodeMembers = {"name", "active", "rect", "scale", "children"};
 const std::vector<std::pair<std::string_view, Names>> kSections = {
     {"canvas", {"sortingOrder"}},
     {"canvasScaler", {"referenceResolution", "match", "mode"}},
@@ -48,10 +47,12 @@ const std::vector<std::pair<std::string_view, Names>> kSections = {
     {"verticalLayout", {"spacing", "padding", "childAlignment", "controlSize", "forceExpand", "fitContent"}},
     {"gridLayout", {"cellSize", "spacing", "constraint", "count", "padding", "childAlignment", "fitContent"}},
 };
-constexpr Names kRectMembers = {"anchorMin", "anchorMax", "pivot", "size", "position"};
-constexpr Names kSpriteMembers = {"atlas", "name"};
+const Names kRectMembers = {"anchorMin", "anchorMax", "pivot", "size", "position"};
+const Names kSpriteMembers = {"atlas", "name"};
 
-bool Known(Names names, std::string_view name) { return std::find(names.begin(), names.end(), name) != names.end(); }
+bool Known(const Names& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 const Names* SectionMembers(std::string_view section) {
     for (const auto& [name, members] : kSections)
@@ -66,7 +67,7 @@ void FindUnknown(const Json& node, const std::string& path, std::vector<std::str
         node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "Node";
     const std::string where = path.empty() ? name : path + "/" + name;
     auto unknown = [&](const std::string& what) { out.push_back(what + " at '" + where + "'"); };
-    auto members = [&](const Json& section, Names names, const std::string& of) {
+    auto members = [&](const Json& section, const Names& names, const std::string& of) {
         if (!section.is_object()) return;
         for (const auto& [member, value] : section.items())
             if (!Known(names, member)) unknown("unknown member '" + member + "' in '" + of + "'");
