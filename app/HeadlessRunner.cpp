@@ -1,36 +1,18 @@
-// The headless runner: start-up, matches played from the main menu on the autopilot, and their report.
+// The headless runner: the engine on its own clock, a play session, and the printed report.
 #include "HeadlessRunner.h"
 
 #include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <system_error>
 
-#include "AdvertWatcher.h"
-#include "core/EventDispatcher.h"
-#include "data/GameSave.h"
-#include "flow/GameBootstrap.h"
-#include "flow/GameManager.h"
-#include "flow/LevelManager.h"
-#include "flow/MatchDriver.h"
-#include "gameplay/MapManager.h"
-#include "gameplay/PlayerControl.h"
-#include "gameplay/StatSystem.h"
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
-#include "platform/scene/GameObject.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/time/Time.h"
-#include "platform/ui/UILayoutReader.h"
-#include "ui/CanvasManager.h"
-#include "ui/MainMenuUI.h"
-#include "ui/ResultDialog.h"
-#include "ui/ReviveDialog.h"
-#include "ui/eUIID.h"
 
 namespace quorble::app {
 namespace {
@@ -49,43 +31,23 @@ std::filesystem::path MakeTemporaryFolder() {
     return pattern;
 }
 
-BaseUIComp* OpenScreen(eUIID id) {
-    GameManager* game = GameManager::I();
-    return game ? CanvasManager::IsSpecificUIShown(game->GetUIString(id)) : nullptr;
+const char* AdvertName(AdvertNote::Kind kind) { return kind == AdvertNote::Kind::Revive ? "revive" : "double reward"; }
+
+void PrintAdvert(std::ostream& out, const AdvertNote& note) {
+    if (note.kind == AdvertNote::Kind::Interstitial) {
+        out << "advert: interstitial on the way home: " << note.outcome << "\n";
+        return;
+    }
+    if (!note.available) {
+        out << qb::Format("advert: {0} at {1:0.00} s: none available\n", AdvertName(note.kind), note.at);
+        return;
+    }
+    const std::string credit = note.revive      ? std::string("a revive")
+                               : note.coins > 0 ? qb::Format("coins=+{0}", note.coins)
+                                                : std::string("nothing");
+    out << qb::Format("advert: {0} at {1:0.00} s: {2}, credited {3}\n", AdvertName(note.kind), note.at, note.outcome,
+                      credit);
 }
-
-// Watches the leader board as places are given: who took each place and their kills at that moment (an NPC's
-// statistics are cleared when it goes back to its pool right after).
-class BoardWatch final : public qb::Component {
-    QB_COMPONENT(BoardWatch)
-public:
-    struct Entry {
-        std::string name;
-        int kills = 0;
-    };
-    std::map<qb::ObjectId, Entry, bool (*)(qb::ObjectId, qb::ObjectId)> seen{[](qb::ObjectId a, qb::ObjectId b) {
-        return a.index != b.index ? a.index < b.index : a.generation < b.generation;
-    }};
-
-protected:
-    void OnEnable() override { EventDispatcher::I()->RegisterListener(EventID::RankChanged, Callback()); }
-    void OnDisable() override {
-        // Not made anew while the engine goes down.
-        if (EventDispatcher::instantiated()) EventDispatcher::I()->RemoveListener(EventID::RankChanged, Callback());
-    }
-
-private:
-    EventCallback Callback() {
-        return EventCallback::Lambda(this, [this](qb::Component*, const EventArgs* args) {
-            if (!args || args->size() < 2) return;
-            const auto* ref = std::any_cast<qb::Ref<BaseCharacter>>(&(*args)[1]);
-            BaseCharacter* character = ref ? ref->Get() : nullptr;
-            if (!character) return;
-            const StatSystem* stats = character->GetStatSystem();
-            seen[character->Id()] = Entry{character->Name(), stats ? stats->GetKill() : 0};
-        });
-    }
-};
 
 }  // namespace
 
@@ -97,33 +59,12 @@ struct HeadlessRunner::State {
     bool temporaryFolder = false;
     qb::ManualClock clock;
     std::unique_ptr<qb::Engine> engine;
-    bool started = false;
-    Clock::time_point realStart = Clock::now();
-    qb::Ref<BoardWatch> watch;
-    qb::Ref<BaseUIComp> closing;  // the stray popup the player is closing
-    AdvertWatcher adverts;        // the player's choices with --watch-adverts
-    MatchDriver driver{{.frame = [this] { Frame(); }, .now = [this] { return clock.Now(); }}};
-
-    void Frame() {
-        clock.Advance(FrameSeconds);
-        engine->Frame();
-    }
-
-    // A popup left over the screen a player wants (a notice, the rating prompt): the player closes it, once.
-    void CloseStrayPopup(const BaseUIComp* wanted) {
-        if (closing && !closing->gameObject().ActiveInHierarchy()) closing.Reset();
-        BaseUIComp* top = CanvasManager::GetCurrentMenuByLayer(eUILayer::Popup);
-        if (!top || top == wanted || top == closing.Get() || !top->gameObject().ActiveInHierarchy()) return;
-        *notes << "runner: closing '" << top->UIIdentifier << "'\n";
-        closing = top;
-        top->Hide().Forget();
-    }
+    std::unique_ptr<PlaySession> session;
 };
 
 HeadlessRunner::HeadlessRunner(HeadlessRunDef def) : state(std::make_unique<State>()) {
     State& s = *state;
     s.def = std::move(def);
-    s.adverts = AdvertWatcher(s.def.watchAdverts);
     s.out = s.def.out ? s.def.out : &std::cout;
     s.notes = s.def.notes ? s.def.notes : &std::cerr;
     if (s.def.dataFolder.empty()) {
@@ -144,6 +85,19 @@ HeadlessRunner::HeadlessRunner(HeadlessRunDef def) : state(std::make_unique<Stat
     qb::RenderSystem::Headless().SetRecording(false);
     qb::Time::SetFixedDeltaTime(FixedStepSeconds);
     qb::Time::SetTargetFrameRate(60);
+
+    PlaySessionDef play;
+    play.driver.frame = [&s] {
+        s.clock.Advance(FrameSeconds);
+        s.engine->Frame();
+    };
+    play.driver.now = [&s] { return s.clock.Now(); };
+    play.bootstrap.dataFolder = s.dataFolder;
+    play.bootstrap.offlineBackend = true;
+    play.bootstrap.backend = s.def.backend;
+    play.matchLimitSeconds = s.def.matchLimitSeconds;
+    play.watchAdverts = s.def.watchAdverts;
+    s.session = std::make_unique<PlaySession>(std::move(play));
 }
 
 HeadlessRunner::~HeadlessRunner() {
@@ -165,176 +119,22 @@ double HeadlessRunner::SimulatedSeconds() const { return qb::Time::TimeSinceStar
 
 StartupReport HeadlessRunner::StartUp() {
     State& s = *state;
-    StartupReport report;
-    const Clock::time_point start = Clock::now();
-    GameBootstrapDef bootstrap;
-    bootstrap.dataFolder = s.dataFolder;
-    bootstrap.offlineBackend = true;
-    bootstrap.backend = s.def.backend;
-    GameManager* game = GameBootstrap::Build(bootstrap);
-    if (!game) {
-        *s.notes << "runner: the game could not be assembled\n";
-        return report;
-    }
-    qb::Ref<GameManager> manager = game;
-    double splash = 0;
-    bool ready = false;
-    const double until = s.clock.Now() + StartupLimitSeconds;
-    while (s.clock.Now() < until) {
-        GameManager* g = manager.Get();
-        if (g && g->Stage() == GameManager::StartupStage::Running)
-            if (MainMenuUI* menu = MainMenuUI::I.Get(); menu && menu->gameObject().ActiveInHierarchy()) {
-                ready = true;
-                break;
-            }
-        const bool easing = g && g->Stage() == GameManager::StartupStage::WaitingForSplash;
-        const Clock::time_point before = Clock::now();
-        s.Frame();
-        if (easing) splash += SecondsSince(before);
-        ++report.frames;
-    }
-    report.realSeconds = SecondsSince(start);
-    report.splashRealSeconds = splash;
-    if (!ready) {
-        *s.notes << "runner: the start-up did not reach the main menu within " << StartupLimitSeconds << " s\n";
-        return report;
-    }
-    qb::GameObject& runner = qb::GameObject::Create("HeadlessRunner");
-    qb::DontDestroyOnLoad(runner);
-    s.watch = &runner.AddComponent<BoardWatch>();
-    s.started = true;
-    report.ok = true;
+    StartupReport report = s.session->StartUp();
+    if (!report.ok) *s.notes << "runner: " << report.failure << "\n";
     return report;
 }
 
 MatchReport HeadlessRunner::PlayMatch(int index) {
     State& s = *state;
-    MatchReport report;
-    report.index = index;
-    auto fail = [&](std::string why) -> MatchReport {
-        report.failure = std::move(why);
-        *s.out << "match " << index << " of " << s.def.matches << "\n";
-        *s.out << "failed: " << report.failure << "\n";
-        s.out->flush();
-        return report;
-    };
-    if (!s.started) return fail("the game has not started up");
-
-    GameSave* save = GameSave::I();
-    const int coinsBefore = save->Coin();
-    const int expBefore = save->Exp();
-    s.watch->seen.clear();
-
-    // Home: the menu takes taps once nothing covers its play button.
-    auto playButton = [&]() -> qb::GameObject* {
-        MainMenuUI* menu = MainMenuUI::I.Get();
-        if (!menu || menu->IsPlayStarted() || LevelManager::I()->IsReturningHome()) return nullptr;
-        s.CloseStrayPopup(nullptr);
-        return qb::UILayoutReader::FindPath(menu->gameObject(), MainMenuUI::PlayButtonPath);
-    };
-    if (!s.driver.TapWhenReady(playButton, StepLimitSeconds))
-        return fail("the main menu's play button could not be pressed");
-
-    LevelManager* manager = LevelManager::I();
-    auto running = [&] {
-        PlayerControl* player = manager->Player();
-        return manager->EnemyList().size() > 1 && !manager->IsEnded() && player && player->IsReady();
-    };
-    if (!s.driver.RunUntil(running, StepLimitSeconds)) return fail("the match did not start");
-
-    // The match: the revive offer is declined the way a player does it, by its close button (or, watching
-    // adverts, taken by its revive button).
-    MatchPlayDef play;
-    play.gameSecondsLimit = s.def.matchLimitSeconds;
-    play.clockSecondsLimit = s.def.matchLimitSeconds * 2 + StepLimitSeconds;  // a time scale left at 0
-    play.keepPilot = true;
-    play.begin = [&] { s.adverts.BeginMatch(); };
-    play.revive.offer = [] { return OpenScreen(eUIID::ReviveDialog); };
-    play.revive.choice = [&](BaseUIComp& offer) {
-        auto* dialog = dynamic_cast<ReviveDialog*>(&offer);
-        return dialog ? s.adverts.ReviveChoice(*dialog)
-                      : qb::UILayoutReader::FindPath(offer.gameObject(), "CloseButton");
-    };
-    play.revive.tapped = [&](const qb::GameObject& button) { s.adverts.Tapped(button); };
-    const MatchRun run = s.driver.PlayRunning(play);
-    report.gameSeconds = run.gameSeconds;
-    if (run.timedOut) {
-        // Who stood still, so a stand-off can be looked into.
-        std::string still;
-        for (const qb::Ref<BaseCharacter>& ref : manager->EnemyList())
-            if (BaseCharacter* character = ref.Get())
-                still +=
-                    (still.empty() ? "" : ", ") + character->Name() + (character == manager->Player() ? " (you)" : "");
-        return fail(
-            qb::Format("stopped after {0:0.00} s of game time, past the limit of {1:0} s, without an end "
-                       "(still in: {2})",
-                       report.gameSeconds, s.def.matchLimitSeconds, still));
-    }
-
-    // The result screen: the player collects the reward once its buttons are shown (or, watching adverts,
-    // doubles it).
-    qb::GameObject* chosen = nullptr;
-    auto collect = [&]() -> qb::GameObject* {
-        auto* result = dynamic_cast<ResultDialog*>(OpenScreen(eUIID::ResultDialog));
-        if (!result) return nullptr;
-        s.CloseStrayPopup(result);
-        return chosen = s.adverts.ResultChoice(*result);
-    };
-    // What the screen shows when the player leaves it.
-    auto snapshot = [&] {
-        report.board.clear();
-        const auto& board = manager->LeaderBoard();
-        const int total = manager->TotalPlayer();
-        for (std::size_t k = 0; k < board.size(); ++k) {
-            BaseCharacter* character = board[k].Get();
-            if (!character) continue;
-            BoardEntry entry;
-            entry.place = total - static_cast<int>(k);
-            entry.player = character == manager->Player();
-            auto seen = s.watch->seen.find(character->Id());
-            if (seen != s.watch->seen.end()) {
-                entry.name = seen->second.name;
-                entry.kills = seen->second.kills;
-            } else {
-                entry.name = character->Name();
-                entry.kills = character->GetStatSystem() ? character->GetStatSystem()->GetKill() : 0;
-            }
-            report.board.insert(report.board.begin(), entry);
-        }
-        report.stillIn = total - static_cast<int>(report.board.size());
-        report.winner = !report.board.empty() && report.board.front().place == 1 ? report.board.front().name : "";
-    };
-    auto collectAfterSnapshot = [&]() -> qb::GameObject* {
-        qb::GameObject* button = collect();
-        // Taken every frame until the tap: the last one is what the screen showed when the player left it.
-        if (button) snapshot();
-        return button;
-    };
-    if (!s.driver.TapWhenReady(collectAfterSnapshot, StepLimitSeconds))
-        return fail("the result screen could not be closed");
-    s.adverts.Tapped(*chosen);
-    // A double reward's advert: rewarded, the screen goes home by itself; otherwise the player collects.
-    while (s.adverts.Enabled() && (s.adverts.AwaitingDouble() || AdvertWatcher::ResultUsable())) {
-        if (!s.driver.RunUntil([&] { return !s.adverts.AwaitingDouble(); }, AdvertLimitSeconds))
-            return fail("the double reward's advert did not end");
-        if (!AdvertWatcher::ResultUsable()) break;
-        if (!s.driver.TapWhenReady(collectAfterSnapshot, StepLimitSeconds))
-            return fail("the result screen could not be closed");
-        s.adverts.Tapped(*chosen);
-    }
-
-    auto home = [&] {
-        MainMenuUI* menu = MainMenuUI::I.Get();
-        return !OpenScreen(eUIID::ResultDialog) && !manager->IsReturningHome() && menu && !menu->IsPlayStarted();
-    };
-    if (!s.driver.RunUntil(home, StepLimitSeconds)) return fail("the game did not come back to the main menu");
-
-    report.coins = save->Coin() - coinsBefore;
-    report.exp = save->Exp() - expBefore;
-    report.ok = true;
-
+    MatchReport report = s.session->PlayMatch(index);
+    for (const std::string& popup : report.closedPopups) *s.notes << "runner: closing '" << popup << "'\n";
     std::ostream& out = *s.out;
     out << "match " << index << " of " << s.def.matches << "\n";
+    if (!report.ok) {
+        out << "failed: " << report.failure << "\n";
+        out.flush();
+        return report;
+    }
     for (const BoardEntry& entry : report.board)
         out << qb::Format("  {0}. {1}{2}  kills {3}\n", entry.place, entry.name, entry.player ? " (you)" : "",
                           entry.kills);
@@ -344,7 +144,7 @@ MatchReport HeadlessRunner::PlayMatch(int index) {
         out << "winner: none (" << report.stillIn << " still in the match)\n";
     out << qb::Format("game_time_s={0:0.00} coins={1}{2} exp={3}{4}\n", report.gameSeconds,
                       report.coins >= 0 ? "+" : "", report.coins, report.exp >= 0 ? "+" : "", report.exp);
-    s.adverts.Report(out);
+    for (const AdvertNote& note : report.adverts) PrintAdvert(out, note);
     out.flush();
     return report;
 }

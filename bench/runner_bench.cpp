@@ -77,7 +77,7 @@ void BM_WholeMatch(benchmark::State& state) {
     for (auto _ : state) {
         const double before = runner->SimulatedSeconds();
         const auto start = std::chrono::steady_clock::now();
-        quorble::app::MatchReport match = runner->PlayMatch(++index);
+        quorble::MatchReport match = runner->PlayMatch(++index);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!match.ok) {
             state.SkipWithError(match.failure.c_str());
@@ -112,7 +112,7 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         HeadlessRunner runner(def);
         const double made = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        quorble::app::StartupReport report = runner.StartUp();
+        quorble::StartupReport report = runner.StartUp();
         if (!report.ok) {
             state.SkipWithError("the start-up failed");
             break;
@@ -135,7 +135,7 @@ void BM_ResidentAfter50Matches(benchmark::State& state) {
         }
         double afterOne = 0;
         for (int i = 1; i <= 50; ++i) {
-            quorble::app::MatchReport match = runner->PlayMatch(i);
+            quorble::MatchReport match = runner->PlayMatch(i);
             if (!match.ok) {
                 state.SkipWithError(match.failure.c_str());
                 return;

@@ -53,10 +53,11 @@ std::shared_ptr<const Json> ReadRoot(std::string_view layout) {
     return std::make_shared<const Json>(json.Value()["root"]);
 }
 
-// Builds a node (or, without one, a bare object with a rectangle) under `parent`.
-qb::GameObject& BuildNode(const std::shared_ptr<const Json>& node, qb::Transform* parent, std::string_view name) {
+// Builds a node of `layout` (or, without one, a bare object with a rectangle) under `parent`.
+qb::GameObject& BuildNode(const std::shared_ptr<const Json>& node, std::string_view layout, qb::Transform* parent,
+                          std::string_view name) {
     if (node)
-        if (qb::GameObject* built = qb::UILayoutReader::Build(*node, parent)) return *built;
+        if (qb::GameObject* built = qb::UILayoutReader::Build(*node, parent, layout)) return *built;
     qb::GameObject& bare = qb::Scene::Current().CreateObject(name);
     bare.AddComponent<qb::RectTransform>();
     if (parent) bare.transform().SetParent(parent, false);
@@ -115,7 +116,7 @@ qb::Ref<DailyLoginNode> MakeDay(const std::shared_ptr<const Json>& node, const C
                                 const DayPlace& place, int index, qb::Transform* parent) {
     static constexpr std::string_view L = DailyLoginNodeLayout;
     const std::string name = "Day" + std::to_string(index + 1);
-    qb::GameObject& root = BuildNode(node, parent, name);
+    qb::GameObject& root = BuildNode(node, L, parent, name);
     root.SetName(name);
     if (qb::RectTransform* rect = qb::RectTransform::Of(root)) {
         if (place.position) rect->SetAnchoredPosition(*place.position);
@@ -164,7 +165,7 @@ bool RegisterStatItem() {
         return false;
     }
     qb::Templates::Register(DialogScreenTemplates::StatItemTemplate, [node](qb::Scene&) -> qb::GameObject& {
-        qb::GameObject& built = BuildNode(node, nullptr, DialogScreenTemplates::StatItemTemplate);
+        qb::GameObject& built = BuildNode(node, StatItemLayout, nullptr, DialogScreenTemplates::StatItemTemplate);
         StatItem& row = built.AddComponent<StatItem>();
         row.titleText = PopupLayouts::Find<qb::Text>(built, "TitleText", StatItemLayout);
         row.statText = PopupLayouts::Find<qb::Text>(built, "StatText", StatItemLayout);

@@ -211,7 +211,7 @@ bool RegisterLeaderboardItem() {
     }
     auto root = std::make_shared<Json>(json.Value()["root"]);
     qb::Templates::Register(EndScreenTemplates::LeaderboardItemTemplate, [root](qb::Scene& scene) -> qb::GameObject& {
-        qb::GameObject* built = qb::UILayoutReader::Build(*root);
+        qb::GameObject* built = qb::UILayoutReader::Build(*root, nullptr, LeaderboardItemLayout);
         if (!built) {
             built = &scene.CreateObject(EndScreenTemplates::LeaderboardItemTemplate);
             built->AddComponent<qb::RectTransform>();

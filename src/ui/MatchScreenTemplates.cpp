@@ -187,7 +187,7 @@ bool RegisterIndicator() {
     }
     auto root = std::make_shared<Json>(json.Value()["root"]);
     qb::Templates::Register(MatchScreenTemplates::IndicatorTemplate, [root](qb::Scene& scene) -> qb::GameObject& {
-        qb::GameObject* built = qb::UILayoutReader::Build(*root);
+        qb::GameObject* built = qb::UILayoutReader::Build(*root, nullptr, IndicatorLayout);
         if (!built) built = &scene.CreateObject(MatchScreenTemplates::IndicatorTemplate);
         Indicator& arrow = built->AddComponent<Indicator>();
         arrow.cachedRect = built->GetComponent<qb::RectTransform>();
@@ -220,7 +220,9 @@ bool RegisterHeadIndicator() {
         MatchScreenTemplates::HeadIndicatorTemplate, [label, offset](qb::Scene& scene) -> qb::GameObject& {
             qb::GameObject& root = scene.CreateObject(MatchScreenTemplates::HeadIndicatorTemplate);
             qb::PositionConstraint& follow = root.AddComponent<qb::PositionConstraint>();
-            qb::GameObject* text = label->is_object() ? qb::UILayoutReader::Build(*label, &root.transform()) : nullptr;
+            qb::GameObject* text = label->is_object()
+                                       ? qb::UILayoutReader::Build(*label, &root.transform(), HeadIndicatorLayout)
+                                       : nullptr;
             HeadIndicator& tag = root.AddComponent<HeadIndicator>();
             tag.offset = offset;
             tag.positionConstraint = follow;

@@ -202,7 +202,7 @@ bool RegisterSplash() {
     qb::Templates::Register(MenuScreenTemplates::SplashScreenTemplate,
                             [rootNode, clip, ratios](qb::Scene& scene) -> qb::GameObject& {
                                 constexpr std::string_view L = SplashLayout;
-                                qb::GameObject* built = qb::UILayoutReader::Build(*rootNode);
+                                qb::GameObject* built = qb::UILayoutReader::Build(*rootNode, nullptr, L);
                                 if (!built) built = &scene.CreateObject(MenuScreenTemplates::SplashScreenTemplate);
                                 qb::GameObject& root = *built;
                                 ApplyRatioScales(root, ratios, L);

@@ -23,7 +23,7 @@ qb::GameObject& PopupLayouts::Build(std::string_view layout, qb::Transform* pare
     } else if (!json.Value().is_object() || !json.Value().contains("root") || !json.Value()["root"].is_object()) {
         qb::Log::Error("Layout '{0}' has no \"root\" node", layout);
     } else {
-        built = qb::UILayoutReader::Build(json.Value()["root"], parent);
+        built = qb::UILayoutReader::Build(json.Value()["root"], parent, layout);
     }
     if (built) return *built;
     qb::GameObject& bare = qb::GameObject::Create(fallbackName);

@@ -2,6 +2,8 @@
 #include "ui/ScreenTemplates.h"
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,10 +71,17 @@ bool ScreenTemplates::RegisterLayout(std::string_view key, std::string_view layo
         qb::Log::Error("Screen layout '{0}' not registered: \"screen\" is not an object", key);
         return false;
     }
+    // A typo in the layout is refused here, so the screen fails to open instead of opening without it.
+    if (std::vector<std::string> unknown = qb::UILayoutReader::UnknownNames(layout["root"]); !unknown.empty()) {
+        for (const std::string& line : unknown)
+            qb::Log::Error("Screen layout '{0}' not registered: '{1}' has an {2}", key, layoutResource, line);
+        return false;
+    }
     auto root = std::make_shared<nlohmann::ordered_json>(layout["root"]);
     std::string name(key);
-    Register(key, *flags, [root, attach, name](qb::Scene&) -> qb::GameObject& {
-        qb::GameObject* built = qb::UILayoutReader::Build(*root);
+    std::string resource(layoutResource);
+    Register(key, *flags, [root, attach, name, resource](qb::Scene&) -> qb::GameObject& {
+        qb::GameObject* built = qb::UILayoutReader::Build(*root, nullptr, resource);
         if (!built) built = &qb::Scene::Current().CreateObject(name);  // an unreadable root still gives an object
         attach(*built);
         return *built;

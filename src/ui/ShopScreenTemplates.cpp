@@ -91,8 +91,9 @@ bool RegisterPart(std::string_view name, std::string_view layout, Attach attach)
     }
     auto node = std::make_shared<const PopupLayouts::Json>(json.Value()["root"]);
     const std::string key(name);
-    qb::Templates::Register(key, [node, key, attach](qb::Scene& scene) -> qb::GameObject& {
-        qb::GameObject* built = qb::UILayoutReader::Build(*node, nullptr);
+    const std::string resource(layout);
+    qb::Templates::Register(key, [node, key, resource, attach](qb::Scene& scene) -> qb::GameObject& {
+        qb::GameObject* built = qb::UILayoutReader::Build(*node, nullptr, resource);
         if (!built) {
             built = &scene.CreateObject(key);
             built->AddComponent<qb::RectTransform>();

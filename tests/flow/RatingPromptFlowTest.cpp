@@ -1,29 +1,28 @@
 // The store-rating prompt from a fresh install: the game as it starts, matches played from the main menu's Play
-// button and taken home through the real result screen, until the fifth return home opens the rating popup;
-// rate there runs the review stand-in once.
+// button (every NPC drowned) and taken home through the real result screen by the play session's player, until
+// the fifth return home opens the rating popup; rate there runs the review stand-in once.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "GameManagerTestWorld.h"
 #include "data/GameSave.h"
 #include "flow/LevelManager.h"
+#include "flow/PlaySession.h"
 #include "gameplay/BaseCharacter.h"
 #include "gameplay/PlayerControl.h"
 #include "gameplay/SimpleMovement.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/review/InAppReview.h"
 #include "support/ui/UIDriver.h"
-#include "ui/GameplayUI.h"
 #include "ui/MainMenuUI.h"
 #include "ui/RatingPopup.h"
-#include "ui/ResultDialog.h"
 
 namespace quorble::test {
 namespace {
 
 constexpr const char* kPlay = "Canvas/UI/Menu/MainMenuUI/Bottom/PlayButton";
-constexpr const char* kCollect = "Canvas/UI/Popup/ResultDialog/Container/Buttons/FreeCoinButton";
 constexpr const char* kRate = "Canvas/UI/Popup/RatingPopup/Panel/ButtonRate";
 
 class RatingPromptFlowTest : public GameManagerTest {
@@ -65,43 +64,29 @@ protected:
 
     // One match as a player plays it: Play, every NPC in the water, Collect on the result screen, home.
     void PlayAndComeHome() {
+        MatchReport report;
+        ASSERT_TRUE(session.EnterMatch(report)) << report.failure;
         LevelManager* level = LevelManager::I();
-        ASSERT_TRUE(ui.Click(kPlay)) << ui.CanClick(kPlay);
-        ASSERT_TRUE(StepUntil(
-            [&] {
-                return level->EnemyList().size() == LevelManager::NPC_COUNT + 1u && GameplayUI::I &&
-                       !GameplayUI::I->blockBackground->ActiveSelf();
-            },
-            20))
-            << "the match starts";
         std::vector<qb::Ref<BaseCharacter>> npcs;
         for (const auto& ref : level->EnemyList())
             if (!dynamic_cast<PlayerControl*>(ref.Get())) npcs.push_back(ref);
         for (const auto& npc : npcs)
             if (BaseCharacter* c = npc.Get()) Drown(*c);
         ASSERT_TRUE(level->IsEnded());
-        ASSERT_TRUE(StepUntil(
-            [] {
-                auto* result = dynamic_cast<ResultDialog*>(CanvasManager::IsSpecificUIShown("ResultDialog"));
-                return result && result->buttonsContainer->ActiveSelf();
-            },
-            20))
-            << "the result screen offers its buttons";
-        // Their pop-in, and a rank change's notice over them when the match's experience brought one.
-        ASSERT_TRUE(StepUntil([&] { return ui.CanClick(kCollect).ok; }, 5)) << ui.CanClick(kCollect);
-        world.StepSeconds(0.5f);
-        ASSERT_TRUE(ui.Click(kCollect)) << ui.CanClick(kCollect);
-        ASSERT_TRUE(StepUntil(
-            [&] { return !level->IsReturningHome() && !CanvasManager::IsSpecificUIShown("ResultDialog"); }, 20));
+        ASSERT_TRUE(session.LeaveMatch(report)) << report.failure;
         world.StepSeconds(0.5f);
     }
 
+    PlaySession session{{.driver = {.frame = [this] { world.Step(); }, .now = [this] { return world.clock.Now(); }},
+                         .bootstrap = {.splashScreen = false}}};
     qb::test::UIDriver ui{world};
 };
 
 TEST_F(RatingPromptFlowTest, TheFifthMatchFromAFreshInstallOpensTheRatingPopupAndRateRunsTheReviewOnce) {
-    Boot();
-    ASSERT_TRUE(RunStartup());
+    OpenScreensFromTemplates();
+    const StartupReport startup = session.StartUp();
+    ASSERT_TRUE(startup.ok) << startup.failure;
+    game = GameManager::I();
     GameSave* save = GameSave::I();
     ASSERT_EQ(save->PlayCount(), 0) << "a fresh install";
     for (int match = 1; match <= 4; ++match) {

@@ -1,10 +1,13 @@
 // UILayoutReader: JSON layouts to widget trees.
 #include "platform/ui/UILayoutReader.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +20,73 @@ namespace qb {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+using Names = std::vector<std::string_view>;
+
+// Every name a layout may use: a node's own members, then each section with the members it takes (written
+// once, with the header's list; the reader below reads exactly these).
+const Names kNodeMembers = {"name", "active", "rect", "scale", "children"};
+const std::vector<std::pair<std::string_view, Names>> kSections = {
+    {"canvas", {"sortingOrder"}},
+    {"canvasScaler", {"referenceResolution", "match", "mode"}},
+    {"canvasGroup", {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups"}},
+    {"image",
+     {"color", "sprite", "type", "fillMethod", "fillOrigin", "fillAmount", "fillClockwise", "grayscale",
+      "preserveAspect", "raycastTarget"}},
+    {"text", {"text", "fontSize", "color", "alignment", "richText", "raycastTarget"}},
+    {"button", {"interactable"}},
+    {"toggleGroup", {"allowSwitchOff"}},
+    {"toggle", {"isOn", "interactable", "group", "check"}},
+    {"slider", {"min", "max", "value", "wholeNumbers", "direction", "fill", "handle"}},
+    {"textField", {"text", "characterLimit", "textComponent", "placeholder"}},
+    {"mask", {}},
+    {"object3D", {}},
+    {"scrollView", {"content", "viewport", "horizontal", "vertical"}},
+    {"scrollSnap", {"content", "viewport", "pagination", "spacing", "snapSpeed"}},
+    {"horizontalLayout", {"spacing", "padding", "childAlignment", "controlSize", "forceExpand", "fitContent"}},
+    {"verticalLayout", {"spacing", "padding", "childAlignment", "controlSize", "forceExpand", "fitContent"}},
+    {"gridLayout", {"cellSize", "spacing", "constraint", "count", "padding", "childAlignment", "fitContent"}},
+};
+const Names kRectMembers = {"anchorMin", "anchorMax", "pivot", "size", "position"};
+const Names kSpriteMembers = {"atlas", "name"};
+
+bool Known(const Names& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+const Names* SectionMembers(std::string_view section) {
+    for (const auto& [name, members] : kSections)
+        if (name == section) return &members;
+    return nullptr;
+}
+
+// Collects a line for every name in `node` and below that the reader does not know.
+void FindUnknown(const Json& node, const std::string& path, std::vector<std::string>& out) {
+    if (!node.is_object()) return;  // the reader warns about it and builds nothing there
+    const std::string name =
+        node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "Node";
+    const std::string where = path.empty() ? name : path + "/" + name;
+    auto unknown = [&](const std::string& what) { out.push_back(what + " at '" + where + "'"); };
+    auto members = [&](const Json& section, const Names& names, const std::string& of) {
+        if (!section.is_object()) return;
+        for (const auto& [member, value] : section.items())
+            if (!Known(names, member)) unknown("unknown member '" + member + "' in '" + of + "'");
+    };
+    for (const auto& [key, value] : node.items()) {
+        if (Known(kNodeMembers, key)) continue;
+        const Names* known = SectionMembers(key);
+        if (!known) {
+            unknown("unknown section '" + key + "'");
+            continue;
+        }
+        members(value, *known, key);
+        if (key == "image" && value.is_object() && value.contains("sprite"))
+            members(value["sprite"], kSpriteMembers, "image/sprite");
+    }
+    if (node.contains("rect")) members(node["rect"], kRectMembers, "rect");
+    if (node.contains("children") && node["children"].is_array())
+        for (const Json& child : node["children"]) FindUnknown(child, where, out);
+}
 
 // Reads one layout; keeps the deferred path links until the whole tree exists.
 class Reader {
@@ -338,7 +408,19 @@ private:
 
 }  // namespace
 
-GameObject* UILayoutReader::Build(const nlohmann::ordered_json& layout, Transform* parent) {
+std::vector<std::string> UILayoutReader::UnknownNames(const nlohmann::ordered_json& layout) {
+    std::vector<std::string> unknown;
+    FindUnknown(layout, "", unknown);
+    return unknown;
+}
+
+GameObject* UILayoutReader::Build(const nlohmann::ordered_json& layout, Transform* parent, std::string_view source) {
+    if (std::vector<std::string> unknown = UnknownNames(layout); !unknown.empty()) {
+        const std::string from = source.empty() ? std::string("a layout") : "layout '" + std::string(source) + "'";
+        for (const std::string& line : unknown)
+            Log::Error("UI layout: {0} of {1}; the layout is not built", line, from);
+        return nullptr;
+    }
     Reader reader;
     return reader.Build(layout, parent);
 }

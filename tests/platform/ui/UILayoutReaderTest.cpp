@@ -96,6 +96,96 @@ TEST_F(UILayoutReaderTest, BadDataIsLoggedAndTheRestIsBuilt) {
     EXPECT_TRUE(world.log.Contains(LogLevel::Warning, "a node is not an object"));
 }
 
+// A name the reader does not know is a typo: the layout is refused before anything is built, with a line naming
+// the name, the node and the layout.
+TEST_F(UILayoutReaderTest, AnUnknownNameRefusesTheLayoutWithALineNamingItTheNodeAndTheLayout) {
+    struct Case {
+        const char* what;
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"an unknown section at the top", R"({"name": "Dialog", "tooltip": {"text": "Hi"}})",
+         "unknown section 'tooltip' at 'Dialog' of layout 'ui/Test.json'"},
+        {"an unknown section in a widget below",
+         R"({"name": "Dialog", "children": [{"name": "Panel", "children": [
+              {"name": "Ok", "button": {}, "sound": {"clip": "tap"}}]}]})",
+         "unknown section 'sound' at 'Dialog/Panel/Ok' of layout 'ui/Test.json'"},
+        {"a near miss of 'children'", R"({"name": "Dialog", "childern": [{"name": "Panel"}]})",
+         "unknown section 'childern' at 'Dialog'"},
+        {"a near miss of 'image'", R"({"name": "Dialog", "Image": {"color": "#FFFFFF"}})",
+         "unknown section 'Image' at 'Dialog'"},
+        {"an unknown member of a section", R"({"name": "Dialog", "image": {"colour": "#FFFFFF"}})",
+         "unknown member 'colour' in 'image' at 'Dialog'"},
+        {"an unknown member of the rectangle", R"({"name": "Dialog", "rect": {"ancorMin": [0, 0]}})",
+         "unknown member 'ancorMin' in 'rect' at 'Dialog'"},
+        {"an unknown member of a sprite",
+         R"({"name": "Dialog", "children": [{"name": "Icon", "image": {"sprite": {"atlas": "a", "nme": "b"}}}]})",
+         "unknown member 'nme' in 'image/sprite' at 'Dialog/Icon'"},
+    };
+    for (const Case& c : cases) {
+        world.ExpectError(c.error);
+        world.log.Clear();
+        const auto layout = nlohmann::ordered_json::parse(c.json);
+        const std::size_t objects = Scene::Current().FindObjectsOfType<RectTransform>().size();
+        EXPECT_EQ(UILayoutReader::Build(layout, nullptr, "ui/Test.json"), nullptr) << c.what;
+        EXPECT_TRUE(world.log.Contains(LogLevel::Error, c.error)) << c.what;
+        EXPECT_EQ(world.log.Count(LogLevel::Error), 1) << c.what << ": one line per unknown name";
+        EXPECT_EQ(Scene::Current().FindObjectsOfType<RectTransform>().size(), objects) << c.what << ": nothing built";
+        ASSERT_EQ(UILayoutReader::UnknownNames(layout).size(), 1u) << c.what;
+    }
+    // Every unknown name gets its line.
+    world.log.Clear();
+    EXPECT_EQ(UILayoutReader::UnknownNames(
+                  nlohmann::ordered_json::parse(R"({"name": "A", "colour": 1, "children": [{"name": "B", "x": 2}]})"))
+                  .size(),
+              2u);
+}
+
+// Every name of the header's list is known: a layout using all of them builds with a clean log.
+TEST_F(UILayoutReaderTest, EveryKnownSectionAndMemberBuildsWithoutAWarning) {
+    auto layout = nlohmann::ordered_json::parse(R"({
+      "name": "All", "active": true, "scale": [1, 1, 1],
+      "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5], "size": [0, 0], "position": [0, 0]},
+      "canvas": {"sortingOrder": 1},
+      "canvasScaler": {"referenceResolution": [1080, 1920], "match": 0.5, "mode": "ScaleWithScreenSize"},
+      "canvasGroup": {"alpha": 1, "interactable": true, "blocksRaycasts": true, "ignoreParentGroups": false},
+      "children": [
+        {"name": "Image", "image": {"color": "#FFFFFF", "sprite": {"atlas": "", "name": ""}, "type": "Filled",
+                                     "fillMethod": "Radial360", "fillOrigin": 0, "fillAmount": 1,
+                                     "fillClockwise": true, "grayscale": false, "preserveAspect": false,
+                                     "raycastTarget": true},
+         "button": {"interactable": true}, "mask": true},
+        {"name": "Label", "text": {"text": "a", "fontSize": 20, "color": [1, 1, 1, 1], "alignment": "MiddleCenter",
+                                   "richText": true, "raycastTarget": false}},
+        {"name": "Group", "toggleGroup": {"allowSwitchOff": true}},
+        {"name": "Toggle", "toggle": {"isOn": true, "interactable": true, "group": "Group", "check": "Label"}},
+        {"name": "Slider", "slider": {"min": 0, "max": 10, "value": 5, "wholeNumbers": true,
+                                      "direction": "LeftToRight", "fill": "Image", "handle": "Label"}},
+        {"name": "Field", "textField": {"text": "b", "characterLimit": 8, "textComponent": "Label",
+                                        "placeholder": "Image"}},
+        {"name": "Preview", "object3D": {}},
+        {"name": "Scroll", "scrollView": {"content": "Row", "viewport": "Image", "horizontal": false,
+                                          "vertical": true}},
+        {"name": "Pages", "scrollSnap": {"content": "Row", "viewport": "Image", "pagination": "Column",
+                                         "spacing": 10, "snapSpeed": 5}},
+        {"name": "Row", "horizontalLayout": {"spacing": 1, "padding": [0, 0, 0, 0], "childAlignment": "UpperLeft",
+                                             "controlSize": [1, 1], "forceExpand": [0, 0], "fitContent": false}},
+        {"name": "Column", "verticalLayout": {"spacing": 1, "padding": [0, 0, 0, 0], "childAlignment": "UpperLeft",
+                                              "controlSize": [1, 1], "forceExpand": [0, 0], "fitContent": false}},
+        {"name": "Grid", "gridLayout": {"cellSize": [10, 10], "spacing": [1, 1], "constraint": "FixedColumnCount",
+                                        "count": 2, "padding": [0, 0, 0, 0], "childAlignment": "UpperLeft",
+                                        "fitContent": false}}
+      ]})");
+    EXPECT_EQ(UILayoutReader::UnknownNames(layout), std::vector<std::string>{});
+    GameObject* root = UILayoutReader::Build(layout, nullptr, "ui/All.json");
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(ui.Get<Slider>("All/Slider"), nullptr);
+    EXPECT_NE(ui.Get<GridLayoutGroup>("All/Grid"), nullptr);
+    EXPECT_EQ(world.log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(world.log.Count(LogLevel::Error), 0);
+}
+
 TEST_F(UILayoutReaderTest, Object3DKeepsItsModelInAPrivatePreviewSpace) {
     world.ExpectError("Templates.Instantiate: no template named 'NoSuchSkin'");
     Templates::Register("TestSkin", [](Scene& scene) -> GameObject& { return scene.CreateObject("Skin"); });

@@ -1,22 +1,17 @@
-// AdvertWatcher: the headless runner's player with --watch-adverts. When a rewarded advert is available it
-// takes the revive offer (the offer's revive button) and the double reward (the result screen's double
-// button) by watching it, once per offer and once per result screen; otherwise, or after an advert that
-// brought nothing, it chooses as the runner's player always does (the offer's close button, collect). It notes
-// what each advert did, and the match report gets one line per advert after its figures:
-//
-//   advert: revive at 41.27 s: watched, credited a revive
-//   advert: double reward at 63.05 s: watched, credited coins=+35
-//   advert: interstitial on the way home: watched
-//   advert: revive at 20.02 s: none available
-//
-// "at" is game seconds since the match's countdown ended; the outcome is the advert network's show ("watched",
-// "closed before the reward", "rewarded after the close", "failed to show", or "not shown" when no advert
-// started); the credit is what the player's record gained: a revive, coins, or nothing. Switched off, it
-// chooses as always and reports nothing. Main thread only.
+// AdvertWatcher: the play session's player when it watches adverts (PlaySessionDef::watchAdverts). When a
+// rewarded advert is available it takes the revive offer (the offer's revive button) and the double reward (the
+// result screen's double button) by watching it, once per offer and once per result screen; otherwise, or after
+// an advert that brought nothing, it chooses as the session's player always does (the offer's close button,
+// collect). It notes what each advert did, one AdvertNote per advert, for the match's report:
+//   the revive or the double reward: when it was tapped ("at", game seconds since the match's countdown ended),
+//   whether an advert was available, the advert network's show ("watched", "closed before the reward",
+//   "rewarded after the close", "closed before the end", "failed to show", or "not shown" when no advert
+//   started), and what the player's record gained (a revive, coins, or nothing);
+//   an interstitial on the way home: the network's show.
+// Switched off, it chooses as always and notes nothing. Main thread only.
 #pragma once
 
 #include <cstddef>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -25,11 +20,20 @@ class GameObject;
 }
 
 namespace quorble {
+
 class ReviveDialog;
 class ResultDialog;
-}  // namespace quorble
 
-namespace quorble::app {
+// What one advert of a match did (see the top of this file).
+struct AdvertNote {
+    enum class Kind { Revive, DoubleReward, Interstitial };
+    Kind kind = Kind::Revive;
+    double at = 0;          // game seconds since the countdown; not for an interstitial
+    bool available = true;  // false: the player had no advert to watch (the rest is then unset)
+    std::string outcome;    // the advert network's show
+    bool revive = false;    // credited a revive
+    int coins = 0;          // coins credited
+};
 
 class AdvertWatcher {
 public:
@@ -49,8 +53,8 @@ public:
     bool AwaitingDouble();
     // The result screen is open and takes taps (after a double reward that brought nothing).
     static bool ResultUsable();
-    // Back home: the match's advert lines on `out` (none when switched off).
-    void Report(std::ostream& out);
+    // Back home: what the match's adverts did (none when switched off).
+    std::vector<AdvertNote> MatchNotes();
 
 private:
     enum class Kind { Revive, Double };
@@ -76,4 +80,4 @@ private:
     std::size_t showsAtResultTap_ = 0;  // the advert network's shows at the last tap on the result screen
 };
 
-}  // namespace quorble::app
+}  // namespace quorble

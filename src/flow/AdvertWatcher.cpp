@@ -1,13 +1,10 @@
-// The headless player's choices on the revive offer and the result screen with --watch-adverts, and the
-// report lines of the adverts it watched.
-#include "AdvertWatcher.h"
-
-#include <ostream>
+// The play session's choices on the revive offer and the result screen when it watches adverts, and the notes
+// of the adverts it watched.
+#include "flow/AdvertWatcher.h"
 
 #include "data/GameSave.h"
 #include "flow/GameManager.h"
 #include "platform/adnetwork/AdNetwork.h"
-#include "platform/base/Format.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UILayoutReader.h"
 #include "services/KorvexSupport.h"
@@ -16,7 +13,7 @@
 #include "ui/ReviveDialog.h"
 #include "ui/eUIID.h"
 
-namespace quorble::app {
+namespace quorble {
 namespace {
 
 ResultDialog* OpenResult() {
@@ -110,26 +107,32 @@ std::string AdvertWatcher::Outcome(const Watch& watch) const {
     return "not shown";
 }
 
-void AdvertWatcher::Report(std::ostream& out) {
-    if (!enabled_) return;
+std::vector<AdvertNote> AdvertWatcher::MatchNotes() {
+    std::vector<AdvertNote> notes;
+    if (!enabled_) return notes;
     GameSave* save = GameSave::I();
     for (const Watch& watch : watches_) {
-        const char* what = watch.kind == Kind::Revive ? "revive" : "double reward";
-        if (!watch.available) {
-            out << qb::Format("advert: {0} at {1:0.00} s: none available\n", what, watch.at);
-            continue;
+        AdvertNote note;
+        note.kind = watch.kind == Kind::Revive ? AdvertNote::Kind::Revive : AdvertNote::Kind::DoubleReward;
+        note.at = watch.at;
+        note.available = watch.available;
+        if (watch.available) {
+            note.outcome = Outcome(watch);
+            note.revive = watch.kind == Kind::Revive && save->ReviveCount() > watch.before;
+            if (watch.kind == Kind::Double && save->Coin() > watch.before) note.coins = save->Coin() - watch.before;
         }
-        std::string credit = "nothing";
-        if (watch.kind == Kind::Revive && save->ReviveCount() > watch.before) credit = "a revive";
-        if (watch.kind == Kind::Double && save->Coin() > watch.before)
-            credit = qb::Format("coins=+{0}", save->Coin() - watch.before);
-        out << qb::Format("advert: {0} at {1:0.00} s: {2}, credited {3}\n", what, watch.at, Outcome(watch), credit);
+        notes.push_back(note);
     }
     const std::vector<qb::AdShowRecord>& shows = qb::AdNetwork::Shows();
     for (std::size_t i = showsAtResultTap_; i < shows.size(); ++i)
-        if (shows[i].unit == qb::AdUnit::Interstitial)
-            out << "advert: interstitial on the way home: " << OutcomeText(shows[i]) << "\n";
+        if (shows[i].unit == qb::AdUnit::Interstitial) {
+            AdvertNote note;
+            note.kind = AdvertNote::Kind::Interstitial;
+            note.outcome = OutcomeText(shows[i]);
+            notes.push_back(note);
+        }
     watches_.clear();
+    return notes;
 }
 
-}  // namespace quorble::app
+}  // namespace quorble
