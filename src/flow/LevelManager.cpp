@@ -321,6 +321,8 @@ PlayerControl* LevelManager::EnsurePlayer() {
 }
 
 // --- The match flow ---------------------------------------------------------------------------------------
+// The match screens are reached through their instances; while one is not open its calls are skipped (no HUD:
+// no countdown).
 
 qb::Task<void> LevelManager::CreateBattleField() {
     MapManager* map = MapManager::I();

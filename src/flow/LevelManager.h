@@ -4,8 +4,6 @@
 //   co_await LevelManager::I()->CreateBattleField();
 //   co_await LevelManager::I()->EnterBattlefield();   // falls reach RemoveCharacter; the last one calls EndGame
 //   LevelManager::I()->ReturnHome(doubled).Forget();  // the result screen's closing callback
-//
-// The match screens are reached through their instances; while one is not open its calls are skipped.
 // Main thread only.
 #pragma once
 
@@ -92,7 +90,8 @@ public:
     qb::Task<void> StartGame();
     // A character fell into the water: a respawn on a spare life, else an elimination (or the revive offer).
     void RemoveCharacter(BaseCharacter& character);
-    // Puts a character on the leader board's next place (RankChanged), and the last one left 1st.
+    // Puts a character on the leader board's next place (RankChanged [int place, qb::Ref<BaseCharacter>]), and
+    // the last one left 1st.
     void SetRank(BaseCharacter& ranker);
     void RemoveFromRank(BaseCharacter& ranker);
     // Once per match: the rewards and statistics of the player's place, then the result screen.
@@ -139,6 +138,7 @@ public:
     static std::vector<const SkinData*> GetEnemySkin(const SkinConfig& table, int listCount);
     // Opens the revive offer; its answer reaches CheckRevive.
     void RevivePlayer();
+    // The offer's answer; one after the match has ended, or a second one, is ignored.
     void CheckRevive(bool revive);
     // The configurations of the line-up rows for a rank, one per unit of count (loaded by key).
     qb::Task<std::vector<CharacterConfig>> LoadLineUp(eRank rank);

@@ -64,8 +64,8 @@ TEST(GameRulesPlaceTest, ARowRewardIsThePlacesEntryOrNone) {
 
 TEST(GameRulesLineUpTest, CopiesAddUpARanksEntriesAndIgnoreCountsBelowOne) {
     MatchData row;
-    row.participations = {{eRank::Bronze, 3}, {eRank::Silver, 2}, {eRank::Bronze, 1}, {eRank::Bronze, 0},
-                          {eRank::Bronze, -2}, {eRank::Gold, -1}};
+    row.participations = {{eRank::Bronze, 3}, {eRank::Silver, 2},  {eRank::Bronze, 1},
+                          {eRank::Bronze, 0}, {eRank::Bronze, -2}, {eRank::Gold, -1}};
     EXPECT_EQ(GameRules::LineUpCopies(row, eRank::Bronze), 4);
     EXPECT_EQ(GameRules::LineUpCopies(row, eRank::Silver), 2);
     EXPECT_EQ(GameRules::LineUpCopies(row, eRank::Gold), 0);
@@ -180,14 +180,14 @@ TEST_P(InterstitialRuleTest, DueAfterTheListedMatchesAndEveryIntervalAfterTheSta
 
 INSTANTIATE_TEST_SUITE_P(
     Schedules, InterstitialRuleTest,
-    ::testing::Values(ScheduleCase{"Shipped", {3}, 5, 3, {3, 8, 11, 14}, {}},
-                      ScheduleCase{"IntervalZero", {3}, 5, 0, {3}, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
-                      ScheduleCase{"NegativeIntervalListedCountsStayDue", {7}, 5, -3, {7}, {6, 8, 9, 10, 11, 12, 13, 14, 15}},
-                      ScheduleCase{
-                          "EveryMatchFromTheStart", {}, 0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {}},
-                      ScheduleCase{"ListOnly", {1, 15}, 20, 2, {1, 15}, {}},
-                      ScheduleCase{"StartItselfIsNotDue", {}, 4, 4, {8, 12}, {}},
-                      ScheduleCase{"NegativeStart", {}, -2, 5, {3, 8, 13}, {}}),
+    ::testing::Values(
+        ScheduleCase{"Shipped", {3}, 5, 3, {3, 8, 11, 14}, {}},
+        ScheduleCase{"IntervalZero", {3}, 5, 0, {3}, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        ScheduleCase{"NegativeIntervalListedCountsStayDue", {7}, 5, -3, {7}, {6, 8, 9, 10, 11, 12, 13, 14, 15}},
+        ScheduleCase{"EveryMatchFromTheStart", {}, 0, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, {}},
+        ScheduleCase{"ListOnly", {1, 15}, 20, 2, {1, 15}, {}},
+        ScheduleCase{"StartItselfIsNotDue", {}, 4, 4, {8, 12}, {}},
+        ScheduleCase{"NegativeStart", {}, -2, 5, {3, 8, 13}, {}}),
     [](const ::testing::TestParamInfo<ScheduleCase>& info) { return std::string(info.param.name); });
 
 TEST(GameRulesDailyLoginTest, TheBadgeShowsWhileADayIsUnclaimedAndARewardIsLeft) {
@@ -206,10 +206,10 @@ TEST(GameRulesDailyLoginTest, ARewardValueIsADecimalIntegerFillingTheText) {
         const char* text;
         std::optional<int> value;
     };
-    for (const Case& c : {Case{"2000", 2000}, Case{"0", 0}, Case{"-5", -5}, Case{"", std::nullopt},
-                          Case{"12a", std::nullopt}, Case{" 12", std::nullopt}, Case{"12 ", std::nullopt},
-                          Case{"+3", std::nullopt}, Case{"0x10", std::nullopt}, Case{"1.5", std::nullopt},
-                          Case{"2147483647", INT_MAX}, Case{"2147483648", std::nullopt}})
+    for (const Case& c :
+         {Case{"2000", 2000}, Case{"0", 0}, Case{"-5", -5}, Case{"", std::nullopt}, Case{"12a", std::nullopt},
+          Case{" 12", std::nullopt}, Case{"12 ", std::nullopt}, Case{"+3", std::nullopt}, Case{"0x10", std::nullopt},
+          Case{"1.5", std::nullopt}, Case{"2147483647", INT_MAX}, Case{"2147483648", std::nullopt}})
         EXPECT_EQ(GameRules::ParseDecimal(c.text), c.value) << '"' << c.text << '"';
 }
 
