@@ -2,11 +2,9 @@
 // front to adverts and offer walls.
 #include "flow/GameManager.h"
 
-#include <charconv>
 #include <exception>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "data/GameSave.h"
 #include "data/SaveGameManager.h"
 #include "flow/GameBootstrap.h"
+#include "flow/GameRules.h"
 #include "flow/LevelManager.h"
 #include "flow/RatingManager.h"
 #include "gameplay/EmotionManager.h"
@@ -65,14 +64,15 @@ bool IsRemoveAds() {
     return save && save->IsRemoveAds();
 }
 
-// A decimal integer that fills the whole text, or none.
-std::optional<int> ParseDecimal(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-    return value;
-}
+// One step of the start-up chain, run by GameManager::StartupFlow.
+struct StartupStep {
+    const char* name;                                  // in "Start-up: <name> failed: <error>"
+    qb::Task<void> (*run)(qb::Ref<GameManager> self);  // started when the step begins
+    bool guarded = true;                               // false: a throw ends the chain (it handles its own)
+    std::optional<GameManager::StartupStage> stage;    // entered as the step begins
+    std::optional<float> progress;                     // the start-up's share of the splash bar, likewise
+    int framesAfter = 0;                               // frames waited once it is done
+};
 
 // Runs one start-up step; an error it raises is logged and the chain goes on. False when it failed.
 qb::Task<bool> RunStep(std::string name, std::function<qb::Task<void>()> start) {
@@ -106,6 +106,40 @@ qb::Task<qb::Ref<BaseUIComp>> OpenScreen(std::string identifier, std::optional<U
 qb::Task<void> OpenMainMenu(std::string identifier) {
     qb::Ref<BaseUIComp> menu = co_await CanvasManager::Init("", identifier, true);
     if (!menu) qb::Log::Error("Start-up: the main menu '{0}' did not open", identifier);
+}
+
+// The progress record loaded, then at most LoadedWaitFrames frames for it to report loaded.
+qb::Task<void> LoadProgressRecord(qb::Ref<GameManager> self) {
+    bool loadRan = true;
+    try {
+        GameSave::I()->RegisterSaveData();
+        SaveGameManager::I()->Load(true, true, true);
+    } catch (const std::exception& e) {
+        loadRan = false;
+        qb::Log::Error("Start-up: the progress record failed to load: {0}", e.what());
+    }
+    if (loadRan) {
+        for (int frame = 0; frame < GameManager::LoadedWaitFrames && !GameSave::I()->Loaded(); ++frame) {
+            co_await qb::Tasks::NextFrame();
+            if (!self) co_return;
+        }
+    }
+    if (!GameSave::I()->Loaded())
+        qb::Log::Error("Start-up: the progress record did not report loaded; going on with the record as it is");
+}
+
+// At most SplashWaitSeconds of real time for a full splash bar.
+qb::Task<void> WaitForSplash(qb::Ref<GameManager> self) {
+    const float splashStart = qb::Time::UnscaledTime();
+    while (!SplashScreen::IsLoadingFinished()) {
+        if (qb::Time::UnscaledTime() - splashStart >= GameManager::SplashWaitSeconds) {
+            qb::Log::Error("Start-up: the splash bar did not fill within {0} seconds; going on",
+                           GameManager::SplashWaitSeconds);
+            break;
+        }
+        co_await qb::Tasks::NextFrame();
+        if (!self) co_return;
+    }
 }
 
 // Closes the loading overlay through its Hide; when that fails, or leaves it open, it is closed directly.
@@ -209,6 +243,89 @@ void GameManager::DoInitialize() {
 }
 
 qb::Task<void> GameManager::StartupFlow(qb::Ref<GameManager> self) {
+    using Self = qb::Ref<GameManager>;
+    using S = GameManager::StartupStage;
+    // Each step is awaited before the next, so the splash screen follows one road; a guarded step that fails is
+    // logged and the chain goes on. The waits on outside input are bounded, so the splash never stays for good.
+    static const StartupStep steps[] = {
+        {.name = "the content download",
+         .run = [](Self) { return AddressablesManager::I()->DoInialize(); },
+         .stage = S::Loading},
+        {.name = "the content catalogue check",
+         .run = [](Self self) -> qb::Task<void> {
+             if (!AddressablesManager::I()->HasInit()) {
+                 qb::Log::Error(
+                     "Start-up: the content catalogue could not be read; going on without downloaded content");
+                 self->ForceNotify(std::string(LoadFailedText));
+             }
+             co_return;
+         },
+         .guarded = false},
+        // The arena and camera templates, "MapManager" and "CameraRig".
+        {.name = "the content templates",
+         .run = [](Self) -> qb::Task<void> {
+             GameBootstrap::OnAssetsReady();
+             co_return;
+         }},
+        {.name = "the tables", .run = [](Self) { return DataTableManager::I()->DoInitialize(); }},
+        {.name = "the tables check",
+         .run = [](Self self) -> qb::Task<void> {
+             std::string missing;
+             for (std::string_view key : DataTableManager::TableKeys)
+                 if (!DataTableManager::I()->HasTable(key)) missing += (missing.empty() ? "" : ", ") + std::string(key);
+             if (!missing.empty()) {
+                 qb::Log::Error("Start-up: tables missing or empty: {0}", missing);
+                 self->ForceNotify(std::string(LoadFailedText));
+             }
+             co_return;
+         },
+         .guarded = false},
+        {.name = "the progress record", .run = &LoadProgressRecord, .guarded = false},
+        {.name = "the match effects", .run = [](Self) { return LevelManager::I()->DoInitialize(); }, .progress = 0.25f},
+        {.name = "the emotion effects",
+         .run = [](Self) { return EmotionManager::I()->DoInitialize(); },
+         .framesAfter = 1},
+        {.name = "the splash bar",
+         .run = &WaitForSplash,
+         .guarded = false,
+         .stage = S::WaitingForSplash,
+         .progress = 0.4f,
+         .framesAfter = 1},
+        {.name = "the sound switches",
+         .run = [](Self) -> qb::Task<void> {
+             GameSave* save = GameSave::I();
+             SoundManager::I()->SoundOn(save->SoundOn());
+             SoundManager::I()->MusicOn(save->MusicOn());
+             VibrationManager::I()->VibrationOn(save->VibrationOn());
+             co_return;
+         }},
+        {.name = "the main menu",
+         .run = [](Self self) { return OpenMainMenu(self->GetUIString(eUIID::MainMenuUI)); },
+         .stage = S::OpeningMainMenu},
+        {.name = "the home map", .run = [](Self) { return MapManager::I()->DoInitialize(); }},
+        {.name = "the splash screen's end",
+         .run = [](Self) -> qb::Task<void> {
+             SplashScreen::DeactiveSplashScreen();
+             co_return;
+         },
+         .guarded = false},
+        {.name = "the map skin", .run = [](Self) { return MapManager::I()->LoadSkin(); }},
+        {.name = "the daily-login bookkeeping",
+         .run = [](Self self) -> qb::Task<void> {
+             self->Login();
+             co_return;
+         }},
+        // Saves every 3 s of game time, the bottom banner, then the connectivity handlers.
+        {.name = "the save timer and the banner",
+         .run = [](Self self) -> qb::Task<void> {
+             qb::Tasks::StartRoutine(*self, self->SaveDataPeriocdically(3.0f));
+             KorvexSupport::ShowBanner(korvex::KorvexBannerPosition::BOTTOM);
+             self->InstallConnectivityHandlers();
+             co_return;
+         },
+         .guarded = false},
+    };
+
     self->stage_ = StartupStage::LoggingIn;
     while (true) {
         qb::Task<bool> attempt = LoginUserFlow(self);
@@ -216,117 +333,24 @@ qb::Task<void> GameManager::StartupFlow(qb::Ref<GameManager> self) {
         if (!self) co_return;
         if (loggedIn) break;
     }
-
-    self->stage_ = StartupStage::Loading;
-    {
-        qb::Task<bool> step = RunStep("the content download", [] { return AddressablesManager::I()->DoInialize(); });
-        co_await step;
-    }
-    if (!self) co_return;
-    if (!AddressablesManager::I()->HasInit()) {
-        qb::Log::Error("Start-up: the content catalogue could not be read; going on without downloaded content");
-        self->ForceNotify(std::string(LoadFailedText));
-    }
-    try {
-        GameBootstrap::OnAssetsReady();
-    } catch (const std::exception& e) {
-        qb::Log::Error("Start-up: the content templates failed: {0}", e.what());
-    }
-
-    {
-        qb::Task<bool> step = RunStep("the tables", [] { return DataTableManager::I()->DoInitialize(); });
-        co_await step;
-    }
-    if (!self) co_return;
-    {
-        std::string missing;
-        for (std::string_view key : DataTableManager::TableKeys)
-            if (!DataTableManager::I()->HasTable(key)) missing += (missing.empty() ? "" : ", ") + std::string(key);
-        if (!missing.empty()) {
-            qb::Log::Error("Start-up: tables missing or empty: {0}", missing);
-            self->ForceNotify(std::string(LoadFailedText));
+    for (const StartupStep& step : steps) {
+        if (step.stage) self->stage_ = *step.stage;
+        if (step.progress) currentLoadingProgress_ = *step.progress;
+        if (step.guarded) {
+            qb::Task<bool> run = RunStep(step.name, [&step, self] { return step.run(self); });
+            co_await run;
+        } else {
+            qb::Task<void> run = step.run(self);
+            co_await run;
         }
-    }
-
-    bool loadRan = true;
-    try {
-        GameSave::I()->RegisterSaveData();
-        SaveGameManager::I()->Load(true, true, true);
-    } catch (const std::exception& e) {
-        loadRan = false;
-        qb::Log::Error("Start-up: the progress record failed to load: {0}", e.what());
-    }
-    if (loadRan) {
-        for (int frame = 0; frame < LoadedWaitFrames && !GameSave::I()->Loaded(); ++frame) {
-            co_await qb::Tasks::NextFrame();
-            if (!self) co_return;
-        }
-    }
-    if (!GameSave::I()->Loaded())
-        qb::Log::Error("Start-up: the progress record did not report loaded; going on with the record as it is");
-
-    currentLoadingProgress_ = 0.25f;
-    {
-        qb::Task<bool> step = RunStep("the match effects", [] { return LevelManager::I()->DoInitialize(); });
-        co_await step;
-    }
-    {
-        qb::Task<bool> step = RunStep("the emotion effects", [] { return EmotionManager::I()->DoInitialize(); });
-        co_await step;
-    }
-    co_await qb::Tasks::NextFrame();
-    if (!self) co_return;
-    currentLoadingProgress_ = 0.4f;
-
-    self->stage_ = StartupStage::WaitingForSplash;
-    const float splashStart = qb::Time::UnscaledTime();
-    while (!SplashScreen::IsLoadingFinished()) {
-        if (qb::Time::UnscaledTime() - splashStart >= SplashWaitSeconds) {
-            qb::Log::Error("Start-up: the splash bar did not fill within {0} seconds; going on", SplashWaitSeconds);
-            break;
-        }
-        co_await qb::Tasks::NextFrame();
+        for (int frame = 0; frame < step.framesAfter; ++frame) co_await qb::Tasks::NextFrame();
         if (!self) co_return;
     }
-    co_await qb::Tasks::NextFrame();
-    if (!self) co_return;
+    self->stage_ = StartupStage::Running;
+}
 
-    try {
-        GameSave* save = GameSave::I();
-        SoundManager::I()->SoundOn(save->SoundOn());
-        SoundManager::I()->MusicOn(save->MusicOn());
-        VibrationManager::I()->VibrationOn(save->VibrationOn());
-    } catch (const std::exception& e) {
-        qb::Log::Error("Start-up: the sound switches failed: {0}", e.what());
-    }
-
-    self->stage_ = StartupStage::OpeningMainMenu;
-    {
-        std::string mainMenu = self->GetUIString(eUIID::MainMenuUI);
-        qb::Task<bool> step = RunStep("the main menu", [mainMenu] { return OpenMainMenu(mainMenu); });
-        co_await step;
-    }
-    {
-        qb::Task<bool> step = RunStep("the home map", [] { return MapManager::I()->DoInitialize(); });
-        co_await step;
-    }
-    if (!self) co_return;
-    SplashScreen::DeactiveSplashScreen();
-    {
-        qb::Task<bool> step = RunStep("the map skin", [] { return MapManager::I()->LoadSkin(); });
-        co_await step;
-    }
-    if (!self) co_return;
-
-    try {
-        self->Login();
-    } catch (const std::exception& e) {
-        qb::Log::Error("Start-up: the daily-login bookkeeping failed: {0}", e.what());
-    }
-    qb::Tasks::StartRoutine(*self, self->SaveDataPeriocdically(3.0f));
-    KorvexSupport::ShowBanner(korvex::KorvexBannerPosition::BOTTOM);
-
-    qb::Ref<GameManager> manager = self;
+void GameManager::InstallConnectivityHandlers() {
+    qb::Ref<GameManager> manager = this;
     std::function<void()> previousDown = KorvexSupport::onInternetDisconnected();
     KorvexSupport::onInternetDisconnected() = [manager, previousDown] {
         if (previousDown) previousDown();
@@ -337,7 +361,6 @@ qb::Task<void> GameManager::StartupFlow(qb::Ref<GameManager> self) {
         if (previousUp) previousUp();
         if (GameManager* game = manager.Get()) game->OnInternetConnected();
     };
-    self->stage_ = StartupStage::Running;
 }
 
 qb::Task<bool> GameManager::LoginUser() { return LoginUserFlow(this); }
@@ -372,7 +395,7 @@ void GameManager::Login() {
 
     const auto claimed = static_cast<long long>(save->ClaimedDailyRewards().size());
     const auto rewards = static_cast<long long>(DataTableManager::I()->DailyLoginConfig().records.size());
-    if (claimed < save->DailyLoginCount() && claimed < rewards)
+    if (GameRules::DailyLoginBadge(claimed, save->DailyLoginCount(), rewards))
         save->SetNotifiOn(MainMenuPart::DailyLoginNotify);
     else
         save->SetNotifiOff(MainMenuPart::DailyLoginNotify);
@@ -423,7 +446,7 @@ void GameManager::LogEnding() {
 
 void GameManager::ClaimReward(eRewardType rewardType, const std::string& value) {
     if (rewardType != eRewardType::Coin && rewardType != eRewardType::Skin) return;
-    std::optional<int> number = ParseDecimal(value);
+    std::optional<int> number = GameRules::ParseDecimal(value);
     if (!number) {
         qb::Log::Error("ClaimReward: '{0}' is not a decimal integer; nothing granted", value);
         return;

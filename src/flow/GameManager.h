@@ -1,25 +1,11 @@
-// GameManager: the application manager, a scene singleton for the whole run. Its first frame starts the
-// start-up chain (login, content, tables, progress record, effects, splash bar, main menu, daily login, save
-// timer, banner, connectivity handlers); it saves on focus loss, at quit and when destroyed, pauses the game
-// while the services report no connection, and gives the screens their identifiers, the skin-shop road, the
-// daily-login reward grant, a forced notice and the one front to adverts and offer walls.
+// GameManager: the application manager, a scene singleton for the whole run, that runs the start-up chain,
+// saves, pauses the game while offline and is the one front for the screens' identifiers, the shop road, the
+// daily-login reward, the forced notice, adverts and offer walls.
 //
 //   CanvasManager::Push(GameManager::I()->GetUIString(eUIID::SettingDialog));
 //   bool rewarded = co_await GameManager::I()->ShowAdsReward(korvex::RewardAdsPosition::Normal, "Revive Ads");
 //   GameManager::I()->ShowInterstitialAds().Forget();
 //
-// The start-up chain, each step awaited before the next; a step that fails is logged at error level and the
-// chain goes on where it can, so the splash screen never stays for good:
-//   login loop (a failed login shows the forced notice, then tries again) → asset front → GameBootstrap's
-//   content step (arena and camera templates, "MapManager", "CameraRig") → tables → progress record (waits for
-//   GameSave::Loaded, at most LoadedWaitFrames) → 0.25 → LevelManager and EmotionManager warm-up → 0.4 → full
-//   splash bar (at most SplashWaitSeconds of real time) → sound, music, haptics from the record → main menu →
-//   MapManager → splash destroyed → skin → daily login → save every 3 s of game time → bottom banner →
-//   connectivity handlers.
-// A missing table or a content catalogue that could not be read also shows the forced notice (not awaited).
-//
-// The daily-login day test compares the device's local calendar date of now with the local calendar date of
-// the stored stamp (stamps are Unix milliseconds, UTC).
 // Main thread only.
 #pragma once
 
@@ -131,13 +117,17 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The login loop (a failed login shows the forced notice, then tries again), then the table of steps.
     static qb::Task<void> StartupFlow(qb::Ref<GameManager> self);
     static qb::Task<bool> LoginUserFlow(qb::Ref<GameManager> self);
     static qb::Task<void> ForceNotifyFlow(qb::Ref<GameManager> self, std::string text);
     static qb::Task<void> GoShopFlow(std::string skinShop, std::string mainMenu);
-    // The daily-login bookkeeping, once per start-up.
+    // The daily-login bookkeeping, once per start-up: a later local calendar day than the stored stamp's
+    // (stamps are Unix milliseconds, UTC) counts one more day.
     void Login();
     qb::Task<void> SaveDataPeriocdically(float interval);
+    // Chains the manager's handlers after the services' connectivity callbacks already set.
+    void InstallConnectivityHandlers();
     void OnInternetDisconnected();
     void OnInternetConnected();
     qb::Task<void> IOnInternetDisconnected();

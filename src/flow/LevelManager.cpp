@@ -1,9 +1,8 @@
-// The match manager: pools and effects, the line-up, the match start, falls, the leader board, the revive
-// offer, the end of a match and the return home with its interstitial pacing.
+// The match manager: its pools, the line-up, the match start, falls, the leader board, the revive offer, the
+// end of a match and the return home.
 #include "flow/LevelManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -13,6 +12,7 @@
 #include "data/DataTableManager.h"
 #include "data/GameSave.h"
 #include "flow/GameManager.h"
+#include "flow/GameRules.h"
 #include "flow/RatingManager.h"
 #include "gameplay/Ball.h"
 #include "gameplay/BaseCharacter.h"
@@ -26,6 +26,7 @@
 #include "gameplay/EnemyHooks.h"
 #include "gameplay/InputReader.h"
 #include "gameplay/MapManager.h"
+#include "gameplay/MatchEffects.h"
 #include "gameplay/Mine.h"
 #include "gameplay/ParticleEffect.h"
 #include "gameplay/PlayerControl.h"
@@ -54,7 +55,6 @@ namespace {
 constexpr const char* kDeathSound = "death";
 constexpr const char* kFinalBattleSound = "final_battle";
 constexpr const char* kVictorySound = "victory";
-constexpr const char* kReviveSound = "revive";
 
 std::string ScreenId(eUIID id) {
     GameManager* game = GameManager::I();
@@ -124,19 +124,11 @@ void LevelManager::Awake() {
     if (!qb::Templates::Has(Mine::kTemplateName)) Mine::RegisterTemplate();
     if (!qb::Templates::Has(Enemy::TemplateName)) Enemy::RegisterTemplate();
 
+    // The pools in this order: ball 10, mine 10, NPC 10, then the effects' (MatchEffectsDef).
     ballPool = MakePool(def.ballPrefab, def.ballPoolSize);
     minePool = MakePool(def.minePrefab, def.minePoolSize);
     enemyPool = MakePool(def.enemyPrefab, def.enemyPoolSize);
-    hitEffectPool = MakePool(def.hitEffectPrefab, def.hitEffectPoolSize);
-    waterSplashPool = MakePool(def.waterSplashEffectPrefab, def.waterSplashPoolSize);
-    reviveEffectPool = MakePool(def.reviveEffectPrefab, def.reviveEffectPoolSize);
-    if (ObjectPool* pool = reviveEffectPool.Get(); pool && pool->IdleCount() > 0) {
-        if (auto* sample = pool->GetObject<ParticleEffect>()) {
-            revivePosition = sample->transform().LocalPosition();
-            reviveRotation = sample->transform().LocalEulerAngles();
-            sample->ReturnToPool();
-        }
-    }
+    effects = &gameObject().AddComponent<MatchEffects>(def.effects);
 
     if (!confettiEffect && qb::Templates::Has(def.confettiTemplate)) {
         if (qb::GameObject* confetti = qb::Templates::Instantiate(def.confettiTemplate, &transform())) {
@@ -146,7 +138,8 @@ void LevelManager::Awake() {
         }
     }
 
-    // One seed for the run: the shared generator carries the clock's seed in the game and the run's in tests.
+    // One seed for the run, drawn once from the shared generator, which carries the clock's seed in the game and
+    // the run's in tests and headless runs: the same seed gives the same names.
     nameRandom.Seed(qb::Random::Shared().NextUInt());
     std::string names;
     if (qb::Result<std::string> text = qb::BuiltInResources::LoadText(def.nameAsset))
@@ -232,10 +225,7 @@ void LevelManager::RemoveHooks() {
 // --- Start-up ---------------------------------------------------------------------------------------------
 
 qb::Task<void> LevelManager::DoInitialize() {
-    for (ObjectPool* pool : {hitEffectPool.Get(), waterSplashPool.Get(), reviveEffectPool.Get()}) {
-        if (!pool) continue;
-        if (auto* effect = pool->GetObject<ParticleEffect>()) effect->CacheEffect(true).Forget();
-    }
+    if (MatchEffects* fx = effects.Get()) fx->WarmUp();
     // Held by handle: the manager is reached only through `self` after a wait.
     qb::Ref<LevelManager> self = this;
     qb::Ref<ParticleEffect> confetti = confettiEffect;
@@ -270,29 +260,15 @@ Mine* LevelManager::GetMine() {
 }
 
 void LevelManager::PlayBallHit(const qb::Vector3& position) {
-    ObjectPool* pool = hitEffectPool.Get();
-    ParticleEffect* effect = pool ? pool->GetObject<ParticleEffect>() : nullptr;
-    if (!effect) return;
-    effect->transform().SetPosition(position);
-    effect->Play(true, true);
+    if (MatchEffects* fx = effects.Get()) fx->PlayBallHit(position);
 }
 
 void LevelManager::PlayWaterSplash(const qb::Vector3& position, float scale) {
-    ObjectPool* pool = waterSplashPool.Get();
-    ParticleEffect* effect = pool ? pool->GetObject<ParticleEffect>() : nullptr;
-    if (!effect) return;
-    effect->transform().SetPosition(position);
-    effect->transform().SetLocalScale(qb::Vector3(scale));
-    effect->Play(true, true);
+    if (MatchEffects* fx = effects.Get()) fx->PlayWaterSplash(position, scale);
 }
 
 void LevelManager::PlayRevive(BaseCharacter& target) {
-    ObjectPool* pool = reviveEffectPool.Get();
-    if (ParticleEffect* effect = pool ? pool->GetObject<ParticleEffect>() : nullptr) {
-        effect->ConstraintParent(target.transform(), revivePosition, reviveRotation, target.transform().LocalScale());
-        effect->Play(true, true);
-    }
-    if (SoundManager* sound = SoundManager::I()) sound->PlaySound(kReviveSound, target.transform().Position());
+    if (MatchEffects* fx = effects.Get()) fx->PlayRevive(target);
 }
 
 std::string LevelManager::GetRandomName() {
@@ -345,6 +321,8 @@ PlayerControl* LevelManager::EnsurePlayer() {
 }
 
 // --- The match flow ---------------------------------------------------------------------------------------
+// The match screens are reached through their instances; while one is not open its calls are skipped (no HUD:
+// no countdown).
 
 qb::Task<void> LevelManager::CreateBattleField() {
     MapManager* map = MapManager::I();
@@ -374,9 +352,7 @@ qb::Task<void> LevelManager::EnterFlow(qb::Ref<LevelManager> self) {
 qb::Task<std::vector<CharacterConfig>> LevelManager::LoadLineUp(eRank rank) {
     std::vector<CharacterConfig> configs;
     for (const MatchData& row : DataTableManager::I()->MatchNPCConfig().config) {
-        int copies = 0;
-        for (const MatchData::JoinableRank& entry : row.participations)
-            if (entry.rank == rank && entry.count >= 1) copies += entry.count;
+        const int copies = GameRules::LineUpCopies(row, rank);
         if (copies == 0) continue;
         std::shared_ptr<CharacterConfig> config =
             co_await AddressablesManager::I()->Load<CharacterConfig>(row.characterConfigKey);
@@ -395,53 +371,15 @@ std::vector<const SkinData*> LevelManager::GetEnemySkin(int listCount) const {
 }
 
 std::vector<const SkinData*> LevelManager::GetEnemySkin(const SkinConfig& table, int listCount) {
-    std::vector<const SkinData*> skins;
-    if (listCount <= 0) return skins;
-    const std::vector<SkinData>& rows = table.records;
-    if (rows.empty()) {
-        qb::Log::Error("LevelManager: the skin table is empty; NPCs get no preset skin");
-        return std::vector<const SkinData*>(static_cast<std::size_t>(listCount), nullptr);
-    }
-    const SkinData* mustHave = nullptr;
-    for (const SkinData& row : rows) {
-        if (row.id == table.MustHaveSkinID) {
-            mustHave = &row;
-            break;
-        }
-    }
-    bool hasOther = false;
-    for (const SkinData& row : rows) hasOther = hasOther || row.id != table.MustHaveSkinID;
-    if (!mustHave)
+    GameRules::EnemySkinChoice choice = GameRules::ChooseEnemySkins(table, listCount, qb::Random::Shared());
+    if (choice.tableEmpty) qb::Log::Error("LevelManager: the skin table is empty; NPCs get no preset skin");
+    if (choice.mustHaveMissing)
         qb::Log::Warning("LevelManager: the skin table has no must-have skin {0}; other skins stand in",
                          table.MustHaveSkinID);
-    if (!hasOther)
+    if (choice.onlyMustHave)
         qb::Log::Warning("LevelManager: the skin table holds only the must-have skin {0}; every NPC wears it",
                          table.MustHaveSkinID);
-
-    int copies = 0;
-    if (mustHave) {
-        skins.push_back(mustHave);
-        copies = 1;
-    }
-    const int rowCount = static_cast<int>(rows.size());
-    while (static_cast<int>(skins.size()) < listCount) {
-        const bool firstDrawOfMissingRow = !mustHave && skins.empty();
-        const float draw = firstDrawOfMissingRow ? 1.0f : qb::Random::Value();
-        if (mustHave &&
-            (!hasOther || (copies<table.MustHaveSkinRange.y&& static_cast<float>(table.MustHaveSpawnRate)> draw))) {
-            skins.push_back(mustHave);
-            ++copies;
-            continue;
-        }
-        // Another skin, drawn over the whole table until it is not the must-have one (hasOther: it ends).
-        const SkinData* other = nullptr;
-        while (!other) {
-            const SkinData& row = rows[static_cast<std::size_t>(qb::Random::Range(0, rowCount))];
-            if (row.id != table.MustHaveSkinID) other = &row;
-        }
-        skins.push_back(other);
-    }
-    return skins;
+    return std::move(choice.skins);
 }
 
 qb::Task<void> LevelManager::PlaceCharacters() { return PlaceCharactersFlow(this); }
@@ -574,6 +512,8 @@ void LevelManager::RemoveCharacter(BaseCharacter& character) {
     if (isPlayer)
         if (SoundManager* sound = SoundManager::I()) sound->PlaySound(kDeathSound);
 
+    // A spare life: back on a random usable spawn point, one life fewer. Without a point it is eliminated, so
+    // every dead character is respawned or placed and every match ends.
     StatSystem* stats = character.GetStatSystem();
     if (stats && stats->BonusLife() >= 1) {
         if (std::optional<qb::Vector3> point = RespawnPoint()) {
@@ -594,6 +534,9 @@ void LevelManager::RemoveCharacter(BaseCharacter& character) {
     std::erase_if(enemyList, [&](const qb::Ref<BaseCharacter>& r) { return !r || r.Get() == &character; });
     SetRank(character);
 
+    // An NPC goes back to its pool; 2 left: the final battle (unless the player is dead), 1 left: the match ends,
+    // won when that one is the player, none: lost. The player: lost after its revive or once the match has
+    // ended, else the revive offer.
     if (!isPlayer) {
         character.Unload(false);
         const std::size_t left = enemyList.size();
@@ -638,6 +581,7 @@ void LevelManager::RemoveFromRank(BaseCharacter& ranker) {
 
 // --- The revive offer -------------------------------------------------------------------------------------
 
+// The offer is pushed with [std::function<void(bool)> answer receiver]; the match waits under it.
 void LevelManager::RevivePlayer() {
     BlockPlayerMovement(true);
     ShowGameplay(false);
@@ -690,6 +634,7 @@ void LevelManager::CheckRevive(bool revive) {
         EndGame(false);
         return;
     }
+    // Counted; the player's and the 1st place's entries come off the board and it is back in the match.
     isContinued = true;
     GameSave* save = GameSave::I();
     save->SetReviveCount(qb::math::SaturatingAdd(save->ReviveCount(), 1));
@@ -718,13 +663,6 @@ void LevelManager::CheckRevive(bool revive) {
 
 // --- The end ----------------------------------------------------------------------------------------------
 
-int LevelManager::CoinReward(float bonusCoin, int rowReward) {
-    // 32-bit float throughout, as the reward was always computed.
-    const float factor = bonusCoin / 100.0f + 1.0f;
-    const float reward = factor * static_cast<float>(rowReward);
-    return static_cast<int>(std::floor(reward));
-}
-
 void LevelManager::EndGame(bool won) {
     if (isEnded) return;
     isEnded = true;
@@ -751,30 +689,24 @@ void LevelManager::EndGame(bool won) {
     const int kill = stats ? stats->GetKill() : 0;
 
     auto entry = std::find(leaderBoard.begin(), leaderBoard.end(), qb::Ref<BaseCharacter>(player));
-    int place = totalPlayer;
+    std::optional<int> boardIndex;
     if (entry != leaderBoard.end())
-        place = totalPlayer - static_cast<int>(entry - leaderBoard.begin());
+        boardIndex = static_cast<int>(entry - leaderBoard.begin());
     else
         qb::Log::Warning("LevelManager: the player is not on the leader board; it takes the last place");
-    place = std::max(place, 1);
+    const int place = GameRules::PlayerPlace(boardIndex, totalPlayer);
 
+    // A bad table row (a rank without a reward for the place) is logged and rewards 0.
     const RankData* row = DataTableManager::I()->RankConfig().GetRankByType(save->Rank());
-    const std::size_t slot = static_cast<std::size_t>(place - 1);
-    int rowCoin = 0;
-    int rowExp = 0;
-    if (row && slot < row->coinRewards.size()) {
-        rowCoin = row->coinRewards[slot];
-    } else {
+    std::optional<int> rowCoin = row ? GameRules::RowReward(row->coinRewards, place) : std::nullopt;
+    std::optional<int> rowExp = row ? GameRules::RowReward(row->scoreRewards, place) : std::nullopt;
+    if (!rowCoin)
         qb::Log::Error("LevelManager: rank {0} has no coin reward for place {1}; 0 is given",
                        static_cast<int>(save->Rank()), place);
-    }
-    if (row && slot < row->scoreRewards.size()) {
-        rowExp = row->scoreRewards[slot];
-    } else {
+    if (!rowExp)
         qb::Log::Error("LevelManager: rank {0} has no experience reward for place {1}; 0 is given",
                        static_cast<int>(save->Rank()), place);
-    }
-    const int coinReward = CoinReward(stats ? stats->BonusCoin() : 0.0f, rowCoin);
+    const int coinReward = GameRules::CoinReward(stats ? stats->BonusCoin() : 0.0f, rowCoin.value_or(0));
     lastCoinReward = coinReward;
 
     save->SetPlayCount(qb::math::SaturatingAdd(save->PlayCount(), 1));
@@ -783,7 +715,7 @@ void LevelManager::EndGame(bool won) {
     save->SetTotalKill(qb::math::SaturatingAdd(save->TotalKill(), kill));
     save->SetMaxKillInOneGame(std::max(save->MaxKillInOneGame(), kill));
     save->SetHighestRank(std::min(save->HighestRank(), place));
-    save->AddExp(rowExp);
+    save->AddExp(rowExp.value_or(0));
     save->EarnCoin(coinReward);
     save->SetTotalMoveDistance(save->TotalMoveDistance() + (player ? player->TotalMoveDistance() : 0.0f));
 
@@ -797,6 +729,8 @@ void LevelManager::EndGame(bool won) {
     OpenResultScreen(oldExp, save->Exp(), coinReward);
 }
 
+// The result screen's parameters: [std::function<void(bool)> closing callback (ReturnHome), std::function<void()>
+// double reward, int exp before, int exp after, int coins].
 void LevelManager::OpenResultScreen(int oldExp, int newExp, int coinReward) {
     qb::Ref<LevelManager> self = this;
     std::function<void(bool)> closed = [self](bool doubleReward) {
@@ -820,24 +754,21 @@ void LevelManager::OpenResultScreen(int oldExp, int newExp, int coinReward) {
 
 bool LevelManager::CanShowInterstitial() const {
     if (!adsConfig) return false;
-    const int playCount = GameSave::I()->PlayCount();
-    const std::vector<int>& levels = adsConfig->LevelHasAds();
-    if (std::find(levels.begin(), levels.end(), playCount) != levels.end()) return true;
-    const int start = adsConfig->LevelIntervalStart();
-    const int interval = adsConfig->AdsLevelInterval();
-    if (playCount <= start) return false;
-    if (interval <= 0) {
-        // Bad data: an interval that cannot divide turns the interval rule off instead of stopping the way home.
-        if (!intervalWarned)
-            qb::Log::Warning("LevelManager: AdsLevelInterval is {0}; interstitials follow LevelHasAds only", interval);
+    const GameRules::InterstitialCheck check = GameRules::CheckInterstitial(*adsConfig, GameSave::I()->PlayCount());
+    if (check.intervalUnusable && !intervalWarned) {
+        // Bad data: named once, and the way home goes on with LevelHasAds alone.
+        qb::Log::Warning("LevelManager: AdsLevelInterval is {0}; interstitials follow LevelHasAds only",
+                         adsConfig->AdsLevelInterval());
         intervalWarned = true;
-        return false;
     }
-    return (playCount - start) % interval == 0;
+    return check.due;
 }
 
 qb::Task<void> LevelManager::ReturnHome(bool doubleReward) { return ReturnHomeFlow(this, doubleReward); }
 
+// Mines and characters back, the interstitial (unless doubled; started before the screens close), the match
+// screens closed, the home scenery and the main menu, the skin, the rating check. The leader board and the
+// character list stay until the next line-up.
 qb::Task<void> LevelManager::ReturnHomeFlow(qb::Ref<LevelManager> self, bool doubleReward) {
     ++self->returningHome;
     // Counted down on every way out, also when a step throws.

@@ -1,6 +1,6 @@
 // Whole matches on the shipped content: the line-up, eliminations onto the leader board, the revive offer,
 // win and loss endings with their rewards, statistics and backend report; and the match manager's rules in
-// isolation (coin rounding in 32-bit float, NPC skins, pooled effects, names).
+// isolation (NPC skins with their log lines, pooled effects, names).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +10,12 @@
 
 #include "MatchTestWorld.h"
 #include "core/ObjectPool.h"
+#include "flow/GameRules.h"
 #include "gameplay/ParticleEffect.h"
 #include "platform/random/Random.h"
 
 namespace quorble::test {
 namespace {
-
-using ::testing::TestWithParam;
 
 // --- The line-up ------------------------------------------------------------------------------------------
 
@@ -82,7 +81,7 @@ TEST_F(MatchTest, EliminationsFillTheBoardLastPlaceFirstAndTheLastOneLeftWins) {
 
     const RankData* row = DataTableManager::I()->RankConfig().GetRankByType(eRank::Bronze);
     ASSERT_NE(row, nullptr);
-    const int reward = LevelManager::CoinReward(manager->Player()->GetStatSystem()->BonusCoin(), row->coinRewards[0]);
+    const int reward = GameRules::CoinReward(manager->Player()->GetStatSystem()->BonusCoin(), row->coinRewards[0]);
     EXPECT_EQ(manager->LastCoinReward(), reward);
     EXPECT_EQ(save->Coin(), coinsBefore + reward);
     EXPECT_EQ(save->Exp(), row->scoreRewards[0]);
@@ -166,7 +165,7 @@ TEST_F(MatchTest, DecliningTheReviveOfferLosesWithThePlaceTheFallGave) {
     world.StepFrames(3);
     const RankData* row = DataTableManager::I()->RankConfig().GetRankByType(eRank::Bronze);
     EXPECT_EQ(TestResultDialog::coins,
-              LevelManager::CoinReward(player->GetStatSystem()->BonusCoin(), row->coinRewards[5]));
+              GameRules::CoinReward(player->GetStatSystem()->BonusCoin(), row->coinRewards[5]));
     EXPECT_EQ(save->Exp(), row->scoreRewards[5]);
     EXPECT_EQ(save->WinCount(), 0);
     EXPECT_EQ(save->HighestRank(), 6);
@@ -316,24 +315,6 @@ TEST_F(MatchTest, ASpareLifeWithNowhereToRespawnIsAnEliminationSoTheMatchStillEn
 }
 
 // --- Rules in isolation -------------------------------------------------------------------------------------
-
-struct CoinCase {
-    float bonusCoin;
-    int rowReward;
-    int coins;
-};
-
-class CoinRewardTest : public TestWithParam<CoinCase> {};
-
-TEST_P(CoinRewardTest, FloorOfTheBonusFactorTimesTheRowRewardIn32BitFloat) {
-    EXPECT_EQ(LevelManager::CoinReward(GetParam().bonusCoin, GetParam().rowReward), GetParam().coins);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, CoinRewardTest,
-                         ::testing::Values(CoinCase{10, 15, 16}, CoinCase{0, 7, 7}, CoinCase{50, 3, 4},
-                                           CoinCase{4, 225, 233},  // 234 in double precision
-                                           CoinCase{4, 950, 987},  // 988 in double precision
-                                           CoinCase{0, 0, 0}));
 
 class EnemySkinTest : public qb::test::EngineTest {
 protected:
