@@ -147,13 +147,14 @@ void WriteObjectList(Json& object, std::string_view name, std::size_t count, con
                      void (*writeElement)(const void*, std::size_t, Json&));
 
 template <typename T>
-concept HasFields = requires { T::Fields(); };
+concept HasFields = requires {
+    T::Fields();
+};
 
 template <typename T>
 concept Scalar = std::is_same_v<T, std::int64_t> || std::is_same_v<T, float> || std::is_same_v<T, bool> ||
-                 std::is_same_v<T, std::string> || std::is_same_v<T, std::vector<int>> ||
-                 std::is_same_v<T, std::vector<std::string>> || std::is_same_v<T, qb::Vector2> ||
-                 std::is_same_v<T, qb::Color>;
+    std::is_same_v<T, std::string> || std::is_same_v<T, std::vector<int>> ||
+    std::is_same_v<T, std::vector<std::string>> || std::is_same_v<T, qb::Vector2> || std::is_same_v<T, qb::Color>;
 
 template <typename T>
 struct ListOf {

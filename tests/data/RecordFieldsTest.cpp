@@ -206,8 +206,8 @@ TEST_F(RecordFieldsTest, TheEntriesCarryEachFieldsReadingRules) {
          R"({"library": [{"id": "Mine", "levels": [1]}]})",
          "test.library[0]: member 'levels[0]' is not an object; dropped",
          R"({"library": [{"id": "Mine", "levels": []}]})"},
-        {"a dictionary entry without its key", TableForm<SkillLibraryConfig>(),
-         R"({"library": [{"levels": []}]})", "member 'id' is missing or empty; entry dropped", R"({"library": []})"},
+        {"a dictionary entry without its key", TableForm<SkillLibraryConfig>(), R"({"library": [{"levels": []}]})",
+         "member 'id' is missing or empty; entry dropped", R"({"library": []})"},
         {"a dictionary key listed twice keeps its later value in its first place", RecordForm<CharacterStats>(),
          R"({"chooseTarget": [{"team": 1, "weight": 3}, {"team": 0, "weight": 1}, {"team": 1, "weight": 5}]})",
          "test.chooseTarget[2]: member 'team' is listed twice; the later weight is kept", nullptr},
@@ -235,7 +235,8 @@ TEST_F(RecordFieldsTest, TheEntriesCarryEachFieldsReadingRules) {
     // The dictionary's later weight stays in its first place.
     log.Clear();
     CharacterStats stats = CharacterStats::FromJson(
-        ParseOrDie(R"({"chooseTarget": [{"team": 1, "weight": 3}, {"team": 0, "weight": 1}, {"team": 1, "weight": 5}]})"),
+        ParseOrDie(
+            R"({"chooseTarget": [{"team": 1, "weight": 3}, {"team": 0, "weight": 1}, {"team": 1, "weight": 5}]})"),
         "test");
     EXPECT_EQ(stats.chooseTarget, (std::vector<std::pair<eTeam, float>>{{eTeam::Npc, 5.f}, {eTeam::Human, 1.f}}));
 }
