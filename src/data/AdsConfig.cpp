@@ -1,19 +1,25 @@
 // The JSON form of AdsConfig.
 #include "data/AdsConfig.h"
 
-#include "data/JsonFields.h"
+#include "data/RecordJson.h"
 
 namespace quorble {
 
-AdsConfig AdsConfig::FromJson(const Json& json, std::string_view key) {
-    AdsConfig config;
-    JsonFields fields(json, std::string(key));
-    fields.Read("Description", config.description_);
-    fields.Read("LevelHasAds", config.levelHasAds_);
-    fields.Read("AdsLevelInterval", config.adsLevelInterval_);
-    fields.Read("LevelIntervalStart", config.levelIntervalStart_);
-    return config;
+std::span<const RecordMember<AdsConfig>> AdsConfig::Fields() {
+    static const RecordMember<AdsConfig> fields[] = {
+        RecordField<&AdsConfig::description_>("Description"),
+        RecordField<&AdsConfig::levelHasAds_>("LevelHasAds"),
+        RecordField<&AdsConfig::adsLevelInterval_>("AdsLevelInterval"),
+        RecordField<&AdsConfig::levelIntervalStart_>("LevelIntervalStart"),
+    };
+    return fields;
 }
+
+AdsConfig AdsConfig::FromJson(const Json& json, std::string_view key) {
+    return RecordFromJson<AdsConfig>(json, std::string(key));
+}
+
+Json AdsConfig::ToJson() const { return RecordToJson(*this); }
 
 qb::Result<AdsConfig> AdsConfig::FromJson(const Json& json) {
     if (!json.is_object()) return qb::Error{qb::Format("AdsConfig: expected an object, found {0}", json.type_name())};

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "data/RecordFields.h"
 #include "platform/base/Result.h"
 
 namespace quorble {
@@ -29,10 +32,13 @@ public:
     // The match count after which the interval schedule starts.
     int LevelIntervalStart() const { return levelIntervalStart_; }
 
+    // The fields, named as the JSON form's members.
+    static std::span<const RecordMember<AdsConfig>> Fields();
     // Bad members are logged naming `key` and keep their defaults.
     static AdsConfig FromJson(const nlohmann::ordered_json& json, std::string_view key);
     // The asset front's loader: an error when the value is not an object; lines name the table "AdsConfig".
     static qb::Result<AdsConfig> FromJson(const nlohmann::ordered_json& json);
+    nlohmann::ordered_json ToJson() const;
 
 private:
     std::string description_;

@@ -1,17 +1,22 @@
 // The JSON form of CharacterConfig.
 #include "data/CharacterConfig.h"
 
-#include "data/JsonFields.h"
+#include "data/RecordJson.h"
 
 namespace quorble {
 
-CharacterConfig CharacterConfig::FromJson(const Json& json, std::string_view key) {
-    CharacterConfig config;
-    JsonFields fields(json, std::string(key));
-    if (const Json* stats = fields.Member("characterStats"))
-        config.characterStats = CharacterStats::FromJson(*stats, qb::Format("{0}.characterStats", key));
-    return config;
+std::span<const RecordMember<CharacterConfig>> CharacterConfig::Fields() {
+    static const RecordMember<CharacterConfig> fields[] = {
+        QUORBLE_RECORD_FIELD(CharacterConfig, characterStats),
+    };
+    return fields;
 }
+
+CharacterConfig CharacterConfig::FromJson(const Json& json, std::string_view key) {
+    return RecordFromJson<CharacterConfig>(json, std::string(key));
+}
+
+Json CharacterConfig::ToJson() const { return RecordToJson(*this); }
 
 qb::Result<CharacterConfig> CharacterConfig::FromJson(const Json& json) {
     if (!json.is_object())

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/EnumExtensions.h"
+#include "data/RecordFields.h"
 #include "platform/base/Math.h"
 
 namespace quorble {
@@ -37,6 +39,7 @@ struct CharacterStats {
     float bonusCoin = 0;                                // percent added to the match coin reward
     int bonusLife = 0;                                  // eliminations that respawn instead
 
+    static std::span<const RecordMember<CharacterStats>> Fields();
     // Reads the JSON form; bad members are logged (naming `context`) and keep their new-record values.
     static CharacterStats FromJson(const nlohmann::ordered_json& json, std::string_view context);
     nlohmann::ordered_json ToJson() const;

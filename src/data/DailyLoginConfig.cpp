@@ -8,26 +8,25 @@ namespace quorble {
 std::span<const RecordMember<DailyRewardData>> DailyRewardData::Fields() {
     static const RecordMember<DailyRewardData> fields[] = {
         QUORBLE_RECORD_FIELD(DailyRewardData, day),
-        QUORBLE_RECORD_FIELD(DailyRewardData, rewardType),
+        QUORBLE_RECORD_FIELD(DailyRewardData, rewardType).InRange(eRewardType::Coin, eRewardType::Skin),
         QUORBLE_RECORD_FIELD(DailyRewardData, value),
     };
     return fields;
 }
 
 DailyRewardData DailyRewardData::FromJson(const Json& json, std::string_view context) {
-    DailyRewardData row;
-    JsonFields fields(json, std::string(context));
-    fields.Read("day", row.day);
-    fields.ReadEnum("rewardType", row.rewardType, 0, 1);
-    fields.Read("value", row.value);
-    return row;
+    return RecordFromJson<DailyRewardData>(json, std::string(context));
 }
+
+Json DailyRewardData::ToJson() const { return RecordToJson(*this); }
 
 DailyLoginConfig DailyLoginConfig::FromJson(const Json& json, std::string_view key) {
     DailyLoginConfig table;
-    ReadKeyedTable(json, key, table, &DailyRewardData::FromJson);
+    ReadKeyedTable(json, key, table);
     return table;
 }
+
+Json DailyLoginConfig::ToJson() const { return WriteKeyedTable(*this); }
 
 qb::Result<DailyLoginConfig> DailyLoginConfig::FromJson(const Json& json) {
     if (!json.is_object())

@@ -16,6 +16,7 @@ class DailyLoginConfig : public GgDataTable<DailyRewardData> {
 public:
     // Bad members and rows are logged naming `key`.
     static DailyLoginConfig FromJson(const nlohmann::ordered_json& json, std::string_view key);
+    nlohmann::ordered_json ToJson() const;
     // The asset front's loader: an error when the value is not an object; lines name the table "DailyLoginConfig".
     static qb::Result<DailyLoginConfig> FromJson(const nlohmann::ordered_json& json);
 };

@@ -27,6 +27,7 @@ struct DailyRewardData {
     static std::span<const RecordMember<DailyRewardData>> Fields();
     // JSON form: {"day": 1, "rewardType": 0, "value": "100"}.
     static DailyRewardData FromJson(const nlohmann::ordered_json& json, std::string_view context);
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

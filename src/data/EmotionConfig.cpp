@@ -2,7 +2,7 @@
 #include "data/EmotionConfig.h"
 
 #include "core/ListExtensions.h"
-#include "data/JsonFields.h"
+#include "data/RecordJson.h"
 
 namespace quorble {
 
@@ -40,65 +40,71 @@ std::optional<std::string> EmotionConfig::GetEmotion(Personality personality, Em
 
 namespace {
 
-template <typename K, typename V>
-void PutKeepingOrder(std::vector<std::pair<K, V>>& entries, K key, V value, JsonFields& where, std::string_view name) {
-    for (auto& entry : entries) {
-        if (entry.first == key) {
-            where.Refuse(name, "is listed twice; the later one is kept");
-            entry.second = std::move(value);
-            return;
-        }
-    }
-    entries.emplace_back(key, std::move(value));
+constexpr std::string_view kLaterOneKept = "is listed twice; the later one is kept";
+
+// {"emotionCase": 0, "effects": ["EmotionHappy", ...]} per case.
+void ReadCases(const RecordMember<EmotionData>& field, JsonFields& fields, EmotionData& data) {
+    ReadEntryList(
+        fields, field.name, "emotionCase", data.emotionCases,
+        [](JsonFields& entry) -> std::optional<EmotionCase> {
+            auto emotionCase = ReadEntryKey(entry, "emotionCase", 0, 3, "is not an emotion case (0..3); entry dropped");
+            if (!emotionCase) return std::nullopt;
+            return static_cast<EmotionCase>(*emotionCase);
+        },
+        [](JsonFields& entry, std::vector<std::string>& effects) { entry.Read("effects", effects); },
+        [](EmotionCase) { return kLaterOneKept; });
+}
+
+void WriteCases(const RecordMember<EmotionData>& field, const EmotionData& data, Json& object) {
+    WriteEntryList(object, field.name, data.emotionCases,
+                   [](EmotionCase emotionCase, const std::vector<std::string>& effects, Json& entry) {
+                       entry["emotionCase"] = static_cast<int>(emotionCase);
+                       entry["effects"] = effects;
+                   });
+}
+
+// {"personality": 0, "emotionCases": [...]} per personality: the entry holds the EmotionData's own members.
+void ReadPersonalities(const RecordMember<EmotionConfig>& field, JsonFields& fields, EmotionConfig& config) {
+    ReadEntryList(
+        fields, field.name, "personality", config.emotionOnPersonality,
+        [](JsonFields& entry) -> std::optional<Personality> {
+            auto personality = ReadEntryKey(entry, "personality", 0, 2, "is not a personality (0..2); entry dropped");
+            if (!personality) return std::nullopt;
+            return static_cast<Personality>(*personality);
+        },
+        [](JsonFields& entry, EmotionData& data) { ReadFields(entry, data); },
+        [](Personality) { return kLaterOneKept; });
+}
+
+void WritePersonalities(const RecordMember<EmotionConfig>& field, const EmotionConfig& config, Json& object) {
+    WriteEntryList(object, field.name, config.emotionOnPersonality,
+                   [](Personality personality, const EmotionData& data, Json& entry) {
+                       entry["personality"] = static_cast<int>(personality);
+                       WriteFields(data, entry);
+                   });
 }
 
 }  // namespace
 
-EmotionConfig EmotionConfig::FromJson(const Json& json, std::string_view key) {
-    EmotionConfig config;
-    JsonFields fields(json, std::string(key));
-    const Json* people = fields.Member("emotionOnPersonality");
-    if (!people) return config;
-    if (!people->is_array()) {
-        fields.Refuse("emotionOnPersonality", "is not a list");
-        return config;
-    }
-    for (std::size_t i = 0; i < people->size(); ++i) {
-        std::string context = qb::Format("{0}.emotionOnPersonality[{1}]", key, i);
-        JsonFields entry((*people)[i], context);
-        if (!entry.IsObject()) continue;
-        const Json* personalityValue = entry.Member("personality");
-        std::int64_t personality = -1;
-        if (!personalityValue || !JsonFields::ToInt(*personalityValue, 0, 2, personality)) {
-            entry.Refuse("personality", "is not a personality (0..2); entry dropped");
-            continue;
-        }
-        EmotionData data;
-        if (const Json* cases = entry.Member("emotionCases")) {
-            if (!cases->is_array()) {
-                entry.Refuse("emotionCases", "is not a list");
-            } else {
-                for (std::size_t c = 0; c < cases->size(); ++c) {
-                    JsonFields caseEntry((*cases)[c], qb::Format("{0}.emotionCases[{1}]", context, c));
-                    if (!caseEntry.IsObject()) continue;
-                    const Json* caseValue = caseEntry.Member("emotionCase");
-                    std::int64_t emotionCase = -1;
-                    if (!caseValue || !JsonFields::ToInt(*caseValue, 0, 3, emotionCase)) {
-                        caseEntry.Refuse("emotionCase", "is not an emotion case (0..3); entry dropped");
-                        continue;
-                    }
-                    std::vector<std::string> effects;
-                    caseEntry.Read("effects", effects);
-                    PutKeepingOrder(data.emotionCases, static_cast<EmotionCase>(emotionCase), std::move(effects),
-                                    caseEntry, "emotionCase");
-                }
-            }
-        }
-        PutKeepingOrder(config.emotionOnPersonality, static_cast<Personality>(personality), std::move(data), entry,
-                        "personality");
-    }
-    return config;
+std::span<const RecordMember<EmotionData>> EmotionData::Fields() {
+    static const RecordMember<EmotionData> fields[] = {
+        QUORBLE_RECORD_FIELD(EmotionData, emotionCases).CustomForm(&ReadCases, &WriteCases),
+    };
+    return fields;
 }
+
+std::span<const RecordMember<EmotionConfig>> EmotionConfig::Fields() {
+    static const RecordMember<EmotionConfig> fields[] = {
+        QUORBLE_RECORD_FIELD(EmotionConfig, emotionOnPersonality).CustomForm(&ReadPersonalities, &WritePersonalities),
+    };
+    return fields;
+}
+
+EmotionConfig EmotionConfig::FromJson(const Json& json, std::string_view key) {
+    return RecordFromJson<EmotionConfig>(json, std::string(key));
+}
+
+Json EmotionConfig::ToJson() const { return RecordToJson(*this); }
 
 qb::Result<EmotionConfig> EmotionConfig::FromJson(const Json& json) {
     if (!json.is_object())

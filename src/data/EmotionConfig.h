@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/EnumExtensions.h"
+#include "data/RecordFields.h"
 #include "platform/base/Result.h"
 
 namespace quorble {
@@ -36,6 +38,8 @@ std::string ToString(EmotionCase emotionCase);
 
 struct EmotionData {
     std::vector<std::pair<EmotionCase, std::vector<std::string>>> emotionCases;  // effect template names
+
+    static std::span<const RecordMember<EmotionData>> Fields();
 };
 
 class EmotionConfig {
@@ -44,9 +48,11 @@ public:
 
     std::optional<std::string> GetEmotion(Personality personality, EmotionCase emotionCase) const;
 
+    static std::span<const RecordMember<EmotionConfig>> Fields();
     static EmotionConfig FromJson(const nlohmann::ordered_json& json, std::string_view key);
     // The asset front's loader: an error when the value is not an object; lines name the table "EmotionConfig".
     static qb::Result<EmotionConfig> FromJson(const nlohmann::ordered_json& json);
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

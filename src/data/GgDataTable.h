@@ -1,20 +1,17 @@
 // GgDataTable<TRecord>: the base of the keyed configuration tables: a list of records of one type and the
 // name of the record field that is the table's primary key.
 //
-// Fields and operations are found by their declared names through a table of named accessors that each
-// record type provides (C++ has no reflection):
+// Fields and operations are found by their declared names through the record type's field table
+// (data/RecordFields.h; C++ has no reflection):
 //
 //   struct SkinData {
 //       int id = 0; ...
 //       static std::span<const RecordMember<SkinData>> Fields();    // every public field, declaration order
 //       static std::span<const RecordMember<SkinData>> Methods();   // optional: operations without arguments
 //   };
-//   // in the .cpp: QUORBLE_RECORD_FIELD(SkinData, id), ...
-//   // a field the table import fills from a marked column:
-//   //              QUORBLE_RECORD_FIELD_MARKED(UpgradeCharacterData, level, TableFieldAttributes("", 9))
 //
-// Each entry also carries the field's cell type (core/UtilitiesParse.h) and its import marker, if any; the
-// table import reads the record types through these tables (data/ReflectionWrapper.h).
+// The same table gives the record its JSON form and the table import its cell types and column markers
+// (data/ReflectionWrapper.h).
 //
 // Lookups
 //   GetRecord(value)          the first record, in list order, whose key equals the value, or null; linear,
@@ -45,37 +42,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/UtilitiesParse.h"
 #include "data/FieldValue.h"
-#include "data/TableFieldAttributes.h"
+#include "data/RecordFields.h"
 
 namespace quorble {
-
-// One named field or argument-free operation of a record type.
-template <typename TRecord>
-struct RecordMember {
-    std::string_view name;
-    FieldValue (*read)(const TRecord&);
-    ParseType type;                                  // how a sheet cell fills the field (Other for operations)
-    std::optional<TableFieldAttributes> attributes;  // the field's import marker, if it carries one
-};
-
-// The accessor of a record's field, named as declared.
-#define QUORBLE_RECORD_FIELD(Record, field)                                                                    \
-    ::quorble::RecordMember<Record> {                                                                          \
-#field, [](const Record& r) { return ::quorble::ToFieldValue(r.field); },                              \
-                                                                               ::quorble::ParseTypeOf <        \
-                                                                                   decltype(Record::field)>(), \
-                                                                               std::nullopt                    \
-    }
-// The same for a field that carries TableFieldAttributes.
-#define QUORBLE_RECORD_FIELD_MARKED(Record, field, attributes)                                                 \
-    ::quorble::RecordMember<Record> {                                                                          \
-#field, [](const Record& r) { return ::quorble::ToFieldValue(r.field); },                              \
-                                                                               ::quorble::ParseTypeOf <        \
-                                                                                   decltype(Record::field)>(), \
-                                                                               attributes                      \
-    }
 
 namespace table_detail {
 

@@ -75,7 +75,7 @@ bool JsonFields::ToFloat(const Json& value, float& out) {
     return true;
 }
 
-bool JsonFields::ReadIntInRange(std::string_view name, int& field, int minValue, int maxValue) {
+bool JsonFields::ReadInRange(std::string_view name, int& field, int minValue, int maxValue) {
     const Json* member = Member(name);
     if (!member) return false;
     std::int64_t value = 0;
@@ -88,7 +88,7 @@ bool JsonFields::ReadIntInRange(std::string_view name, int& field, int minValue,
 }
 
 void JsonFields::Read(std::string_view name, int& field) {
-    ReadIntInRange(name, field, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    ReadInRange(name, field, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 void JsonFields::Read(std::string_view name, std::int64_t& field) {

@@ -46,11 +46,12 @@ public:
     void Read(std::string_view name, qb::Vector2& field);
     // An object {"r": .., "g": .., "b": .., "a": ..}.
     void Read(std::string_view name, qb::Color& field);
-    // An integer in [minValue, maxValue]; anything else keeps the field.
+    // An integer in [minValue, maxValue]; anything else keeps the field. True when the field was read.
+    bool ReadInRange(std::string_view name, int& field, int minValue, int maxValue);
     template <typename E>
     void ReadEnum(std::string_view name, E& field, int minValue, int maxValue) {
         int raw = static_cast<int>(field);
-        if (ReadIntInRange(name, raw, minValue, maxValue)) field = static_cast<E>(raw);
+        if (ReadInRange(name, raw, minValue, maxValue)) field = static_cast<E>(raw);
     }
 
     // Logs one refused member and counts it.
@@ -73,8 +74,6 @@ public:
     static qb::Result<Json> Parse(std::string_view text);
 
 private:
-    bool ReadIntInRange(std::string_view name, int& field, int minValue, int maxValue);
-
     const Json* object_ = nullptr;
     std::string context_;
     int problems_ = 0;

@@ -18,6 +18,7 @@ struct MapData {
     static std::span<const RecordMember<MapData>> Fields();
     // JSON form: {"id": 1, "prefabName": "...", "breakTime": 4.5}.
     static MapData FromJson(const nlohmann::ordered_json& json, std::string_view context);
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

@@ -15,19 +15,18 @@ std::span<const RecordMember<MapData>> MapData::Fields() {
 }
 
 MapData MapData::FromJson(const Json& json, std::string_view context) {
-    MapData row;
-    JsonFields fields(json, std::string(context));
-    fields.Read("id", row.id);
-    fields.Read("prefabName", row.prefabName);
-    fields.Read("breakTime", row.breakTime);
-    return row;
+    return RecordFromJson<MapData>(json, std::string(context));
 }
+
+Json MapData::ToJson() const { return RecordToJson(*this); }
 
 MapListConfig MapListConfig::FromJson(const Json& json, std::string_view key) {
     MapListConfig table;
-    ReadKeyedTable(json, key, table, &MapData::FromJson);
+    ReadKeyedTable(json, key, table);
     return table;
 }
+
+Json MapListConfig::ToJson() const { return WriteKeyedTable(*this); }
 
 qb::Result<MapListConfig> MapListConfig::FromJson(const Json& json) {
     if (!json.is_object())

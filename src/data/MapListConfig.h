@@ -15,6 +15,7 @@ namespace quorble {
 class MapListConfig : public GgDataTable<MapData> {
 public:
     static MapListConfig FromJson(const nlohmann::ordered_json& json, std::string_view key);
+    nlohmann::ordered_json ToJson() const;
     // The asset front's loader: an error when the value is not an object; lines name the table "MapListConfig".
     static qb::Result<MapListConfig> FromJson(const nlohmann::ordered_json& json);
 };

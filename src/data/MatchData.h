@@ -2,6 +2,7 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +15,17 @@ struct MatchData {
     struct JoinableRank {
         eRank rank = eRank::Bronze;  // the player's rank this line applies to
         int count = 0;               // how many NPCs of this kind join at that rank
+
+        static std::span<const RecordMember<JoinableRank>> Fields();
     };
 
     std::string characterConfigKey;  // asset key of this kind's CharacterConfig
     std::vector<JoinableRank> participations;
 
+    static std::span<const RecordMember<MatchData>> Fields();
     // JSON form: {"characterConfigKey": "...", "participations": [{"rank": 0, "count": 3}, ...]}.
     static MatchData FromJson(const nlohmann::ordered_json& json, std::string_view context);
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

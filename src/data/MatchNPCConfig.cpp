@@ -1,50 +1,44 @@
 // The NPC line-up rows.
 #include "data/MatchNPCConfig.h"
 
-#include "data/JsonFields.h"
+#include "data/RecordJson.h"
 
 namespace quorble {
 
+std::span<const RecordMember<MatchData::JoinableRank>> MatchData::JoinableRank::Fields() {
+    static const RecordMember<JoinableRank> fields[] = {
+        QUORBLE_RECORD_FIELD(JoinableRank, rank).InRange(FirstRank, LastRank),
+        QUORBLE_RECORD_FIELD(JoinableRank, count),
+    };
+    return fields;
+}
+
+std::span<const RecordMember<MatchData>> MatchData::Fields() {
+    static const RecordMember<MatchData> fields[] = {
+        QUORBLE_RECORD_FIELD(MatchData, characterConfigKey),
+        QUORBLE_RECORD_FIELD(MatchData, participations),
+    };
+    return fields;
+}
+
 MatchData MatchData::FromJson(const Json& json, std::string_view context) {
-    MatchData row;
-    JsonFields fields(json, std::string(context));
-    fields.Read("characterConfigKey", row.characterConfigKey);
-    if (const Json* lines = fields.Member("participations")) {
-        if (!lines->is_array()) {
-            fields.Refuse("participations", "is not a list");
-        } else {
-            for (std::size_t i = 0; i < lines->size(); ++i) {
-                JsonFields line((*lines)[i], qb::Format("{0}.participations[{1}]", context, i));
-                if (!line.IsObject()) continue;
-                MatchData::JoinableRank joinable;
-                line.ReadEnum("rank", joinable.rank, static_cast<int>(FirstRank), static_cast<int>(LastRank));
-                line.Read("count", joinable.count);
-                row.participations.push_back(joinable);
-            }
-        }
-    }
-    return row;
+    return RecordFromJson<MatchData>(json, std::string(context));
+}
+
+Json MatchData::ToJson() const { return RecordToJson(*this); }
+
+std::span<const RecordMember<MatchNPCConfig>> MatchNPCConfig::Fields() {
+    static const RecordMember<MatchNPCConfig> fields[] = {
+        QUORBLE_RECORD_FIELD(MatchNPCConfig, config).DroppingRows(),
+    };
+    return fields;
 }
 
 MatchNPCConfig MatchNPCConfig::FromJson(const Json& json, std::string_view key) {
-    MatchNPCConfig table;
-    JsonFields fields(json, std::string(key));
-    const Json* rows = fields.Member("config");
-    if (!rows) return table;
-    if (!rows->is_array()) {
-        fields.Refuse("config", "is not a list");
-        return table;
-    }
-    for (std::size_t i = 0; i < rows->size(); ++i) {
-        std::string context = qb::Format("{0}.config[{1}]", key, i);
-        if (!(*rows)[i].is_object()) {
-            qb::Log::Warning("{0}: not an object; row dropped", context);
-            continue;
-        }
-        table.config.push_back(MatchData::FromJson((*rows)[i], context));
-    }
-    return table;
+    return RecordFromJson<MatchNPCConfig>(json, std::string(key));
 }
+
+Json MatchNPCConfig::ToJson() const { return RecordToJson(*this); }
 
 qb::Result<MatchNPCConfig> MatchNPCConfig::FromJson(const Json& json) {
     if (!json.is_object())

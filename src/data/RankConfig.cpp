@@ -9,24 +9,21 @@ namespace quorble {
 
 std::span<const RecordMember<RankData>> RankData::Fields() {
     static const RecordMember<RankData> fields[] = {
-        QUORBLE_RECORD_FIELD(RankData, rank),         QUORBLE_RECORD_FIELD(RankData, rankName),
-        QUORBLE_RECORD_FIELD(RankData, iconName),     QUORBLE_RECORD_FIELD(RankData, point),
-        QUORBLE_RECORD_FIELD(RankData, scoreRewards), QUORBLE_RECORD_FIELD(RankData, coinRewards),
+        QUORBLE_RECORD_FIELD(RankData, rank).InRange(FirstRank, LastRank),
+        QUORBLE_RECORD_FIELD(RankData, rankName),
+        QUORBLE_RECORD_FIELD(RankData, iconName),
+        QUORBLE_RECORD_FIELD(RankData, point),
+        QUORBLE_RECORD_FIELD(RankData, scoreRewards),
+        QUORBLE_RECORD_FIELD(RankData, coinRewards),
     };
     return fields;
 }
 
 RankData RankData::FromJson(const Json& json, std::string_view context) {
-    RankData row;
-    JsonFields fields(json, std::string(context));
-    fields.ReadEnum("rank", row.rank, static_cast<int>(FirstRank), static_cast<int>(LastRank));
-    fields.Read("rankName", row.rankName);
-    fields.Read("iconName", row.iconName);
-    fields.Read("point", row.point);
-    fields.Read("scoreRewards", row.scoreRewards);
-    fields.Read("coinRewards", row.coinRewards);
-    return row;
+    return RecordFromJson<RankData>(json, std::string(context));
 }
+
+Json RankData::ToJson() const { return RecordToJson(*this); }
 
 const RankData* RankConfig::GetRankByType(eRank rank) const {
     try {
@@ -72,10 +69,12 @@ void CheckRankLadder(const RankConfig& table, std::string_view key) {
 
 RankConfig RankConfig::FromJson(const Json& json, std::string_view key) {
     RankConfig table;
-    ReadKeyedTable(json, key, table, &RankData::FromJson);
+    ReadKeyedTable(json, key, table);
     CheckRankLadder(table, key);
     return table;
 }
+
+Json RankConfig::ToJson() const { return WriteKeyedTable(*this); }
 
 qb::Result<RankConfig> RankConfig::FromJson(const Json& json) {
     if (!json.is_object()) return qb::Error{qb::Format("RankConfig: expected an object, found {0}", json.type_name())};

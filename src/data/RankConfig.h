@@ -23,6 +23,7 @@ public:
     const RankData* GetRankByPoint(int point) const;
 
     static RankConfig FromJson(const nlohmann::ordered_json& json, std::string_view key);
+    nlohmann::ordered_json ToJson() const;
     // The asset front's loader: an error when the value is not an object; lines name the table "RankConfig".
     static qb::Result<RankConfig> FromJson(const nlohmann::ordered_json& json);
 };

@@ -56,6 +56,7 @@ struct RankData {
     // JSON form: {"rank": 0, "rankName": "Bronze I", "iconName": "...", "point": 0,
     //             "scoreRewards": [...], "coinRewards": [...]}.
     static RankData FromJson(const nlohmann::ordered_json& json, std::string_view context);
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

@@ -1,6 +1,6 @@
 // ReflectionWrapper: the type inspections the table import makes on record types, one call each. C++ has no
 // run-time reflection; fields and operations come from the record's field tables (Fields(), Methods(), see
-// data/GgDataTable.h), the rest from the compiler's type traits.
+// data/RecordFields.h and data/GgDataTable.h), the rest from the compiler's type traits.
 //
 //   ReflectionWrapper::GetField<RankData>("point")       the field's entry, or null
 //   ReflectionWrapper::GetFields<RankData>()             every field, in declaration order

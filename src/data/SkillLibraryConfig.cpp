@@ -3,20 +3,26 @@
 
 #include <algorithm>
 
-#include "data/JsonFields.h"
+#include "data/RecordJson.h"
 #include "platform/random/Random.h"
 
 namespace quorble {
 
-SkillInfo SkillInfo::FromJson(const Json& json, std::string_view context) {
-    SkillInfo info;
-    JsonFields fields(json, std::string(context));
-    fields.Read("level", info.level);
-    fields.Read("skill", info.skill);
-    fields.Read("cost", info.cost);
-    fields.Read("diamondCost", info.diamondCost);
-    return info;
+std::span<const RecordMember<SkillInfo>> SkillInfo::Fields() {
+    static const RecordMember<SkillInfo> fields[] = {
+        QUORBLE_RECORD_FIELD(SkillInfo, level),
+        QUORBLE_RECORD_FIELD(SkillInfo, skill),
+        QUORBLE_RECORD_FIELD(SkillInfo, cost),
+        QUORBLE_RECORD_FIELD(SkillInfo, diamondCost),
+    };
+    return fields;
 }
+
+SkillInfo SkillInfo::FromJson(const Json& json, std::string_view context) {
+    return RecordFromJson<SkillInfo>(json, std::string(context));
+}
+
+Json SkillInfo::ToJson() const { return RecordToJson(*this); }
 
 const std::vector<SkillInfo>* SkillLibraryConfig::GetLevels(std::string_view skillId) const {
     for (const auto& [id, levels] : library)
@@ -42,51 +48,52 @@ const SkillInfo* SkillLibraryConfig::RentRandomSkill(int level) const {
     return GetSkill(library[static_cast<std::size_t>(drawn)].first, level);
 }
 
-SkillLibraryConfig SkillLibraryConfig::FromJson(const Json& json, std::string_view key) {
-    SkillLibraryConfig config;
-    JsonFields fields(json, std::string(key));
-    const Json* entries = fields.Member("library");
-    if (!entries) return config;
-    if (!entries->is_array()) {
-        fields.Refuse("library", "is not a list");
-        return config;
-    }
-    for (std::size_t i = 0; i < entries->size(); ++i) {
-        std::string context = qb::Format("{0}.library[{1}]", key, i);
-        JsonFields entry((*entries)[i], context);
-        if (!entry.IsObject()) continue;
-        std::string id;
-        entry.Read("id", id);
-        if (id.empty()) {
-            entry.Refuse("id", "is missing or empty; entry dropped");
-            continue;
-        }
-        std::vector<SkillInfo> levels;
-        if (const Json* list = entry.Member("levels")) {
-            if (!list->is_array()) {
-                entry.Refuse("levels", "is not a list");
-            } else {
-                for (std::size_t l = 0; l < list->size(); ++l) {
-                    // Skill lists hold no empty entries: a level that is not an object is dropped.
-                    if (!(*list)[l].is_object()) {
-                        entry.Refuse(qb::Format("levels[{0}]", l), "is not an object; dropped");
-                        continue;
-                    }
-                    levels.push_back(SkillInfo::FromJson((*list)[l], qb::Format("{0}.levels[{1}]", context, l)));
-                }
+namespace {
+
+using Field = RecordMember<SkillLibraryConfig>;
+
+// {"id": "Mine", "levels": [SkillInfo...]} per skill; skill lists hold no empty entries, so a level that is
+// not an object is dropped.
+void ReadLibrary(const Field& field, JsonFields& fields, SkillLibraryConfig& config) {
+    ReadEntryList(
+        fields, field.name, "id", config.library,
+        [](JsonFields& entry) -> std::optional<std::string> {
+            std::string id;
+            entry.Read("id", id);
+            if (id.empty()) {
+                entry.Refuse("id", "is missing or empty; entry dropped");
+                return std::nullopt;
             }
-        }
-        auto same =
-            std::find_if(config.library.begin(), config.library.end(), [&](const auto& e) { return e.first == id; });
-        if (same != config.library.end()) {
-            entry.Refuse("id", qb::Format("'{0}' is listed twice; the later levels are kept", id));
-            same->second = std::move(levels);
-        } else {
-            config.library.emplace_back(std::move(id), std::move(levels));
-        }
-    }
-    return config;
+            return id;
+        },
+        [](JsonFields& entry, std::vector<SkillInfo>& levels) {
+            field_json::ReadRecordList(entry, "levels", ListElements::Refused, levels);
+        },
+        [](const std::string& id) { return qb::Format("'{0}' is listed twice; the later levels are kept", id); });
 }
+
+void WriteLibrary(const Field& field, const SkillLibraryConfig& config, Json& object) {
+    WriteEntryList(object, field.name, config.library,
+                   [](const std::string& id, const std::vector<SkillInfo>& levels, Json& entry) {
+                       entry["id"] = id;
+                       field_json::WriteRecordList(entry, "levels", levels);
+                   });
+}
+
+}  // namespace
+
+std::span<const RecordMember<SkillLibraryConfig>> SkillLibraryConfig::Fields() {
+    static const Field fields[] = {
+        QUORBLE_RECORD_FIELD(SkillLibraryConfig, library).CustomForm(&ReadLibrary, &WriteLibrary),
+    };
+    return fields;
+}
+
+SkillLibraryConfig SkillLibraryConfig::FromJson(const Json& json, std::string_view key) {
+    return RecordFromJson<SkillLibraryConfig>(json, std::string(key));
+}
+
+Json SkillLibraryConfig::ToJson() const { return RecordToJson(*this); }
 
 qb::Result<SkillLibraryConfig> SkillLibraryConfig::FromJson(const Json& json) {
     if (!json.is_object())

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,9 +33,11 @@ public:
     // The levels of an id, or null.
     const std::vector<SkillInfo>* GetLevels(std::string_view skillId) const;
 
+    static std::span<const RecordMember<SkillLibraryConfig>> Fields();
     static SkillLibraryConfig FromJson(const nlohmann::ordered_json& json, std::string_view key);
     // The asset front's loader: an error when the value is not an object; lines name the table "SkillLibraryConfig".
     static qb::Result<SkillLibraryConfig> FromJson(const nlohmann::ordered_json& json);
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

@@ -5,6 +5,14 @@
 
 namespace quorble {
 
+std::span<const RecordMember<SkinColor>> SkinColor::Fields() {
+    static const RecordMember<SkinColor> fields[] = {
+        QUORBLE_RECORD_FIELD(SkinColor, colorName),
+        QUORBLE_RECORD_FIELD(SkinColor, color),
+    };
+    return fields;
+}
+
 std::span<const RecordMember<SkinData>> SkinData::Fields() {
     static const RecordMember<SkinData> fields[] = {
         QUORBLE_RECORD_FIELD(SkinData, id),         QUORBLE_RECORD_FIELD(SkinData, name),
@@ -16,46 +24,41 @@ std::span<const RecordMember<SkinData>> SkinData::Fields() {
 }
 
 SkinData SkinData::FromJson(const Json& json, std::string_view context) {
-    SkinData row;
-    JsonFields fields(json, std::string(context));
-    fields.Read("id", row.id);
-    fields.Read("name", row.name);
-    fields.Read("prefabName", row.prefabName);
-    if (const Json* bonus = fields.Member("bonusStats"))
-        row.bonusStats = CharacterStats::FromJson(*bonus, qb::Format("{0}.bonusStats", context));
-    if (const Json* colors = fields.Member("colorList")) {
-        if (!colors->is_array()) {
-            fields.Refuse("colorList", "is not a list");
-        } else {
-            for (std::size_t i = 0; i < colors->size(); ++i) {
-                JsonFields entry((*colors)[i], qb::Format("{0}.colorList[{1}]", context, i));
-                if (!entry.IsObject()) continue;
-                SkinColor color;
-                entry.Read("colorName", color.colorName);
-                entry.Read("color", color.color);
-                row.colorList.push_back(std::move(color));
-            }
-        }
-    }
-    fields.Read("unlockRequire", row.unlockRequire);
-    fields.Read("unlockDesc", row.unlockDesc);
-    fields.Read("diamondCost", row.diamondCost);
-    return row;
+    return RecordFromJson<SkinData>(json, std::string(context));
+}
+
+Json SkinData::ToJson() const { return RecordToJson(*this); }
+
+std::span<const RecordMember<IntPair>> IntPair::Fields() {
+    static const RecordMember<IntPair> fields[] = {
+        QUORBLE_RECORD_FIELD(IntPair, x),
+        QUORBLE_RECORD_FIELD(IntPair, y),
+    };
+    return fields;
+}
+
+std::span<const RecordMember<SkinConfig>> SkinConfig::Fields() {
+    static const RecordMember<SkinConfig> fields[] = {
+        QUORBLE_RECORD_FIELD(SkinConfig, MustHaveSkinID),
+        QUORBLE_RECORD_FIELD(SkinConfig, MustHaveSkinRange),
+        QUORBLE_RECORD_FIELD(SkinConfig, MustHaveSpawnRate),
+    };
+    return fields;
 }
 
 SkinConfig SkinConfig::FromJson(const Json& json, std::string_view key) {
     SkinConfig table;
-    ReadKeyedTable(json, key, table, &SkinData::FromJson);
+    ReadKeyedTable(json, key, table);
     if (!json.is_object()) return table;  // already logged
     JsonFields fields(json, std::string(key));
-    fields.Read("MustHaveSkinID", table.MustHaveSkinID);
-    if (const Json* range = fields.Member("MustHaveSkinRange")) {
-        JsonFields pair(*range, qb::Format("{0}.MustHaveSkinRange", key));
-        pair.Read("x", table.MustHaveSkinRange.x);
-        pair.Read("y", table.MustHaveSkinRange.y);
-    }
-    fields.Read("MustHaveSpawnRate", table.MustHaveSpawnRate);
+    ReadFields(fields, table);
     return table;
+}
+
+Json SkinConfig::ToJson() const {
+    Json json = WriteKeyedTable(*this);
+    WriteFields(*this, json);
+    return json;
 }
 
 qb::Result<SkinConfig> SkinConfig::FromJson(const Json& json) {

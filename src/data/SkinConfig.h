@@ -5,6 +5,7 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <span>
 #include <string_view>
 
 #include "data/GgDataTable.h"
@@ -17,6 +18,8 @@ namespace quorble {
 struct IntPair {
     int x = 0;
     int y = 0;
+
+    static std::span<const RecordMember<IntPair>> Fields();
 };
 
 class SkinConfig : public GgDataTable<SkinData> {
@@ -25,9 +28,12 @@ public:
     IntPair MustHaveSkinRange;  // only y is read: the most copies of that skin in one line-up
     int MustHaveSpawnRate = 0;  // compared with a draw in [0, 1] to add a further copy
 
+    // The members the table adds to the keyed form.
+    static std::span<const RecordMember<SkinConfig>> Fields();
     static SkinConfig FromJson(const nlohmann::ordered_json& json, std::string_view key);
     // The asset front's loader: an error when the value is not an object; lines name the table "SkinConfig".
     static qb::Result<SkinConfig> FromJson(const nlohmann::ordered_json& json);
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

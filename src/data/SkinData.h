@@ -16,6 +16,8 @@ namespace quorble {
 struct SkinColor {
     std::string colorName;
     qb::Color color{1, 1, 1, 1};
+
+    static std::span<const RecordMember<SkinColor>> Fields();
 };
 
 struct SkinData {
@@ -35,6 +37,7 @@ struct SkinData {
     //             "colorList": [{"colorName": "pink", "color": {"r":..,"g":..,"b":..,"a":..}}],
     //             "unlockRequire": "500", "unlockDesc": "...", "diamondCost": 0}.
     static SkinData FromJson(const nlohmann::ordered_json& json, std::string_view context);
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

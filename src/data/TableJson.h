@@ -1,20 +1,20 @@
-// Reading the JSON form of a keyed table: {"primaryKeyName": "id", "records": [{...}, ...]}, plus whatever
-// members the derived table adds (read by the table itself).
+// The JSON form of a keyed table: {"primaryKeyName": "id", "records": [{...}, ...]}, plus whatever members
+// the derived table adds (through its own field table). Records are read and written through theirs.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "data/GgDataTable.h"
-#include "data/JsonFields.h"
+#include "data/RecordJson.h"
 #include "platform/log/Log.h"
 
 namespace quorble {
 
-// Fills `table` from `json`, naming `key` in every line it logs. `readRecord(json, context)` reads one row;
-// rows that are not objects are dropped. A key name that resolves to no field is an error line.
-template <typename TRecord, typename ReadRecord>
-void ReadKeyedTable(const Json& json, std::string_view key, GgDataTable<TRecord>& table, ReadRecord readRecord) {
+// Fills `table` from `json`, naming `key` in every line it logs ("{key} records[i]" for a row); rows that
+// are not objects are dropped. A key name that resolves to no field is an error line.
+template <typename TRecord>
+void ReadKeyedTable(const Json& json, std::string_view key, GgDataTable<TRecord>& table) {
     JsonFields fields(json, std::string(key));
     fields.Read("primaryKeyName", table.primaryKeyName);
     if (const Json* rows = fields.Member("records")) {
@@ -28,13 +28,24 @@ void ReadKeyedTable(const Json& json, std::string_view key, GgDataTable<TRecord>
                     qb::Log::Warning("{0}: not an object; row dropped", context);
                     continue;
                 }
-                table.records.push_back(readRecord((*rows)[i], context));
+                table.records.push_back(RecordFromJson<TRecord>((*rows)[i], std::move(context)));
             }
         }
     }
     if (!table.GetPrimaryKeyInfo())
         qb::Log::Error("{0}: primaryKeyName '{1}' names no field of its records; its lookups answer nothing", key,
                        table.primaryKeyName);
+}
+
+// The key name, then every record in list order.
+template <typename TRecord>
+Json WriteKeyedTable(const GgDataTable<TRecord>& table) {
+    Json json = Json::object();
+    json["primaryKeyName"] = table.primaryKeyName;
+    Json records = Json::array();
+    for (const TRecord& record : table.records) records.push_back(RecordToJson(record));
+    json["records"] = std::move(records);
+    return json;
 }
 
 }  // namespace quorble

@@ -17,15 +17,10 @@ std::span<const RecordMember<UpgradeCharacterData>> UpgradeCharacterData::Fields
 }
 
 UpgradeCharacterData UpgradeCharacterData::FromJson(const Json& json, std::string_view context) {
-    UpgradeCharacterData row;
-    JsonFields fields(json, std::string(context));
-    fields.Read("level", row.level);
-    fields.Read("speed", row.speed);
-    fields.Read("mass", row.mass);
-    fields.Read("cost", row.cost);
-    fields.Read("diamondCost", row.diamondCost);
-    return row;
+    return RecordFromJson<UpgradeCharacterData>(json, std::string(context));
 }
+
+Json UpgradeCharacterData::ToJson() const { return RecordToJson(*this); }
 
 const UpgradeCharacterData* UpgradeCharacterConfig::GetCharacterData(int level) const {
     try {
@@ -39,9 +34,11 @@ const UpgradeCharacterData* UpgradeCharacterConfig::GetCharacterData(int level) 
 
 UpgradeCharacterConfig UpgradeCharacterConfig::FromJson(const Json& json, std::string_view key) {
     UpgradeCharacterConfig table;
-    ReadKeyedTable(json, key, table, &UpgradeCharacterData::FromJson);
+    ReadKeyedTable(json, key, table);
     return table;
 }
+
+Json UpgradeCharacterConfig::ToJson() const { return WriteKeyedTable(*this); }
 
 qb::Result<UpgradeCharacterConfig> UpgradeCharacterConfig::FromJson(const Json& json) {
     if (!json.is_object())

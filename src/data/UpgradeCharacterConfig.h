@@ -18,6 +18,7 @@ public:
     const UpgradeCharacterData* GetCharacterData(int level) const;
 
     static UpgradeCharacterConfig FromJson(const nlohmann::ordered_json& json, std::string_view key);
+    nlohmann::ordered_json ToJson() const;
     // The asset front's loader: an error when the value is not an object; lines name the table "UpgradeCharacterConfig".
     static qb::Result<UpgradeCharacterConfig> FromJson(const nlohmann::ordered_json& json);
 };

@@ -19,6 +19,7 @@ struct UpgradeCharacterData {
     static std::span<const RecordMember<UpgradeCharacterData>> Fields();
     // JSON form: {"level": 2, "speed": 5.2, "mass": 1.1, "cost": 300, "diamondCost": 5}.
     static UpgradeCharacterData FromJson(const nlohmann::ordered_json& json, std::string_view context);
+    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

@@ -26,24 +26,29 @@ ImportableTable MakeTable(std::string key, std::string primaryKeyName) {
     table.primaryKeyName = primaryKeyName;
     for (const RecordMember<TRecord>& field : ReflectionWrapper::GetFields<TRecord>())
         table.fields.push_back(ImportField{std::string(field.name), field.type, field.attributes});
-    table.keyOrder = [key, primaryKeyName](const std::vector<Json>& rows) -> qb::Result<std::vector<std::size_t>> {
+    table.build = [key, primaryKeyName](const std::vector<Json>& rows) -> qb::Result<OrderedTable> {
         if (!ReflectionWrapper::GetField<TRecord>(primaryKeyName))
             return qb::Error{qb::Format("{0}: the key '{1}' names no field", key, primaryKeyName)};
         std::vector<TRecord> records;
         for (std::size_t i = 0; i < rows.size(); ++i)
             records.push_back(TRecord::FromJson(rows[i], qb::Format("{0} records[{1}]", key, i)));
-        std::vector<std::size_t> order(rows.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        OrderedTable built;
+        built.order.resize(rows.size());
+        for (std::size_t i = 0; i < built.order.size(); ++i) built.order[i] = i;
         try {
             typename GgDataTable<TRecord>::RecordComparer comparer({primaryKeyName});
-            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            std::stable_sort(built.order.begin(), built.order.end(), [&](std::size_t a, std::size_t b) {
                 return comparer.Compare(records[a], records[b]) < 0;
             });
         } catch (const std::exception& e) {
             return qb::Error{
                 qb::Format("{0}: the rows cannot be ordered by '{1}': {2}", key, primaryKeyName, e.what())};
         }
-        return order;
+        TTable ordered;
+        ordered.primaryKeyName = primaryKeyName;
+        for (std::size_t index : built.order) ordered.records.push_back(records[index]);
+        built.table = ordered.ToJson();
+        return built;
     };
     table.load = [key](const Json& json) -> qb::Result<std::size_t> {
         TTable loaded = TTable::FromJson(json, key);
@@ -392,26 +397,21 @@ ImportResult ImportSheet(const ImportableTable& table, std::string_view csv) {
         return result;
     }
 
-    auto order = table.keyOrder(records);
-    if (!order) {
-        result.problems.push_back(order.ErrorMessage());
+    auto built = table.build(records);
+    if (!built) {
+        result.problems.push_back(built.ErrorMessage());
         return result;
     }
-    Json tableJson = Json::object();
-    tableJson["primaryKeyName"] = table.primaryKeyName;
-    Json sorted = Json::array();
-    for (std::size_t i = 0; i < order.Value().size(); ++i) {
-        std::size_t index = order.Value()[i];
-        if (i > 0) {
-            std::size_t previous = order.Value()[i - 1];
-            if (records[previous][table.primaryKeyName] == records[index][table.primaryKeyName])
-                result.notes.push_back(qb::Format("rows {0} and {1} share the key {2}; lookups find row {0}",
-                                                  recordRows[previous], recordRows[index],
-                                                  JsonFields::Dump(records[index][table.primaryKeyName])));
-        }
-        sorted.push_back(records[index]);
+    const std::vector<std::size_t>& order = built.Value().order;
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        std::size_t previous = order[i - 1];
+        std::size_t index = order[i];
+        if (records[previous][table.primaryKeyName] == records[index][table.primaryKeyName])
+            result.notes.push_back(qb::Format("rows {0} and {1} share the key {2}; lookups find row {0}",
+                                              recordRows[previous], recordRows[index],
+                                              JsonFields::Dump(records[index][table.primaryKeyName])));
     }
-    tableJson["records"] = std::move(sorted);
+    Json tableJson = std::move(built.Value().table);
 
     auto loaded = table.load(tableJson);
     if (!loaded) {

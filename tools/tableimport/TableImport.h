@@ -11,8 +11,9 @@
 // cells are checked element by element, so a bad element anywhere in a list is reported. A row whose cells
 // for the table are all empty is skipped. When any cell fails, or a field has no column, or the sheet has no
 // rows, the result holds problems and no table. The records come out ordered by the table's key with the
-// comparer GgDataTable::SetKeyAndSort uses (stable: rows of one key keep the sheet's order), and the table is
-// read back through the game's own loader before it is handed out.
+// comparer GgDataTable::SetKeyAndSort uses (stable: rows of one key keep the sheet's order), read and written
+// through the record's field table, and the table is read back through the game's own loader before it is
+// handed out.
 //
 // The tables are the five keyed tables; a table whose records hold fields that no cell can fill (nested
 // records, lists of records: SkinConfig) is refused with the names of those fields.
@@ -39,14 +40,20 @@ struct ImportField {
     std::optional<TableFieldAttributes> attributes;
 };
 
+// A table made of record objects, and their order in it.
+struct OrderedTable {
+    Json table;                      // {"primaryKeyName", "records"}, as the table writes itself
+    std::vector<std::size_t> order;  // the records' indices into the rows it was made of
+};
+
 // A keyed table the import can write.
 struct ImportableTable {
     std::string key;             // the catalogue key, also the table's name in messages
     std::string primaryKeyName;  // the key field
     std::vector<ImportField> fields;
-    // The order of the record objects by the key (indices into `rows`); an error when a row cannot be read
-    // or compared.
-    std::function<qb::Result<std::vector<std::size_t>>(const std::vector<Json>& rows)> keyOrder;
+    // The table of the record objects: each read through the record's field table, ordered by the key, and
+    // written back through it; an error when the rows cannot be compared.
+    std::function<qb::Result<OrderedTable>(const std::vector<Json>& rows)> build;
     // Reads the table's JSON form with the game's loader: the number of records it holds; an error when its
     // key names no field.
     std::function<qb::Result<std::size_t>(const Json& table)> load;
