@@ -16,17 +16,19 @@
 // At creation (Awake): the six pools are made from the definition's templates (ball 10, mine 10, NPC 10, hit
 // effect 10, water splash 5, revive effect 3); the NPC name generator is built over the name list with its own
 // generator seeded once from one draw of the shared generator, which the game seeds from the clock and tests
-// and headless runs from the run's seed (same seed, same names); the battlefield's calls (BattlefieldHooks:
-// balls, falls, effects, emotions, the knock-away panel, the movement input), the NPCs' (EnemyHooks: the player,
-// names, target searches), the skills' (SkillServices: mines, effects) and the knock-away panel's player
-// (BlowStateUI::PlayerSource) are pointed here, and taken back when the manager goes.
+// and headless runs from the run's seed (same seed, same names); the manager registers as the engine's
+// IMatchManager (MatchServices.h: what the battlefield, its skills, the knock-away panel and the result screen
+// ask), and takes itself back when it goes.
 // The match screens are reached through their instances (GameplayUI::I, IndicatorCanvas::I, InputCanvas::I);
 // while one is not open its calls are skipped (no HUD: no countdown).
 //
-// Queries and services:
+// Queries and services (IMatchManager):
 //   GetBall(), GetMine()                       lent from the pools (null when the template cannot be built)
 //   PlayBallHit(p), PlayWaterSplash(p, s)      pooled effects played once and returned (real time)
 //   PlayRevive(target)                         the revive effect on the target and the sound "revive"
+//   ShowEmotion(...), ShowBlowState(target)    the emotion manager's ShowEmotion, the HUD's knock-away panel
+//   SubscribeMove(f), UnsubscribeMove(token)   the input reader's movement event
+//   Effects()                                  ParticleSkillEffects
 //   GetRandomName()                            a first name of a random sex, a blank and a last name
 //   IsAcceptableTarget(team, shooter, target, range)   TargetQueries (TargetQueries.h) with throwBlockLayer
 //   FindTargetInRangeWithDir(team, shooter, angle, findRange, minRange)   TargetQueries over enemyList
@@ -86,6 +88,7 @@
 #include "data/RankData.h"
 #include "data/SkinConfig.h"
 #include "data/SkinData.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/RandomNameGenerator.h"
 #include "platform/base/Math.h"
 #include "platform/random/Random.h"
@@ -125,7 +128,7 @@ struct LevelManagerDef {
     std::uint32_t throwBlockLayer = 0;
 };
 
-class LevelManager : public SingletonComponent<LevelManager> {
+class LevelManager : public SingletonComponent<LevelManager>, public IMatchManager {
     QB_COMPONENT(LevelManager)
 public:
     static constexpr int NPC_COUNT = 8;
@@ -151,7 +154,7 @@ public:
     qb::Task<void> CreateBattleField();
     qb::Task<void> EnterBattlefield();
     qb::Task<void> StartGame();
-    void RemoveCharacter(BaseCharacter& character);
+    void RemoveCharacter(BaseCharacter& character) override;
     void SetRank(BaseCharacter& ranker);
     void RemoveFromRank(BaseCharacter& ranker);
     void EndGame(bool won);
@@ -159,23 +162,29 @@ public:
     qb::Task<void> ReturnHome(bool doubleReward);
     void BlockPlayerMovement(bool block);
 
-    // --- Services of the battlefield ---
-    Ball* GetBall();
-    Mine* GetMine();
-    void PlayBallHit(const qb::Vector3& position);
-    void PlayWaterSplash(const qb::Vector3& position, float scale);
-    void PlayRevive(BaseCharacter& target);
-    std::string GetRandomName();
+    // --- Services of the battlefield (IMatchManager) ---
+    Ball* GetBall() override;
+    Mine* GetMine() override;
+    void PlayBallHit(const qb::Vector3& position) override;
+    void PlayWaterSplash(const qb::Vector3& position, float scale) override;
+    void PlayRevive(BaseCharacter& target) override;
+    void ShowEmotion(BaseCharacter& target, const qb::Vector3& offset, Personality personality,
+                     EmotionCase emotionCase) override;
+    void ShowBlowState(BaseCharacter& target) override;
+    int SubscribeMove(std::function<void(const qb::Vector2& moveInput)> listener) override;
+    void UnsubscribeMove(int token) override;
+    SkillEffects& Effects() override;
+    std::string GetRandomName() override;
     bool IsAcceptableTarget(eTeam targetTeam, const BaseCharacter& shooter, const BaseCharacter* target,
-                            float range) const;
+                            float range) const override;
     BaseCharacter* FindTargetInRangeWithDir(eTeam targetTeam, const BaseCharacter& shooter, float angleRange,
-                                            float findRange, float minRange) const;
+                                            float findRange, float minRange) const override;
 
     // --- State ---
-    PlayerControl* Player() const;
+    PlayerControl* Player() const override;
     // The characters in order of elimination: last place first, the winner last.
-    const std::vector<qb::Ref<BaseCharacter>>& LeaderBoard() const { return leaderBoard; }
-    int TotalPlayer() const { return totalPlayer; }
+    const std::vector<qb::Ref<BaseCharacter>>& LeaderBoard() const override { return leaderBoard; }
+    int TotalPlayer() const override { return totalPlayer; }
     // The characters still in the match, the player first.
     const std::vector<qb::Ref<BaseCharacter>>& EnemyList() const { return enemyList; }
     bool IsEnded() const { return isEnded; }
@@ -209,8 +218,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void InstallHooks();
-    void RemoveHooks();
     static qb::Task<void> PushScreen(std::string identifier);
     static qb::Task<void> OpenReviveOffer(qb::Ref<LevelManager> self, unsigned offer);
     static qb::Task<void> PlaceCharactersFlow(qb::Ref<LevelManager> self);
