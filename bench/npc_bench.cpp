@@ -24,9 +24,11 @@
 #include "gameplay/MatchServices.h"
 #include "gameplay/Mine.h"
 #include "gameplay/PlayerControl.h"
+#include "gameplay/RandomNameGenerator.h"
 #include "gameplay/SkillEffects.h"
 #include "gameplay/SkinModels.h"
 #include "gameplay/TargetQueries.h"
+#include "platform/assets/BuiltInResources.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
@@ -36,8 +38,8 @@
 namespace {
 
 // What the NPCs ask of the match manager, answered as the match manager answers it: balls and mines from their
-// templates' pools, no player, the target search over the match's characters; a fall puts the NPC back on a
-// spawn point, as a spare life would.
+// templates' pools, no player, names from the shipped list, the target search over the match's characters; a
+// fall puts the NPC back on a spawn point, as a spare life would.
 class BenchMatchManager final : public quorble::IMatchManager {
 public:
     std::vector<quorble::BaseCharacter*> roster;  // the NPCs live as long as the scene
@@ -62,7 +64,17 @@ public:
     int SubscribeMove(std::function<void(const qb::Vector2&)>) override { return 0; }
     void UnsubscribeMove(int) override {}
     quorble::PlayerControl* Player() const override { return nullptr; }
-    std::string GetRandomName() override { return "NPC"; }
+    // Drawn as the match manager draws them: over the shipped list, by a generator of their own seeded once from
+    // the shared generator (here at the first name).
+    std::string GetRandomName() override {
+        if (!names) {
+            nameRandom.Seed(qb::Random::Shared().NextUInt());
+            qb::Result<std::string> list = qb::BuiltInResources::LoadText("NpcNames.json");
+            names = std::make_unique<quorble::RandomNameGenerator>(nameRandom, list ? list.Value() : std::string());
+        }
+        std::vector<std::string> drawn = names->RandomNames(1, 0);
+        return drawn.empty() ? std::string() : drawn.front();
+    }
     bool IsAcceptableTarget(quorble::eTeam team, const quorble::BaseCharacter& shooter,
                             const quorble::BaseCharacter* target, float range) const override {
         return quorble::TargetQueries::IsAcceptableTarget(team, shooter, target, range, 0);
@@ -78,6 +90,8 @@ public:
 private:
     std::vector<qb::Ref<quorble::BaseCharacter>> board;
     quorble::BasicSkillEffects effects;
+    qb::RandomGenerator nameRandom;
+    std::unique_ptr<quorble::RandomNameGenerator> names;
 };
 
 // An engine with the shipped content started, a random shipped arena and eight NPCs at its spawn points.
