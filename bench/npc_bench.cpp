@@ -6,23 +6,29 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/AddressablesManager.h"
+#include "core/ObjectPool.h"
 #include "data/DataTableManager.h"
 #include "data/GameSave.h"
 #include "gameplay/ArenaBuilder.h"
-#include "gameplay/BattlefieldHooks.h"
+#include "gameplay/Ball.h"
 #include "gameplay/CharacterTemplates.h"
 #include "gameplay/Enemy.h"
-#include "gameplay/EnemyHooks.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/MapManager.h"
+#include "gameplay/MatchServices.h"
+#include "gameplay/Mine.h"
 #include "gameplay/PlayerControl.h"
+#include "gameplay/RandomNameGenerator.h"
+#include "gameplay/SkillEffects.h"
 #include "gameplay/SkinModels.h"
 #include "gameplay/TargetQueries.h"
+#include "platform/assets/BuiltInResources.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
@@ -30,6 +36,63 @@
 #include "platform/storage/DataFolder.h"
 
 namespace {
+
+// What the NPCs ask of the match manager, answered as the match manager answers it: balls and mines from their
+// templates' pools, no player, names from the shipped list, the target search over the match's characters; a
+// fall puts the NPC back on a spawn point, as a spare life would.
+class BenchMatchManager final : public quorble::IMatchManager {
+public:
+    std::vector<quorble::BaseCharacter*> roster;  // the NPCs live as long as the scene
+    std::function<void(quorble::BaseCharacter&)> respawn;
+
+    quorble::Ball* GetBall() override {
+        return quorble::ObjectPool::GetPool(quorble::Ball::TemplateName)->GetObject<quorble::Ball>();
+    }
+    quorble::Mine* GetMine() override {
+        if (!qb::Templates::Has(quorble::Mine::kTemplateName)) return nullptr;
+        return quorble::ObjectPool::GetPool(quorble::Mine::kTemplateName)->GetObject<quorble::Mine>();
+    }
+    void RemoveCharacter(quorble::BaseCharacter& character) override {
+        if (respawn) respawn(character);
+    }
+    void PlayBallHit(const qb::Vector3&) override {}
+    void PlayWaterSplash(const qb::Vector3&, float) override {}
+    void PlayRevive(quorble::BaseCharacter&) override {}
+    void ShowEmotion(quorble::BaseCharacter&, const qb::Vector3&, quorble::Personality, quorble::EmotionCase) override {
+    }
+    void ShowBlowState(quorble::BaseCharacter&) override {}
+    int SubscribeMove(std::function<void(const qb::Vector2&)>) override { return 0; }
+    void UnsubscribeMove(int) override {}
+    quorble::PlayerControl* Player() const override { return nullptr; }
+    // Drawn as the match manager draws them: over the shipped list, by a generator of their own seeded once from
+    // the shared generator (here at the first name).
+    std::string GetRandomName() override {
+        if (!names) {
+            nameRandom.Seed(qb::Random::Shared().NextUInt());
+            qb::Result<std::string> list = qb::BuiltInResources::LoadText("NpcNames.json");
+            names = std::make_unique<quorble::RandomNameGenerator>(nameRandom, list ? list.Value() : std::string());
+        }
+        std::vector<std::string> drawn = names->RandomNames(1, 0);
+        return drawn.empty() ? std::string() : drawn.front();
+    }
+    bool IsAcceptableTarget(quorble::eTeam team, const quorble::BaseCharacter& shooter,
+                            const quorble::BaseCharacter* target, float range) const override {
+        return quorble::TargetQueries::IsAcceptableTarget(team, shooter, target, range, 0);
+    }
+    quorble::BaseCharacter* FindTargetInRangeWithDir(quorble::eTeam team, const quorble::BaseCharacter& shooter,
+                                                     float angle, float range, float minRange) const override {
+        return quorble::TargetQueries::FindTargetInRangeWithDir(team, shooter, angle, range, minRange, roster, 0);
+    }
+    const std::vector<qb::Ref<quorble::BaseCharacter>>& LeaderBoard() const override { return board; }
+    int TotalPlayer() const override { return 0; }
+    quorble::SkillEffects& Effects() override { return effects; }
+
+private:
+    std::vector<qb::Ref<quorble::BaseCharacter>> board;
+    quorble::BasicSkillEffects effects;
+    qb::RandomGenerator nameRandom;
+    std::unique_ptr<quorble::RandomNameGenerator> names;
+};
 
 // An engine with the shipped content started, a random shipped arena and eight NPCs at its spawn points.
 class NpcScene {
@@ -39,6 +102,7 @@ public:
         std::filesystem::remove_all(folder);
         qb::DataFolder::SetPath(folder);
         qb::Log::SetMinimumLevel(qb::LogLevel::Error);  // the content start-up's lines are not figures
+        quorble::MatchServices::Register(match);
         quorble::GameLayers::EnsureNamed();
         quorble::CharacterTemplates::RegisterTemplates();
         quorble::SkinModels::RegisterTemplates();
@@ -75,22 +139,15 @@ public:
             npc->Ready();
             npcs.emplace_back(npc);
         }
-        // The target search over the match's list, as the match manager answers it.
-        auto& enemyHooks = quorble::EnemyHooks::Current();
-        enemyHooks.player = [] { return static_cast<quorble::PlayerControl*>(nullptr); };
-        enemyHooks.findTargetInRangeWithDir = [this](quorble::eTeam team, quorble::BaseCharacter& shooter, float angle,
-                                                     float range, float minRange) {
-            return quorble::TargetQueries::FindTargetInRangeWithDir(team, shooter, angle, range, minRange, roster, 0);
-        };
-        for (auto& npc : npcs) roster.push_back(npc.Get());
-        // A fall puts the NPC back on a spawn point, as a spare life would.
-        quorble::BattlefieldHooks::Current().removeCharacter = [this](quorble::BaseCharacter& c) {
+        for (auto& npc : npcs) match.roster.push_back(npc.Get());
+        match.respawn = [this](quorble::BaseCharacter& c) {
             c.transform().SetPosition(SpawnAt(qb::Random::Range(0, static_cast<int>(spawns.size()))));
             c.Revive();
         };
         for (int i = 0; i < 120; ++i) Step();
     }
     ~NpcScene() {
+        quorble::MatchServices::Unregister(match);
         qb::Log::SetMinimumLevel(qb::LogLevel::Info);
         qb::DataFolder::Reset();
         std::error_code ec;
@@ -122,7 +179,7 @@ private:
     qb::Engine engine;
     std::vector<qb::Ref<qb::GameObject>> spawns;
     std::vector<qb::Ref<quorble::Enemy>> npcs;
-    std::vector<quorble::BaseCharacter*> roster;  // the NPCs live as long as the scene
+    BenchMatchManager match;
 };
 
 // Arg 1: the graphs run (decisions and their queries); Arg 0: the same frame without them.

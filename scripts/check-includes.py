@@ -5,7 +5,7 @@
 - src/services includes only services and platform headers;
 - nothing above the platform (services, the game's folders, app/) includes SDL, GL, Bullet, OpenAL, curl,
   OpenSSL, ImGui, FreeType or stb: those stay behind the platform's modules;
-- src/gameplay never includes flow or ui headers (apart from the known cases listed below).
+- src/gameplay never includes flow or ui headers.
 
 Prints each offending include as file:line and exits 1 when there is one; exits 0 when all hold.
 Usage: scripts/check-includes.py [project folder] (default: the folder above this script).
@@ -38,14 +38,6 @@ PLATFORM_ONLY_LIBRARIES = [
     ("stb", re.compile(r"^(stb/|stb_[a-z_]+\.h$)")),
 ]
 
-# Gameplay headers and sources that include ui or flow today; the reshaping of the game's folders moves them.
-# Each entry is (file under src/, included header). A new such include is an error; so is any other.
-KNOWN_GAMEPLAY_EXCEPTIONS = {
-    ("gameplay/CameraConfiguration.h", "ui/ScreenType.h"),  # the camera's per-screen settings
-    ("gameplay/CameraControl.h", "ui/ScreenType.h"),  # the camera follows the current screen
-    ("gameplay/CameraControl.cpp", "ui/DeviceInfo.h"),  # the screen's aspect for the field of view
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc", ".inl"}
 
@@ -59,11 +51,10 @@ def layer_of(path: pathlib.Path, root: pathlib.Path) -> str | None:
     return None
 
 
-def check_file(path: pathlib.Path, root: pathlib.Path, used_exceptions: set) -> list[str]:
+def check_file(path: pathlib.Path, root: pathlib.Path) -> list[str]:
     layer = layer_of(path, root)
     if layer is None:
         return []
-    src_name = path.relative_to(root / "src").as_posix() if layer != "app" else None
     problems = []
     with path.open(encoding="utf-8", errors="replace") as lines:
         for number, line in enumerate(lines, 1):
@@ -84,9 +75,6 @@ def check_file(path: pathlib.Path, root: pathlib.Path, used_exceptions: set) -> 
             allowed = ALLOWED_PROJECT_INCLUDES.get(layer)
             if allowed is None or folder in allowed or "/" not in included:
                 continue
-            if layer == "gameplay" and (src_name, included) in KNOWN_GAMEPLAY_EXCEPTIONS:
-                used_exceptions.add((src_name, included))
-                continue
             rule = {
                 "platform": "src/platform includes only platform headers",
                 "services": "src/services includes only services and platform headers",
@@ -104,11 +92,7 @@ def main() -> int:
     if not files:
         print(f"check-includes: no sources under {root}/src or {root}/app", file=sys.stderr)
         return 1
-    used_exceptions: set = set()
-    problems = [problem for path in files for problem in check_file(path, root, used_exceptions)]
-    for stale in sorted(KNOWN_GAMEPLAY_EXCEPTIONS - used_exceptions):
-        print(f"check-includes: note: the known exception {stale[0]} -> {stale[1]} is gone; "
-              "take it off the list", file=sys.stderr)
+    problems = [problem for path in files for problem in check_file(path, root)]
     for problem in problems:
         print(problem, file=sys.stderr)
     if problems:

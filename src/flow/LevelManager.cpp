@@ -16,21 +16,18 @@
 #include "flow/RatingManager.h"
 #include "gameplay/Ball.h"
 #include "gameplay/BaseCharacter.h"
-#include "gameplay/BattlefieldHooks.h"
 #include "gameplay/CameraControl.h"
 #include "gameplay/CharacterGraphs.h"
 #include "gameplay/CharacterTemplates.h"
 #include "gameplay/EffectTemplates.h"
 #include "gameplay/EmotionManager.h"
 #include "gameplay/Enemy.h"
-#include "gameplay/EnemyHooks.h"
 #include "gameplay/InputReader.h"
 #include "gameplay/MapManager.h"
 #include "gameplay/MatchEffects.h"
 #include "gameplay/Mine.h"
 #include "gameplay/ParticleEffect.h"
 #include "gameplay/PlayerControl.h"
-#include "gameplay/SkillServices.h"
 #include "gameplay/StatSystem.h"
 #include "gameplay/TargetQueries.h"
 #include "platform/assets/BuiltInResources.h"
@@ -41,7 +38,6 @@
 #include "platform/scene/Templates.h"
 #include "platform/tasks/Tasks.h"
 #include "services/KorvexSupport.h"
-#include "ui/BlowStateUI.h"
 #include "ui/CanvasManager.h"
 #include "ui/GameplayUI.h"
 #include "ui/IndicatorCanvas.h"
@@ -148,79 +144,10 @@ void LevelManager::Awake() {
         qb::Log::Error("LevelManager: cannot read the name list {0}: {1}", def.nameAsset, text.ErrorMessage());
     nameGenerator = std::make_unique<RandomNameGenerator>(nameRandom, names);
 
-    InstallHooks();
+    MatchServices::Register(*this);
 }
 
-void LevelManager::OnDestroy() { RemoveHooks(); }
-
-void LevelManager::InstallHooks() {
-    BattlefieldHooks& hooks = BattlefieldHooks::Current();
-    qb::Ref<LevelManager> self = this;
-    hooks.getBall = [self]() -> Ball* { return self ? self->GetBall() : nullptr; };
-    hooks.removeCharacter = [self](BaseCharacter& c) {
-        if (self) self->RemoveCharacter(c);
-    };
-    hooks.playBallHit = [self](const qb::Vector3& p) {
-        if (self) self->PlayBallHit(p);
-    };
-    hooks.playWaterSplash = [self](const qb::Vector3& p, float s) {
-        if (self) self->PlayWaterSplash(p, s);
-    };
-    hooks.playRevive = [self](BaseCharacter& target) {
-        if (self) self->PlayRevive(target);
-    };
-    hooks.showBlowState = [](BaseCharacter& target) {
-        if (GameplayUI* hud = GameplayUI::I.Get()) hud->ShowBlowState(target);
-    };
-    hooks.subscribeMove = [](std::function<void(const qb::Vector2&)> listener) -> int {
-        return static_cast<int>(InputReader::MoveEvent().AddListener(
-            [listener = std::move(listener)](qb::Vector2 move) { listener(move); }));
-    };
-    hooks.unsubscribeMove = [](int token) {
-        InputReader::MoveEvent().RemoveListener(static_cast<qb::ListenerId>(token));
-    };
-    hooks.showEmotion = [](BaseCharacter& target, const qb::Vector3& offset, Personality personality,
-                           EmotionCase emotionCase) {
-        if (EmotionManager* emotions = EmotionManager::I())
-            emotions->ShowEmotion(target.transform(), offset, personality, emotionCase);
-    };
-    EnemyHooks& npc = EnemyHooks::Current();
-    npc.player = [self]() -> PlayerControl* { return self ? self->Player() : nullptr; };
-    npc.randomName = [self]() -> std::string { return self ? self->GetRandomName() : std::string(); };
-    npc.isAcceptableTarget = [self](eTeam team, BaseCharacter& shooter, BaseCharacter* target, float range) {
-        return self && self->IsAcceptableTarget(team, shooter, target, range);
-    };
-    npc.findTargetInRangeWithDir = [self](eTeam team, BaseCharacter& shooter, float angle, float findRange,
-                                          float minRange) -> BaseCharacter* {
-        return self ? self->FindTargetInRangeWithDir(team, shooter, angle, findRange, minRange) : nullptr;
-    };
-    SkillServices::SetMineSource([self]() -> Mine* { return self ? self->GetMine() : nullptr; });
-    SkillServices::SetEffects(&ParticleSkillEffects::Instance());
-    BlowStateUI::PlayerSource() = [self]() -> BaseCharacter* { return self ? self->Player() : nullptr; };
-}
-
-void LevelManager::RemoveHooks() {
-    if (qb::Engine* engine = qb::Engine::CurrentOrNull()) {
-        BattlefieldHooks& hooks = engine->Service<BattlefieldHooks>();
-        hooks.getBall = nullptr;
-        hooks.removeCharacter = nullptr;
-        hooks.playBallHit = nullptr;
-        hooks.playWaterSplash = nullptr;
-        hooks.playRevive = nullptr;
-        hooks.showEmotion = nullptr;
-        hooks.showBlowState = nullptr;
-        hooks.subscribeMove = nullptr;
-        hooks.unsubscribeMove = nullptr;
-        EnemyHooks& npc = engine->Service<EnemyHooks>();
-        npc.player = nullptr;
-        npc.randomName = nullptr;
-        npc.isAcceptableTarget = nullptr;
-        npc.findTargetInRangeWithDir = nullptr;
-        BlowStateUI::PlayerSource() = nullptr;
-    }
-    SkillServices::SetMineSource(nullptr);
-    SkillServices::SetEffects(nullptr);
-}
+void LevelManager::OnDestroy() { MatchServices::Unregister(*this); }
 
 // --- Start-up ---------------------------------------------------------------------------------------------
 
@@ -270,6 +197,27 @@ void LevelManager::PlayWaterSplash(const qb::Vector3& position, float scale) {
 void LevelManager::PlayRevive(BaseCharacter& target) {
     if (MatchEffects* fx = effects.Get()) fx->PlayRevive(target);
 }
+
+void LevelManager::ShowEmotion(BaseCharacter& target, const qb::Vector3& offset, Personality personality,
+                               EmotionCase emotionCase) {
+    if (EmotionManager* emotions = EmotionManager::I())
+        emotions->ShowEmotion(target.transform(), offset, personality, emotionCase);
+}
+
+void LevelManager::ShowBlowState(BaseCharacter& target) {
+    if (GameplayUI* hud = GameplayUI::I.Get()) hud->ShowBlowState(target);
+}
+
+int LevelManager::SubscribeMove(std::function<void(const qb::Vector2& moveInput)> listener) {
+    return static_cast<int>(
+        InputReader::MoveEvent().AddListener([listener = std::move(listener)](qb::Vector2 move) { listener(move); }));
+}
+
+void LevelManager::UnsubscribeMove(int token) {
+    InputReader::MoveEvent().RemoveListener(static_cast<qb::ListenerId>(token));
+}
+
+SkillEffects& LevelManager::Effects() { return ParticleSkillEffects::Instance(); }
 
 std::string LevelManager::GetRandomName() {
     std::vector<std::string> names = nameGenerator->RandomNames(1, 0);

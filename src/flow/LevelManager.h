@@ -4,6 +4,8 @@
 //   co_await LevelManager::I()->CreateBattleField();
 //   co_await LevelManager::I()->EnterBattlefield();   // falls reach RemoveCharacter; the last one calls EndGame
 //   LevelManager::I()->ReturnHome(doubled).Forget();  // the result screen's closing callback
+//
+// It is the engine's IMatchManager (gameplay/MatchServices.h) from Awake to OnDestroy.
 // Main thread only.
 #pragma once
 
@@ -24,6 +26,7 @@
 #include "data/SkinConfig.h"
 #include "data/SkinData.h"
 #include "gameplay/MatchEffects.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/RandomNameGenerator.h"
 #include "platform/base/Math.h"
 #include "platform/random/Random.h"
@@ -58,7 +61,7 @@ struct LevelManagerDef {
     std::uint32_t throwBlockLayer = 0;
 };
 
-class LevelManager : public SingletonComponent<LevelManager> {
+class LevelManager : public SingletonComponent<LevelManager>, public IMatchManager {
     QB_COMPONENT(LevelManager)
 public:
     static constexpr int NPC_COUNT = 8;
@@ -89,7 +92,7 @@ public:
     // The countdown, every character ready, the input layer, the arena starts breaking.
     qb::Task<void> StartGame();
     // A character fell into the water: a respawn on a spare life, else an elimination (or the revive offer).
-    void RemoveCharacter(BaseCharacter& character);
+    void RemoveCharacter(BaseCharacter& character) override;
     // Puts a character on the leader board's next place (RankChanged [int place, qb::Ref<BaseCharacter>]), and
     // the last one left 1st.
     void SetRank(BaseCharacter& ranker);
@@ -100,27 +103,34 @@ public:
     qb::Task<void> ReturnHome(bool doubleReward);
     void BlockPlayerMovement(bool block);
 
-    // --- Services of the battlefield ---
+    // --- Services of the battlefield (IMatchManager) ---
     // Lent from the pools (null when the template cannot be built).
-    Ball* GetBall();
-    Mine* GetMine();
+    Ball* GetBall() override;
+    Mine* GetMine() override;
     // The match's effects (MatchEffects).
-    void PlayBallHit(const qb::Vector3& position);
-    void PlayWaterSplash(const qb::Vector3& position, float scale);
-    void PlayRevive(BaseCharacter& target);
+    void PlayBallHit(const qb::Vector3& position) override;
+    void PlayWaterSplash(const qb::Vector3& position, float scale) override;
+    void PlayRevive(BaseCharacter& target) override;
+    void ShowEmotion(BaseCharacter& target, const qb::Vector3& offset, Personality personality,
+                     EmotionCase emotionCase) override;
+    void ShowBlowState(BaseCharacter& target) override;
+    // The input reader's movement event.
+    int SubscribeMove(std::function<void(const qb::Vector2& moveInput)> listener) override;
+    void UnsubscribeMove(int token) override;
+    SkillEffects& Effects() override;
     // A first name of a random sex, a blank and a last name, from the run-seeded name generator.
-    std::string GetRandomName();
+    std::string GetRandomName() override;
     // TargetQueries with throwBlockLayer, the second over the characters still in the match.
     bool IsAcceptableTarget(eTeam targetTeam, const BaseCharacter& shooter, const BaseCharacter* target,
-                            float range) const;
+                            float range) const override;
     BaseCharacter* FindTargetInRangeWithDir(eTeam targetTeam, const BaseCharacter& shooter, float angleRange,
-                                            float findRange, float minRange) const;
+                                            float findRange, float minRange) const override;
 
     // --- State ---
-    PlayerControl* Player() const;
+    PlayerControl* Player() const override;
     // The characters in order of elimination: last place first, the winner last.
-    const std::vector<qb::Ref<BaseCharacter>>& LeaderBoard() const { return leaderBoard; }
-    int TotalPlayer() const { return totalPlayer; }
+    const std::vector<qb::Ref<BaseCharacter>>& LeaderBoard() const override { return leaderBoard; }
+    int TotalPlayer() const override { return totalPlayer; }
     // The characters still in the match, the player first.
     const std::vector<qb::Ref<BaseCharacter>>& EnemyList() const { return enemyList; }
     bool IsEnded() const { return isEnded; }
@@ -150,8 +160,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    void InstallHooks();
-    void RemoveHooks();
     static qb::Task<void> PushScreen(std::string identifier);
     static qb::Task<void> OpenReviveOffer(qb::Ref<LevelManager> self, unsigned offer);
     static qb::Task<void> PlaceCharactersFlow(qb::Ref<LevelManager> self);

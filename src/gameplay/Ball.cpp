@@ -7,9 +7,9 @@
 #include "core/ConstraintExtensions.h"
 #include "core/SoundManager.h"
 #include "gameplay/BaseCharacter.h"
-#include "gameplay/BattlefieldHooks.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/MapManager.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/PlayerControl.h"
 #include "gameplay/StatSystem.h"
 #include "platform/physics/LayerMask.h"
@@ -190,10 +190,10 @@ void Ball::OnCollisionEnter(const qb::Collision& collision) {
         OnHit(collision.contact.point);
         owner = ownerRef.Get();
         if (owner && !owner->IsStatus(CharacterStatus::Invisible))
-            BattlefieldHooks::ShowEmotion(*owner, owner->EmotionOffset(), Personality::Normal,
-                                          knocked ? EmotionCase::Positive : EmotionCase::Angry);
+            MatchServices::Manager().ShowEmotion(*owner, owner->EmotionOffset(), Personality::Normal,
+                                                 knocked ? EmotionCase::Positive : EmotionCase::Angry);
         if (knocked && owner && dynamic_cast<PlayerControl*>(owner))
-            if (BaseCharacter* t = targetRef.Get()) BattlefieldHooks::ShowBlowState(*t);
+            if (BaseCharacter* t = targetRef.Get()) MatchServices::Manager().ShowBlowState(*t);
         return;
     }
     if (Ball* other = collision.GetComponent<Ball>()) {
@@ -211,10 +211,10 @@ void Ball::OnHit(std::optional<qb::Vector3> hitPosition) {
     ResetBody();
     ReturnToPool();
     if (hitPosition) {
-        BattlefieldHooks::PlayBallHit(*hitPosition);
+        MatchServices::Manager().PlayBallHit(*hitPosition);
         SoundManager::I()->PlaySound("ball_hit", *hitPosition);
     } else {
-        BattlefieldHooks::PlayWaterSplash(position, scale);
+        MatchServices::Manager().PlayWaterSplash(position, scale);
     }
 }
 

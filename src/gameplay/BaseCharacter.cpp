@@ -9,10 +9,10 @@
 #include "core/TransformExtensions.h"
 #include "data/DataTableManager.h"
 #include "gameplay/Ball.h"
-#include "gameplay/BattlefieldHooks.h"
 #include "gameplay/CharacterTemplates.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/MapManager.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/StatSystem.h"
 #include "platform/log/Log.h"
 #include "platform/physics/LayerMask.h"
@@ -313,8 +313,8 @@ void BaseCharacter::OnDead() {
     if (SimpleMovement* mover = moveController.Get()) mover->EnableRigidbody(false);
     BaseCharacter* knocker = killer.Get();
     if (knocker && !knocker->IsStatus(CharacterStatus::Dead)) knocker->KillNewEnemy(statSystem->GetMass());
-    BattlefieldHooks::PlayWaterSplash(transform().Position(), transform().LocalScale().x);
-    BattlefieldHooks::RemoveCharacter(*this);
+    MatchServices::Manager().PlayWaterSplash(transform().Position(), transform().LocalScale().x);
+    MatchServices::ReportFall(*this);
 }
 
 void BaseCharacter::KillNewEnemy(float enemyMass) {
@@ -333,7 +333,7 @@ qb::Vector3 BaseCharacter::EmotionOffset() const {
 }
 
 void BaseCharacter::ShowEmotion(EmotionCase emotionCase) {
-    BattlefieldHooks::ShowEmotion(*this, EmotionOffset(), Personality::Normal, emotionCase);
+    MatchServices::Manager().ShowEmotion(*this, EmotionOffset(), Personality::Normal, emotionCase);
 }
 
 void BaseCharacter::PlayBlowEffect() {
@@ -372,7 +372,7 @@ void BaseCharacter::Revive() {
     SetStatus(CharacterStatus::Revive);
     EnableMovement(true);
     if (SimpleMovement* mover = moveController.Get()) mover->EnableRigidbody(true);
-    BattlefieldHooks::PlayRevive(*this);
+    MatchServices::Manager().PlayRevive(*this);
 }
 
 // --- Balls -----------------------------------------------------------------------------------------------
@@ -392,7 +392,7 @@ qb::Task<void> BaseCharacter::DelayedBallStart(float size, float delay) {
         RemoveStatus(CharacterStatus::RollingBall);
         co_return;
     }
-    Ball* ball = BattlefieldHooks::GetBall();
+    Ball* ball = MatchServices::Manager().GetBall();
     if (!ball) {
         qb::Log::Error("{0}: no ball could be lent", gameObject().Name());
         RemoveStatus(CharacterStatus::RollingBall);

@@ -9,7 +9,7 @@
 //   co_await character.DoInitialize(team, config);   set-up: stats, scale, skin, flags (Grounding only, killer
 //                                                    cleared), mover; IsInitialized() after one more frame
 //   character.Ready();                               at the end of the countdown: Ready, skill on, graph on
-//   ... per-frame and physics steps, contacts, knock-ups, OnDead → BattlefieldHooks::RemoveCharacter ...
+//   ... per-frame and physics steps, contacts, knock-ups, OnDead → MatchServices::ReportFall ...
 //   character.Revive();                              3 s of knock-up protection (where it stands is the caller's)
 //   character.Unload(isPlayer);                      not ready, skill off, ball and pending ball start gone;
 //                                                    NPCs back to the pool

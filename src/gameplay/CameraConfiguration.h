@@ -1,7 +1,7 @@
 // CameraConfiguration: the home camera's settings for one screen type.
 #pragma once
 
-#include "ui/ScreenType.h"
+#include "core/ScreenType.h"
 
 namespace quorble {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <optional>
 
+#include "core/DeviceInfo.h"
 #include "platform/tasks/Tasks.h"
-#include "ui/DeviceInfo.h"
 
 namespace quorble {
 namespace {

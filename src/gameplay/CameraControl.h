@@ -27,13 +27,13 @@
 
 #include <vector>
 
+#include "core/ScreenType.h"
 #include "core/SingletonComponent.h"
 #include "gameplay/CameraConfiguration.h"
 #include "platform/base/Math.h"
 #include "platform/render/Camera.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/ui/RectTransform.h"
-#include "ui/ScreenType.h"
 
 namespace quorble {
 

@@ -13,12 +13,11 @@
 #include "gameplay/ArenaRefuge.h"
 #include "gameplay/Ball.h"
 #include "gameplay/BattlePlatform.h"
-#include "gameplay/BattlefieldHooks.h"
 #include "gameplay/CharacterGraphs.h"
 #include "gameplay/CharacterTemplates.h"
-#include "gameplay/EnemyHooks.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/MapManager.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/PlayerControl.h"
 #include "gameplay/SkillConfigLibrary.h"
 #include "gameplay/StatSystem.h"
@@ -83,7 +82,7 @@ qb::Task<void> Enemy::DoInitialize(eTeam team, const quorble::CharacterConfig& c
     // A pooled NPC must not carry a target or a path from its last match.
     ResetDecisions();
     SetBlackboard(GraphTaskDefine::ENEMY_CTR, this);
-    SetName(EnemyHooks::RandomName());
+    SetName(MatchServices::Manager().GetRandomName());
     SetRank(DrawRank(GameSave::I()->Rank()));
     co_await BaseCharacter::DoInitialize(team, configCopy);
 }
@@ -134,7 +133,7 @@ void Enemy::LookForStandOff() {
         breakingParts = breaking;
         arenaChangedSeconds = now;
     }
-    const double quiet = now - std::max(arenaChangedSeconds, BattlefieldHooks::Current().lastFallSeconds);
+    const double quiet = now - std::max(arenaChangedSeconds, MatchServices::LastFallSeconds());
     standOff = quiet >= StandOffSeconds;
     // Alone with the player on ground too small to keep apart, the two stay in each other's way however
     // either runs; standing, it can be pushed off, or its growing ball hits whoever runs into it.
@@ -144,8 +143,8 @@ void Enemy::LookForStandOff() {
 // --- Decisions ---
 
 bool Enemy::AnyLeft(eTeam team) {
-    return EnemyHooks::FindTargetInRangeWithDir(team, *this, 180.0f, std::numeric_limits<float>::max(), -1.0f) !=
-           nullptr;
+    return MatchServices::Manager().FindTargetInRangeWithDir(team, *this, 180.0f, std::numeric_limits<float>::max(),
+                                                             -1.0f) != nullptr;
 }
 
 bool Enemy::ThinkShoot() {
@@ -163,13 +162,13 @@ bool Enemy::ThinkShoot() {
     if (standOff) currentTarget = {};
     if (!currentTarget) {
         if (team == eTeam::Human && !standOff)
-            currentTarget = static_cast<BaseCharacter*>(EnemyHooks::Player());
+            currentTarget = static_cast<BaseCharacter*>(MatchServices::Manager().Player());
         else
-            currentTarget =
-                EnemyHooks::FindTargetInRangeWithDir(team, *this, ShootAngle, range, stats->GetScaleSize() * 0.5f);
+            currentTarget = MatchServices::Manager().FindTargetInRangeWithDir(team, *this, ShootAngle, range,
+                                                                              stats->GetScaleSize() * 0.5f);
     }
     if (BaseCharacter* target = currentTarget.Get();
-        target && EnemyHooks::IsAcceptableTarget(team, *this, target, range)) {
+        target && MatchServices::Manager().IsAcceptableTarget(team, *this, target, range)) {
         thinkShootColdown = stats->DelayThink();
         return true;
     }
@@ -180,7 +179,7 @@ bool Enemy::ThinkShoot() {
 bool Enemy::ThinkChasePlayer() {
     StatSystem* stats = GetStatSystem();
     if (thinkChaseColdown > 0 || !stats) return false;
-    PlayerControl* player = EnemyHooks::Player();
+    PlayerControl* player = MatchServices::Manager().Player();
     if (standOff || stats->ChooseTarget() != eTeam::Human || !player || !player->IsTargetable()) {
         chasingPlayer = false;
     } else {

@@ -41,12 +41,12 @@
 //   Dodge()               the least threatened of the four directions that keeps to safe ground, else
 //                         AvoidFalling()
 // Stand-off (InStandOff(), looked at every StandOffCheckSeconds while ready): nobody has fallen
-// (BattlefieldHooks::lastFallSeconds) and no part has begun to break for StandOffSeconds, so the arena is down
+// (MatchServices::LastFallSeconds) and no part has begun to break for StandOffSeconds, so the arena is down
 // to what stays, or never breaks, and the ones left do not get each other off. The fall distance is then
 // StandOffFallShare of the stat. After HoldGroundSeconds, with the player its only opponent left, it holds its
 // ground (HoldsGround(): every direction operation gives zero and it stands, its ball growing).
 // Every random draw comes from the shared seeded generator (qb::Random). Calls into the match manager go
-// through EnemyHooks.h. Main thread only.
+// through MatchServices.h. Main thread only.
 #pragma once
 
 #include <array>

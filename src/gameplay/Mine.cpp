@@ -6,10 +6,10 @@
 
 #include "core/SoundManager.h"
 #include "gameplay/BaseCharacter.h"
-#include "gameplay/BattlefieldHooks.h"
 #include "gameplay/GameLayers.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/ParticleEffect.h"
-#include "gameplay/SkillServices.h"
+#include "gameplay/SkillEffects.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -63,7 +63,7 @@ void Mine::RegisterTemplate() {
 void Mine::DoInitialize(BaseCharacter& owner) {
     owner_ = owner;
     if (qb::GameObject* shown = mineObject.Get()) shown->SetActive(true);
-    if (PooledObject* explosion = explosionEffect.Get()) SkillServices::Effects().Hide(*explosion);
+    if (PooledObject* explosion = explosionEffect.Get()) MatchServices::Manager().Effects().Hide(*explosion);
     if (auto* collider = GetComponent<qb::Collider>()) collider->SetEnabled(true);
     if (auto* body = GetComponent<qb::Rigidbody>()) body->SetKinematic(false);
     hit = false;
@@ -116,8 +116,8 @@ void Mine::Explode(BaseCharacter& /*trigger*/, const qb::Vector3& point) {
         owner = Owner();  // a knock-up runs the character's code; look the owner up again
         if (owner && character != owner && !owner->IsStatus(CharacterStatus::Invisible)) {
             float height = owner->MoveController() ? owner->MoveController()->Height() : 0;
-            BattlefieldHooks::ShowEmotion(*owner, {0, height + 1, 0}, Personality::Normal,
-                                          tookEffect ? EmotionCase::Positive : EmotionCase::Angry);
+            MatchServices::Manager().ShowEmotion(*owner, {0, height + 1, 0}, Personality::Normal,
+                                                 tookEffect ? EmotionCase::Positive : EmotionCase::Angry);
         }
     }
     hit = true;
@@ -132,7 +132,7 @@ void Mine::Explode(BaseCharacter& /*trigger*/, const qb::Vector3& point) {
 qb::Task<void> Mine::FinishExplosion() {
     qb::Ref<Mine> self = this;
     qb::Ref<PooledObject> explosion = explosionEffect;
-    if (explosion) co_await SkillServices::Effects().PlayAsync(explosion, false);
+    if (explosion) co_await MatchServices::Manager().Effects().PlayAsync(explosion, false);
     if (Mine* mine = self.Get()) mine->ReturnToPool();
 }
 

@@ -1,7 +1,7 @@
 // Mine: the pooled mine that MineSkill lays behind its character. It explodes when any character touches it
 // (its layer included) and knocks every character within `influenceRange` up and away.
 //
-//   Mine* mine = SkillServices::GetMine();  mine->transform().SetPosition(p);  mine->DoInitialize(owner);
+//   Mine* mine = MatchServices::Manager().GetMine();  mine->transform().SetPosition(p);  mine->DoInitialize(owner);
 //
 // Contact (while not `hit`): the water ("DeadArea") sends it back to its pool without exploding; objects on
 // "Battlefield" and objects without a BaseCharacter are ignored; a character sets off the blast:

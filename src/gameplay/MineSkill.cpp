@@ -3,9 +3,9 @@
 
 #include "data/JsonFields.h"
 #include "gameplay/BaseCharacter.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/Mine.h"
 #include "gameplay/Skill.h"
-#include "gameplay/SkillServices.h"
 #include "gameplay/StatSystem.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -21,7 +21,7 @@ void MineSkill::Attach(Skill& holder, StatSystem& stats) {
     holder.cooldown = kRetry;
     BaseCharacter* owner = stats.Owner();
     if (!owner || !stats.IsStatus(CharacterStatus::Grounding)) return;
-    Mine* mine = SkillServices::GetMine();
+    Mine* mine = MatchServices::Manager().GetMine();
     if (!mine) return;
     qb::Transform& t = owner->transform();
     qb::Vector3 forward = t.Forward();

@@ -1,7 +1,7 @@
 // MineSkill: lays a mine just behind the character every `cooldown` seconds while it stands on the ground.
 //
 //   Attach     cooldown = 0.2 s; when the character is not Grounding, stop (retry in 0.2 s); take a mine from
-//              the match manager (SkillServices::GetMine), none: stop; place it at the character's position
+//              the match manager (IMatchManager::GetMine), none: stop; place it at the character's position
 //              minus its forward direction times (its local scale on x + 0.2); DoInitialize(character);
 //              cooldown = config cooldown
 //   OnTick     cooldown counted down while above 0; once it is 0 or less, Attach (the first mine is laid when

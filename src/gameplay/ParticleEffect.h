@@ -25,7 +25,7 @@
 
 #include "core/PooledObject.h"
 #include "core/SoundManager.h"
-#include "gameplay/SkillServices.h"
+#include "gameplay/SkillEffects.h"
 #include "platform/base/Math.h"
 #include "platform/render/Constraint.h"
 #include "platform/render/ParticleSystem.h"
@@ -71,8 +71,8 @@ private:
     unsigned playSerial = 0;
 };
 
-// The skills' effect operations (SkillServices::SetEffects) carried out by ParticleEffect where the object is
-// one, and by BasicSkillEffects otherwise.
+// The skills' effect operations (the match manager's IMatchManager::Effects) carried out by ParticleEffect where
+// the object is one, and by BasicSkillEffects otherwise.
 class ParticleSkillEffects final : public SkillEffects {
 public:
     void ConstraintParent(PooledObject& effect, qb::Transform& parent, const qb::Vector3& position,
@@ -81,7 +81,7 @@ public:
     qb::Task<void> PlayAsync(qb::Ref<PooledObject> effect, bool returnWhenHide) override;
     void Hide(PooledObject& effect) override;
 
-    // The one instance the match manager installs.
+    // The one instance the match manager hands out.
     static ParticleSkillEffects& Instance();
 
 private:

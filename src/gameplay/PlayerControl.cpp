@@ -10,8 +10,8 @@
 #include "data/GameSave.h"
 #include "data/SaveData.h"
 #include "gameplay/Ball.h"
-#include "gameplay/BattlefieldHooks.h"
 #include "gameplay/CharacterStatsOps.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/SkillConfigLibrary.h"
 #include "gameplay/StatSystem.h"
 #include "platform/log/Log.h"
@@ -37,7 +37,7 @@ void PlayerControl::OnMove(const qb::Vector2& moveInput) {
 void PlayerControl::SubscribeToInput() {
     if (moveToken != 0) return;
     qb::Ref<PlayerControl> self = this;
-    moveToken = BattlefieldHooks::SubscribeMove([self](const qb::Vector2& moveInput) {
+    moveToken = MatchServices::Manager().SubscribeMove([self](const qb::Vector2& moveInput) {
         if (PlayerControl* player = self.Get()) player->OnMove(moveInput);
     });
 }
@@ -45,7 +45,7 @@ void PlayerControl::SubscribeToInput() {
 void PlayerControl::OnEnable() { SubscribeToInput(); }
 
 void PlayerControl::OnDisable() {
-    BattlefieldHooks::UnsubscribeMove(moveToken);
+    MatchServices::Manager().UnsubscribeMove(moveToken);
     moveToken = 0;
     ResetKey();
     StopFootStep();

@@ -6,8 +6,9 @@
 #include "core/ObjectPool.h"
 #include "core/PooledObject.h"
 #include "gameplay/BaseCharacter.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/Skill.h"
-#include "gameplay/SkillServices.h"
+#include "gameplay/SkillEffects.h"
 #include "gameplay/SkillTemplates.h"
 #include "gameplay/StatSystem.h"
 #include "platform/base/Format.h"
@@ -43,7 +44,7 @@ PooledObject* SkillConfig::ShowEffect(Skill& holder, StatSystem& stats) {
         if (!held) return nullptr;
         holder.SetEffect(effect, *held);
     }
-    SkillEffects& effects = SkillServices::Effects();
+    SkillEffects& effects = MatchServices::Manager().Effects();
     if (BaseCharacter* owner = stats.Owner())
         effects.ConstraintParent(*held, owner->transform(), effectPosition, effectRotation, effectScale);
     effects.Play(*held, false, false);
@@ -52,7 +53,7 @@ PooledObject* SkillConfig::ShowEffect(Skill& holder, StatSystem& stats) {
 
 void SkillConfig::HideEffect(Skill& holder, StatSystem& /*stats*/) {
     if (effect.empty()) return;
-    if (PooledObject* held = holder.GetEffect(effect)) SkillServices::Effects().Hide(*held);
+    if (PooledObject* held = holder.GetEffect(effect)) MatchServices::Manager().Effects().Hide(*held);
 }
 
 void SkillConfig::ReturnEffect(Skill& holder, StatSystem& /*stats*/) {

@@ -5,10 +5,9 @@
 
 #include "data/GameSave.h"
 #include "gameplay/BaseCharacter.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/PlayerControl.h"
 #include "platform/base/Format.h"
-#include "platform/scene/Engine.h"
-#include "platform/scene/Scene.h"
 #include "platform/time/Time.h"
 #include "platform/tween/Tweens.h"
 #include "ui/DistanceText.h"
@@ -18,10 +17,6 @@ namespace {
 
 const qb::Color White{1, 1, 1, 1};
 const qb::Color Red{1, 0, 0, 1};
-
-struct BlowStateState {
-    std::function<BaseCharacter*()> playerSource;
-};
 
 void SetText(const qb::Ref<qb::Text>& label, std::string_view text) {
     if (qb::Text* t = label.Get()) t->SetText(text);
@@ -54,14 +49,7 @@ void BlowStateUI::BlowItem::Complete() {
     if (maxDistance > save->MaxBlowDistance()) save->SetMaxBlowDistance(maxDistance);
 }
 
-std::function<BaseCharacter*()>& BlowStateUI::PlayerSource() {
-    return qb::Engine::Current().Service<BlowStateState>().playerSource;
-}
-
-BaseCharacter* BlowStateUI::CurrentPlayer() {
-    if (auto& source = PlayerSource()) return source();
-    return qb::Scene::Current().FindObjectOfType<PlayerControl>();
-}
+BaseCharacter* BlowStateUI::CurrentPlayer() { return MatchServices::Manager().Player(); }
 
 void BlowStateUI::Awake() {
     if (qb::RectTransform* rect = panel.Get()) {

@@ -7,6 +7,7 @@
 //   blowState.Hide();          slides out (the per-frame work does it when the queue is empty)
 //   blowState.CompleteAll();   the match is over: every waiting knock-away is credited and the queue emptied
 //
+// The killer of a new knock-away is the match manager's player character (MatchServices::Manager().Player()).
 // Per frame while shown: after a completion the panel waits 1 s; then it takes the next entry (one whose
 // character is already dead completes at once, without the pause) and refreshes it: the distance, and its end
 // when the character dies, lands, is hit by another character or stops gaining distance (180 equal reads).
@@ -17,7 +18,6 @@
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -86,10 +86,6 @@ public:
     std::size_t QueueCount() const { return blowQueue.size(); }
     float TimeSpacing() const { return timeSpacing; }
     qb::Vector3 OriginPos() const { return originPos; }
-
-    // Who counts as the killer of a new knock-away: the match's player character. The match flow sets it (per
-    // engine); while empty, the scene's active PlayerControl.
-    static std::function<BaseCharacter*()>& PlayerSource();
 
 protected:
     void Awake() override;

@@ -1,10 +1,10 @@
 // RatioScale: the one-time adaptation to the screen class.
 #include "ui/RatioScale.h"
 
+#include "core/DeviceInfo.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/CanvasScaler.h"
-#include "ui/DeviceInfo.h"
 
 namespace quorble {
 

@@ -11,8 +11,8 @@
 #include "data/DataTableManager.h"
 #include "data/GameSave.h"
 #include "flow/GameManager.h"
-#include "flow/LevelManager.h"
 #include "gameplay/BaseCharacter.h"
+#include "gameplay/MatchServices.h"
 #include "gameplay/PlayerControl.h"
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
@@ -53,18 +53,7 @@ qb::Vector2 ScreenPointOf(const qb::Ref<qb::GameObject>& object) {
     return qb::Vector2(0);
 }
 
-ResultDialog::LeaderBoardView CurrentBoard() {
-    if (auto& source = ResultDialog::LeaderBoardSource()) return source();
-    LevelManager* manager = LevelManager::I();
-    return {manager->LeaderBoard(), manager->TotalPlayer()};
-}
-
 }  // namespace
-
-std::function<ResultDialog::LeaderBoardView()>& ResultDialog::LeaderBoardSource() {
-    static std::function<LeaderBoardView()> source;
-    return source;
-}
 
 ResultDialog::ResultDialog() {
     layer = eUILayer::Popup;
@@ -143,7 +132,7 @@ void ResultDialog::CreateLeaderboard() {
     for (const qb::Ref<LeaderboardItem>& item : rankItems)
         if (LeaderboardItem* row = item.Get()) qb::Destroy(row->gameObject());
     rankItems.clear();
-    const int total = CurrentBoard().totalPlayer;
+    const int total = MatchServices::Manager().TotalPlayer();
     qb::RectTransform* container = leaderboardContainer.Get();
     for (int place = 1; place <= total; ++place) {
         qb::GameObject* built = qb::Templates::Instantiate(leaderboardItemPrefab);
@@ -168,9 +157,10 @@ void ResultDialog::CreateLeaderboard() {
 
 void ResultDialog::PlaceRankers() {
     playerRankItem = nullptr;
-    const LeaderBoardView view = CurrentBoard();
-    const std::vector<qb::Ref<BaseCharacter>>& board = view.board;
-    const int total = view.totalPlayer;
+    const IMatchManager& match = MatchServices::Manager();
+    // Copied: the rows are placed from the board as it stood when they began.
+    const std::vector<qb::Ref<BaseCharacter>> board = match.LeaderBoard();
+    const int total = match.TotalPlayer();
     for (int k = static_cast<int>(board.size()) - 1; k >= 0; --k) {
         const BaseCharacter* ranker = board[static_cast<std::size_t>(k)].Get();
         const int place = total - k;

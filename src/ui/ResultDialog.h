@@ -9,8 +9,8 @@
 //   gain (ints); [4] the match's coin reward, already credited (int). [0] and [1] of another kind are taken as
 //   absent; a missing or non-int figure counts as 0 (logged).
 //
-// Init: the rows are made again for LevelManager::TotalPlayer places and filled from its LeaderBoard (last
-// place first: board entry k takes place TotalPlayer − k; LeaderBoardSource may stand in for the manager);
+// Init: the rows are made again for the match manager's TotalPlayer places (MatchServices::Manager()) and filled
+// from its LeaderBoard (last place first: board entry k takes place TotalPlayer − k);
 // the counters show the balance before the reward (coins − reward) and the diamonds, the rank bar the
 // experience before; the buttons wait hidden. While the screen is enabled, RankChanged ([0] int place,
 // [1] qb::Ref<BaseCharacter>) fills rows still empty and DiamondChanged refreshes the diamond counter.
@@ -61,16 +61,6 @@ public:
     static constexpr float CloseDelay = 2.25f;
     // The buttons' pop-in.
     static constexpr float ButtonShowDuration = 0.8f;
-
-    // The finishing order the screen shows: characters in order of elimination (last place first) and the
-    // number of places.
-    struct LeaderBoardView {
-        std::vector<qb::Ref<BaseCharacter>> board;
-        int totalPlayer = 0;
-    };
-    // Where the finishing order comes from; while empty, the match manager's (LevelManager::LeaderBoard and
-    // TotalPlayer). Tests and tools may set it for the run.
-    static std::function<LeaderBoardView()>& LeaderBoardSource();
 
     ResultDialog();
 

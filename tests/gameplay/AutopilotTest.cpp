@@ -22,15 +22,14 @@ protected:
     void SetUp() override {
         NpcTest::SetUp();
         // The input reader's movement event reaches the player's character, as in the game.
-        auto& hooks = BattlefieldHooks::Current();
-        hooks.subscribeMove = [](std::function<void(const qb::Vector2&)> listener) {
-            return static_cast<int>(
-                InputReader::MoveEvent().AddListener([listener = std::move(listener)](qb::Vector2 v) { listener(v); }));
-        };
-        hooks.unsubscribeMove = [](int id) {
-            InputReader::MoveEvent().RemoveListener(static_cast<qb::ListenerId>(id));
-        };
+        moveForward = InputReader::MoveEvent().AddListener([this](qb::Vector2 v) {
+            if (match.moveListener) match.moveListener(v);
+        });
         InputReader::Asset();
+    }
+    void TearDown() override {
+        InputReader::MoveEvent().RemoveListener(moveForward);
+        NpcTest::TearDown();
     }
 
     PlayerControl& Pilot(const qb::Vector3& feet, const qb::Vector2& facing = {0, 1}) {
@@ -47,6 +46,7 @@ protected:
     }
 
     Autopilot* pilot = nullptr;
+    qb::ListenerId moveForward = 0;
 };
 
 TEST_F(AutopilotTest, ItRollsTowardsAStandingOpponentAndThrowsByLettingGoOfTheStick) {
@@ -92,7 +92,7 @@ TEST_F(AutopilotTest, InASmallMatchThePlayerNeverFallsOffOnItsOwn) {
     float lastKnock = -100, lastTouch = -100;
     int falls = 0;
     std::vector<std::string> onItsOwn;
-    BattlefieldHooks::Current().removeCharacter = [&](BaseCharacter& c) {
+    match.onRemove = [&](BaseCharacter& c) {
         const float now = qb::Time::TimeSinceStart();
         // Knocked off is a knock-up or a body against it in the last seconds.
         if (&c == &player && now - lastKnock >= 3 && now - lastTouch >= 3)

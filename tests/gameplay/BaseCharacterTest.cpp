@@ -227,7 +227,7 @@ TEST_F(BaseCharacterTest, DeathInTheWaterCreditsTheLastKnockerUnlessItIsDeadItse
     };
     for (const CreditCase& cc : cases) {
         SCOPED_TRACE(cc.name);
-        calls = {};
+        calls.ClearRecord();
         TestCharacter& a = Spawn("A", {-4, 0, -3}, Stats(5, 9));  // effective mass 10
         TestCharacter& b = Spawn("B", {5, 0, 0}, Stats(5, 4));    // effective mass 5
         world.StepFrames(5);

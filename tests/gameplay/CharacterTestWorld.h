@@ -1,6 +1,6 @@
 // The character tests' fixture: a small arena (a 12 × 12 floor part on "Battlefield" with its top at y = 0,
 // water tagged "DeadArea" 5 below), the shipped tables and skin models through the asset front, the
-// battlefield hooks recorded, and helpers that set up fighters and drive them on the manual clock.
+// calls into the match manager recorded, and helpers that set up fighters and drive them on the manual clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@
 #include "data/DataTableManager.h"
 #include "gameplay/Ball.h"
 #include "gameplay/BaseCharacter.h"
-#include "gameplay/BattlefieldHooks.h"
 #include "gameplay/CharacterTemplates.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/SkinModels.h"
@@ -22,6 +21,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "support/TestWorld.h"
+#include "support/game/RecordingMatchManager.h"
 #include "support/game/TestContent.h"
 
 namespace quorble::test {
@@ -53,25 +53,6 @@ public:
     }
 };
 
-// What the battlefield asked of the match manager, the emotions and the HUD.
-struct HookLog {
-    std::vector<qb::Ref<BaseCharacter>> removed;
-    std::vector<qb::Vector3> ballHits;
-    std::vector<std::pair<qb::Vector3, float>> splashes;
-    std::vector<qb::Ref<BaseCharacter>> revived;
-    std::vector<std::pair<qb::Ref<BaseCharacter>, EmotionCase>> emotions;
-    std::vector<qb::Ref<BaseCharacter>> blowStates;
-    std::function<void(const qb::Vector2&)> moveListener;
-    int subscriptions = 0;
-    int unsubscriptions = 0;
-
-    int EmotionsOf(const BaseCharacter& c, EmotionCase emotionCase) const {
-        int n = 0;
-        for (const auto& [who, e] : emotions) n += (who.Get() == &c && e == emotionCase) ? 1 : 0;
-        return n;
-    }
-};
-
 inline CharacterStats Stats(float speed = 5, float mass = 1, float scale = 1) {
     CharacterStats s;
     s.speed = speed;
@@ -94,27 +75,9 @@ protected:
         floor = ground.floor;
         water = ground.water;
 
-        auto& hooks = BattlefieldHooks::Current();
-        hooks.removeCharacter = [this](BaseCharacter& c) { calls.removed.emplace_back(c); };
-        hooks.playBallHit = [this](const qb::Vector3& p) { calls.ballHits.push_back(p); };
-        hooks.playWaterSplash = [this](const qb::Vector3& p, float s) { calls.splashes.emplace_back(p, s); };
-        hooks.playRevive = [this](BaseCharacter& c) { calls.revived.emplace_back(c); };
-        hooks.showEmotion = [this](BaseCharacter& c, const qb::Vector3&, Personality, EmotionCase e) {
-            calls.emotions.emplace_back(c, e);
-        };
-        hooks.showBlowState = [this](BaseCharacter& c) { calls.blowStates.emplace_back(c); };
-        hooks.subscribeMove = [this](std::function<void(const qb::Vector2&)> listener) {
-            calls.moveListener = std::move(listener);
-            return ++calls.subscriptions;
-        };
-        hooks.unsubscribeMove = [this](int) {
-            calls.moveListener = nullptr;
-            ++calls.unsubscriptions;
-        };
+        // Balls are lent from the "Ball" template's pool, as the match manager lends them.
+        calls.lendBall = [] { return IdleBall(); };
     }
-
-    // The hooks point into this fixture: the engine outlives it and may still call them while it shuts down.
-    void TearDown() override { BattlefieldHooks::Current() = BattlefieldHooks{}; }
 
     // A fighter of type T set up with `stats` and standing with its feet at `feet`; made ready unless asked.
     template <typename T = TestCharacter>
@@ -150,7 +113,8 @@ protected:
 
     qb::GameObject* floor = nullptr;
     qb::GameObject* water = nullptr;
-    HookLog calls;
+    // What the battlefield asked of the match manager.
+    RecordingMatchManager calls;
 };
 
 }  // namespace quorble::test

@@ -9,7 +9,7 @@
 #include "NpcTestWorld.h"
 #include "core/GraphTaskDefine.h"
 #include "data/GameSave.h"
-#include "gameplay/BattlefieldHooks.h"
+#include "gameplay/MatchServices.h"
 
 namespace quorble {
 namespace {
@@ -416,7 +416,7 @@ TEST_F(EnemyTest, InAStandOffThePlayerIsShotAtOnlyAheadAndNoLongerChased) {
 
     // A fall anywhere ends the stand-off.
     QuietEnemy& faller = SpawnNpc("Faller", {12, 0, 0});
-    BattlefieldHooks::RemoveCharacter(faller);
+    MatchServices::ReportFall(faller);
     world.StepSeconds(Enemy::StandOffCheckSeconds);
     EXPECT_FALSE(npc.InStandOff());
 }
@@ -499,9 +499,10 @@ INSTANTIATE_TEST_SUITE_P(Table, EnemyKnockUpTest,
 // --- Set-up ---
 
 TEST_F(EnemyTest, ASecondSetUpStartsFromFreshDecisionsAndSetsTheBlackboardNameAndRank) {
+    match.names = {"Ann Lee"};
     QuietEnemy& npc = SpawnNpc("Npc", {0, 0, 0});
     EXPECT_EQ(npc.BlackBoard()->GetObject<Enemy>(GraphTaskDefine::ENEMY_CTR), &npc);
-    EXPECT_FALSE(npc.Name().empty());
+    EXPECT_EQ(npc.Name(), "Ann Lee") << "named by the match manager";
 
     QuietEnemy& other = SpawnNpc("Other", {6, 0, 0});
     npc.currentTarget = &other;
@@ -528,8 +529,8 @@ TEST_F(EnemyTest, ASecondSetUpStartsFromFreshDecisionsAndSetsTheBlackboardNameAn
     EXPECT_EQ(npc.shuffleDirection, (std::vector<std::int32_t>{0, 1, 2, 3}));
 }
 
-TEST_F(EnemyTest, TheHooksGiveTheNameAndAMissingPresetSkinIsLogged) {
-    EnemyHooks::Current().randomName = [] { return std::string("Ann Lee"); };
+TEST_F(EnemyTest, TheMatchManagerGivesTheNameAndAMissingPresetSkinIsLogged) {
+    match.names = {"Ann Lee"};
     qb::GameObject* root = qb::Templates::Instantiate("QuietEnemy");
     QuietEnemy& npc = *root->GetComponent<QuietEnemy>();
     CharacterConfig config;

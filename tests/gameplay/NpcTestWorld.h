@@ -21,11 +21,9 @@
 #include "gameplay/ArenaBuilder.h"
 #include "gameplay/ArenaDefinition.h"
 #include "gameplay/Ball.h"
-#include "gameplay/BattlefieldHooks.h"
 #include "gameplay/CharacterGraphs.h"
 #include "gameplay/CharacterTemplates.h"
 #include "gameplay/Enemy.h"
-#include "gameplay/EnemyHooks.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/GraphTasks.h"
 #include "gameplay/MapManager.h"
@@ -37,6 +35,7 @@
 #include "platform/scene/Templates.h"
 #include "platform/time/Time.h"
 #include "support/TestWorld.h"
+#include "support/game/RecordingMatchManager.h"
 #include "support/game/TestContent.h"
 
 namespace quorble::test {
@@ -90,7 +89,8 @@ protected:
         RunToEnd(maps->InitBattlefield());
         world.Step();  // the physics world holds the parts
         ASSERT_NE(maps->CurrentBattlefield(), nullptr);
-        BattlefieldHooks::Current().removeCharacter = [this](BaseCharacter& c) { removed.emplace_back(&c); };
+        // Balls are lent from the "Ball" template's pool, as the match manager lends them.
+        match.lendBall = [] { return ObjectPool::GetPool(Ball::TemplateName)->GetObject<Ball>(); };
     }
 
     // The arena of the one map: the fixture's own, or a shipped one (its file is copied with it).
@@ -153,6 +153,7 @@ protected:
         config.characterStats = stats;
         RunToEnd(npc.DoInitialize(eTeam::Npc, config));
         Place(npc, feet, facing);
+        match.characters.emplace_back(npc);
         if (ready) npc.Ready();
         return npc;
     }
@@ -179,6 +180,8 @@ protected:
         config.characterStats = NpcStats();
         RunToEnd(player.DoInitialize(eTeam::Human, config));
         Place(player, feet, facing);
+        match.characters.emplace_back(player);
+        if (!match.player) match.player = player;
         if (ready) player.Ready();
         return player;
     }
@@ -213,7 +216,10 @@ protected:
 
     qb::test::TempFolder content;
     MapManager* maps = nullptr;
-    std::vector<qb::Ref<BaseCharacter>> removed;
+    // The match manager: the characters spawned here in the order they came (the target searches walk them),
+    // the first player spawned, the falls recorded.
+    RecordingMatchManager match;
+    std::vector<qb::Ref<BaseCharacter>>& removed = match.removed;
 };
 
 }  // namespace quorble::test

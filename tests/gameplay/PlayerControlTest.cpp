@@ -117,12 +117,10 @@ TEST_F(PlayerControlTest, MovementInputHoldsTheMoveKeyWhileEnabled) {
 }
 
 TEST_F(PlayerControlTest, AnInputReaderThatCameLaterIsSubscribedToAtTheNextSetUp) {
-    auto& hooks = BattlefieldHooks::Current();
-    auto subscribe = hooks.subscribeMove;
-    hooks.subscribeMove = nullptr;  // no input reader yet when the scene object is made
+    calls.takesMoveListeners = false;  // no input reader yet when the scene object is made
     PlayerControl& player = SpawnPlayer();
     EXPECT_FALSE(calls.moveListener);
-    hooks.subscribeMove = subscribe;
+    calls.takesMoveListeners = true;
     SetUpAgain(player);
     ASSERT_TRUE(calls.moveListener);
     calls.moveListener({0, 1});

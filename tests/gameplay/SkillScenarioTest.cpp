@@ -358,18 +358,14 @@ class MineSkillTest : public SkillTest {
 protected:
     void SetUp() override {
         SkillTest::SetUp();
-        SkillServices::SetMineSource([this]() -> Mine* {
-            Mine* mine = ObjectPool::GetPool(Mine::kTemplateName)->GetObject<Mine>();
-            if (mine) lent.emplace_back(mine);
-            return mine;
-        });
+        match.lendMine = [] { return ObjectPool::GetPool(Mine::kTemplateName)->GetObject<Mine>(); };
     }
     std::shared_ptr<MineSkill> Mines(float cooldown) {
         auto config = std::make_shared<MineSkill>();
         config->cooldown = cooldown;
         return config;
     }
-    std::vector<qb::Ref<Mine>> lent;
+    std::vector<qb::Ref<Mine>>& lent = match.minesLent;
 };
 
 TEST_F(MineSkillTest, AMineIsLaidBehindAtTheStartAndBlastsEveryoneInRangeAlike) {
@@ -489,7 +485,7 @@ TEST_F(MineSkillTest, NoMineWhileAirborneTheNextRetryAfterLandingLaysOne) {
 
 TEST_F(MineSkillTest, AMineThatFallsIntoTheWaterGoesBackWithoutABlast) {
     SkillFighter& owner = Spawn("Owner", {0, 0, 0}, nullptr);
-    Mine* mine = SkillServices::GetMine();
+    Mine* mine = MatchServices::Manager().GetMine();
     ASSERT_NE(mine, nullptr);
     mine->GetComponent<qb::Rigidbody>()->SetPosition({kFloorHalf + 3, 0, 0});
     mine->DoInitialize(owner);

@@ -1,6 +1,7 @@
 // The skill tests' fixture: a 16 × 16 floor on "Battlefield" (top at y = 0) over water tagged "DeadArea", the
-// shipped tables and skin models through the asset front, the skill templates, emotions recorded, and fighters
-// set up with a chosen skill configuration and driven on the manual clock (60 frames, 50 physics steps a second).
+// shipped tables and skin models through the asset front, the skill templates, the calls into the match manager
+// recorded, and fighters set up with a chosen skill configuration and driven on the manual clock (60 frames, 50
+// physics steps a second).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,20 +11,20 @@
 #include <vector>
 
 #include "TestGround.h"
+#include "core/ObjectPool.h"
 #include "data/DataTableManager.h"
 #include "gameplay/BaseCharacter.h"
-#include "gameplay/BattlefieldHooks.h"
 #include "gameplay/CharacterTemplates.h"
 #include "gameplay/GameLayers.h"
 #include "gameplay/Skill.h"
 #include "gameplay/SkillConfig.h"
-#include "gameplay/SkillServices.h"
 #include "gameplay/SkillTemplates.h"
 #include "gameplay/SkinModels.h"
 #include "gameplay/StatSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "support/TestWorld.h"
+#include "support/game/RecordingMatchManager.h"
 #include "support/game/TestContent.h"
 
 namespace quorble::test {
@@ -58,11 +59,6 @@ public:
     qb::Rigidbody& Body() const { return *MoveController()->Rigidbody(); }
 };
 
-struct Emotion {
-    qb::Ref<BaseCharacter> target;
-    EmotionCase emotionCase;
-};
-
 inline CharacterStats FighterStats(float speed = 5, float mass = 1) {
     CharacterStats stats;
     stats.speed = speed;
@@ -81,21 +77,15 @@ protected:
         CharacterTemplates::RegisterTemplates();
         SkinModels::RegisterTemplates();
         SkillTemplates::RegisterTemplates();
-        SkillServices::Reset();
         StartContent(world);
 
         const TestGround ground = MakeTestGround(kFloorHalf);
         floor = ground.floor;
         water = ground.water;
 
-        BattlefieldHooks::Current().showEmotion = [this](BaseCharacter& c, const qb::Vector3& offset, Personality,
-                                                         EmotionCase e) {
-            emotions.push_back({c, e});
-            emotionOffsets.push_back(offset);
-        };
+        // Balls are lent from the "Ball" template's pool, as the match manager lends them.
+        match.lendBall = [] { return ObjectPool::GetPool(Ball::TemplateName)->GetObject<Ball>(); };
     }
-
-    void TearDown() override { SkillServices::Reset(); }
 
     // A fighter with `config` standing at `feet` (facing -z, as set-up turns it), made ready unless asked.
     SkillFighter& Spawn(std::string_view name, const qb::Vector3& feet, std::shared_ptr<SkillConfig> config,
@@ -129,16 +119,12 @@ protected:
         while (qb::Time::TimeSinceStart() < target) world.Step(kFrame);
     }
 
-    int EmotionsOf(const BaseCharacter& c, EmotionCase emotionCase) const {
-        int n = 0;
-        for (const Emotion& e : emotions) n += (e.target.Get() == &c && e.emotionCase == emotionCase) ? 1 : 0;
-        return n;
-    }
+    int EmotionsOf(const BaseCharacter& c, EmotionCase emotionCase) const { return match.EmotionsOf(c, emotionCase); }
 
     qb::GameObject* floor = nullptr;
     qb::GameObject* water = nullptr;
-    std::vector<Emotion> emotions;
-    std::vector<qb::Vector3> emotionOffsets;
+    // The match manager: balls lent, emotions recorded, skill effects carried out by BasicSkillEffects.
+    RecordingMatchManager match;
 };
 
 }  // namespace quorble::test

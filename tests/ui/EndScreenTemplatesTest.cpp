@@ -25,16 +25,10 @@ protected:
     }
     static bool Inside(const qb::UIRect& inner, const qb::UIRect& outer) { return qb::test::RectInside(inner, outer); }
     void UseFullBoard() {
-        for (int i = 0; i < 8; ++i) board.push_back(&MakeCharacter("NPC " + std::to_string(i)));
-        board.push_back(&MakePlayer());
-        ResultDialog::LeaderBoardSource() = [this] {
-            ResultDialog::LeaderBoardView view;
-            for (BaseCharacter* c : board) view.board.emplace_back(c);
-            view.totalPlayer = 9;
-            return view;
-        };
+        for (int i = 0; i < 8; ++i) match.leaderBoard.emplace_back(&MakeCharacter("NPC " + std::to_string(i)));
+        match.leaderBoard.emplace_back(&MakePlayer());
+        match.totalPlayer = 9;
     }
-    std::vector<BaseCharacter*> board;
 };
 
 TEST_F(EndScreenTemplatesTest, BothScreensBuildEveryPartWithoutAComplaint) {

@@ -22,6 +22,7 @@
 #include "platform/ui/RectTransform.h"
 #include "services/IKorvexAds.h"
 #include "services/KorvexSupport.h"
+#include "support/game/RecordingMatchManager.h"
 #include "support/game/TestContent.h"
 #include "support/ui/UIDriver.h"
 #include "ui/EndScreenTemplates.h"
@@ -107,7 +108,6 @@ protected:
 
     void TearDown() override {
         korvex::KorvexSupport::SetKorvexAds(nullptr);
-        ResultDialog::LeaderBoardSource() = nullptr;
         TestPopup::journal = nullptr;
         ScreenTemplates::Unregister("NotifyDialog");
         ScreenTemplates::Unregister("LoadingDialog");
@@ -146,6 +146,7 @@ protected:
     }
 
     ScriptedAds ads;
+    RecordingMatchManager match;  // the finishing order the result screen shows (leaderBoard, totalPlayer)
     qb::test::UIDriver ui{world};
     GameSave* save = nullptr;
     std::vector<std::string> journal;  // hides and answers, in order

@@ -9,7 +9,9 @@
 #include "core/EventDispatcher.h"
 #include "data/GameSave.h"
 #include "gameplay/InputReader.h"
+#include "gameplay/PlayerControl.h"
 #include "platform/time/Time.h"
+#include "support/game/RecordingMatchManager.h"
 #include "ui/GameplayUI.h"
 #include "ui/InputCanvas.h"
 
@@ -91,8 +93,9 @@ class BlowStateTest : public GameplayUITest {
 protected:
     void SetUp() override {
         GameplayUITest::SetUp();
-        player = &MakeCharacter("Player", {0, 0, -10});
-        BlowStateUI::PlayerSource() = [this] { return player; };
+        PlayerControl& control = MakeCharacter<PlayerControl>("Player", {0, 0, -10});
+        match.player = control;
+        player = &control;
         blow = hud->blowStateUI.Get();
         ASSERT_NE(blow, nullptr);
         save = GameSave::I();
@@ -116,6 +119,7 @@ protected:
         ASSERT_NE(blow->CurrentBlowItem(), nullptr);
     }
 
+    RecordingMatchManager match;  // its player is the killer of every knock-away
     BaseCharacter* player = nullptr;
     BlowStateUI* blow = nullptr;
     GameSave* save = nullptr;

@@ -39,11 +39,12 @@ protected:
         return dynamic_cast<T*>(task.Result().Get());
     }
 
-    // A fighter with stats and flags only, standing at `position`.
-    BaseCharacter& MakeCharacter(const std::string& name, qb::Vector3 position = qb::Vector3(0)) {
+    // A fighter of type T with stats and flags only, standing at `position`.
+    template <typename T = BaseCharacter>
+    T& MakeCharacter(const std::string& name, qb::Vector3 position = qb::Vector3(0)) {
         qb::GameObject& go = qb::GameObject::Create(name);
         go.transform().SetPosition(position);
-        BaseCharacter& character = go.AddComponent<BaseCharacter>();
+        T& character = go.AddComponent<T>();
         character.SetName(name);
         character.InitStatSystem(eTeam::Npc);
         return character;

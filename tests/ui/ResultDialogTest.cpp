@@ -26,12 +26,7 @@ protected:
         EndScreenTest::SetUp();
         player = &MakePlayer("You");
         for (int i = 0; i < kPlaces - 1; ++i) npcs.push_back(&MakeCharacter("NPC " + std::to_string(i)));
-        ResultDialog::LeaderBoardSource() = [this] {
-            ResultDialog::LeaderBoardView view;
-            for (BaseCharacter* c : board) view.board.emplace_back(c);
-            view.totalPlayer = kPlaces;
-            return view;
-        };
+        match.totalPlayer = kPlaces;
     }
 
     // Opens the screen as the match flow does, after it has credited `coins` on top of a balance of 1000.
@@ -89,7 +84,7 @@ protected:
 
     PlayerControl* player = nullptr;
     std::vector<BaseCharacter*> npcs;
-    std::vector<BaseCharacter*> board;  // last place first
+    std::vector<qb::Ref<BaseCharacter>>& board = match.leaderBoard;  // last place first
     ResultDialog* dialog = nullptr;
     std::vector<bool> homes;
     int credits = 0;

@@ -1,9 +1,9 @@
 // Screen classes by height over width, and RatioScale's one-time adaptation.
 #include <gtest/gtest.h>
 
+#include "core/DeviceInfo.h"
 #include "platform/ui/UI.h"
 #include "support/TestWorld.h"
-#include "ui/DeviceInfo.h"
 #include "ui/RatioScale.h"
 
 namespace quorble {

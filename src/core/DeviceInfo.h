@@ -5,7 +5,7 @@
 // Both stay as first read for the rest of the run, also when the screen turns.
 #pragma once
 
-#include "ui/ScreenType.h"
+#include "core/ScreenType.h"
 
 namespace quorble {
 

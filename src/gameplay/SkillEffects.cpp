@@ -1,32 +1,16 @@
-// SkillServices: the replaceable mine source and effect operations, with their defaults.
-#include "gameplay/SkillServices.h"
+// SkillEffects: the plain scene form of the skills' effect operations.
+#include "gameplay/SkillEffects.h"
 
 #include <algorithm>
 
-#include "core/ObjectPool.h"
-#include "gameplay/Mine.h"
+#include "core/PooledObject.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/scene/Templates.h"
+#include "platform/scene/GameObject.h"
 #include "platform/tasks/Tasks.h"
 
 namespace quorble {
 
 namespace {
-
-BasicSkillEffects& DefaultEffects() {
-    static BasicSkillEffects effects;
-    return effects;
-}
-
-SkillServices::MineSource& MineSourceHook() {
-    static SkillServices::MineSource source;
-    return source;
-}
-
-SkillEffects*& EffectsHook() {
-    static SkillEffects* effects = nullptr;
-    return effects;
-}
 
 qb::Task<void> HideAfter(qb::Ref<PooledObject> effect, float seconds, bool returnWhenHide) {
     co_await qb::Tasks::Delay(seconds, qb::TimeKind::Real);
@@ -78,25 +62,5 @@ qb::Task<void> BasicSkillEffects::PlayAsync(qb::Ref<PooledObject> effect, bool r
 }
 
 void BasicSkillEffects::Hide(PooledObject& effect) { effect.gameObject().SetActive(false); }
-
-void SkillServices::SetMineSource(MineSource source) { MineSourceHook() = std::move(source); }
-
-Mine* SkillServices::GetMine() {
-    if (MineSourceHook()) return MineSourceHook()();
-    if (!qb::Templates::Has(Mine::kTemplateName)) return nullptr;
-    return ObjectPool::GetPool(Mine::kTemplateName)->GetObject<Mine>();
-}
-
-void SkillServices::SetEffects(SkillEffects* effects) { EffectsHook() = effects; }
-
-SkillEffects& SkillServices::Effects() {
-    SkillEffects* effects = EffectsHook();
-    return effects ? *effects : DefaultEffects();
-}
-
-void SkillServices::Reset() {
-    MineSourceHook() = nullptr;
-    EffectsHook() = nullptr;
-}
 
 }  // namespace quorble

@@ -1,17 +1,13 @@
-// SkillServices: what skills and mines ask of the match manager and of the effect component, reached through
-// replaceable hooks because those owners are written later (emotions go through BattlefieldHooks).
+// SkillEffects: the operations skills and mines carry out on pooled effect objects, as the match manager offers
+// them (MatchServices::Manager().Effects(): ParticleEffect's own where the object is one, ParticleEffect.h).
 //
-// TODO(match): LevelManager sets SetMineSource (its GetMine), and the ParticleEffect component a SkillEffects
-// that forwards to ParticleEffect's own Play / PlayAsync / Hide / ConstraintParent.
+//   SkillEffects& effects = MatchServices::Manager().Effects();
+//   effects.ConstraintParent(effect, owner.transform(), position, rotation, scale);
+//   effects.Play(effect, true, true);           hides and returns it after its duration
 //
-//   SkillServices::GetMine()     a mine from the match manager's pool; by default one from the pool of the
-//                                template Mine::kTemplateName when that template is registered, else null
-//   SkillServices::Effects()     the effect operations; by default BasicSkillEffects
-//   SkillServices::Reset()       back to the defaults (tests)
-// Main thread only.
+// BasicSkillEffects does them with plain scene operations (parenting, activation, every ParticleSystem under the
+// effect). Main thread only.
 #pragma once
-
-#include <functional>
 
 #include "platform/base/Math.h"
 #include "platform/tasks/Task.h"
@@ -22,8 +18,6 @@ class Transform;
 
 namespace quorble {
 
-class BaseCharacter;
-class Mine;
 class PooledObject;
 
 // The operations of a pooled effect object (ParticleEffect's), as skills and mines use them.
@@ -51,20 +45,6 @@ public:
     qb::Task<void> PlayAsync(qb::Ref<PooledObject> effect, bool returnWhenHide) override;
     void Hide(PooledObject& effect) override;
     static float Duration(PooledObject& effect);
-};
-
-class SkillServices {
-public:
-    using MineSource = std::function<Mine*()>;
-
-    static void SetMineSource(MineSource source);
-    static Mine* GetMine();
-
-    // `effects` is not owned and must outlive its use; null restores the default.
-    static void SetEffects(SkillEffects* effects);
-    static SkillEffects& Effects();
-
-    static void Reset();
 };
 
 }  // namespace quorble

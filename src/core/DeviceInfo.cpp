@@ -1,5 +1,5 @@
 // DeviceInfo: the screen class of the run.
-#include "ui/DeviceInfo.h"
+#include "core/DeviceInfo.h"
 
 #include "platform/scene/Engine.h"
 #include "platform/ui/UISystem.h"
