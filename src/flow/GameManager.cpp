@@ -327,16 +327,12 @@ qb::Task<void> GameManager::StartupFlow(qb::Ref<GameManager> self) {
     KorvexSupport::ShowBanner(korvex::KorvexBannerPosition::BOTTOM);
 
     qb::Ref<GameManager> manager = self;
-    std::function<void()> previousDown = KorvexSupport::onInternetDisconnected();
-    KorvexSupport::onInternetDisconnected() = [manager, previousDown] {
-        if (previousDown) previousDown();
+    KorvexSupport::onInternetDisconnected().AddListener([manager] {
         if (GameManager* game = manager.Get()) game->OnInternetDisconnected();
-    };
-    std::function<void()> previousUp = KorvexSupport::onInternetConnected();
-    KorvexSupport::onInternetConnected() = [manager, previousUp] {
-        if (previousUp) previousUp();
+    });
+    KorvexSupport::onInternetConnected().AddListener([manager] {
         if (GameManager* game = manager.Get()) game->OnInternetConnected();
-    };
+    });
     self->stage_ = StartupStage::Running;
 }
 
