@@ -82,7 +82,9 @@ TEST(EventTest, ChangesDuringACall) {
         Calls second;  // the next call
     } cases[] = {
         {"removed ones skipped", false, {"changer", "replaced", "kept"}, {"kept", "added", "readded"}},
-        {"removed ones still called", true, {"changer", "later", "replaced", "kept", "removed"},
+        {"removed ones still called",
+         true,
+         {"changer", "later", "replaced", "kept", "removed"},
          {"kept", "added", "readded"}},
     };
     for (const Case& c : cases) {
@@ -92,11 +94,11 @@ TEST(EventTest, ChangesDuringACall) {
         ListenerId removedLater = 0;
         event.AddListener("changer", [&] {
             calls.push_back("changer");
-            event.RemoveListener("changer");                                       // itself
-            event.AddListener([&] { calls.push_back("added"); });                  // waits
-            event.AddListener("replace", [&] { calls.push_back("replaced"); });    // not reached yet: new form
-            event.RemoveListener("later");                                         // removed,
-            event.AddListener("later", [&] { calls.push_back("readded"); });       // then added again: waits
+            event.RemoveListener("changer");                                     // itself
+            event.AddListener([&] { calls.push_back("added"); });                // waits
+            event.AddListener("replace", [&] { calls.push_back("replaced"); });  // not reached yet: new form
+            event.RemoveListener("later");                                       // removed,
+            event.AddListener("later", [&] { calls.push_back("readded"); });     // then added again: waits
             event.RemoveListener(removedLater);
         });
         event.AddListener("later", [&] { calls.push_back("later"); });
