@@ -390,13 +390,13 @@ void GameSave::ListenToUser(korvex::KorvexUser& user) {
     if (listenedUser == &user) return;  // the handlers stay registered for the run; never twice
     listenedUser = &user;
     qb::Ref<GameSave> self = this;
-    user.onChangeCoin.Add([self](int) {
+    user.onChangeCoin.AddListener([self](int) {
         if (GameSave* save = self.Get()) EventDispatcherExtension::PostEvent(*save, EventID::CoinChanged);
     });
-    user.onChangeMoney.Add([self](int) {
+    user.onChangeMoney.AddListener([self](int) {
         if (GameSave* save = self.Get()) EventDispatcherExtension::PostEvent(*save, EventID::DiamondChanged);
     });
-    user.onReLoadUser.Add([self]() {
+    user.onReLoadUser.AddListener([self]() {
         GameSave* save = self.Get();
         if (!save) return;
         EventDispatcherExtension::PostEvent(*save, EventID::CoinChanged);

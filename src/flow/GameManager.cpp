@@ -351,16 +351,12 @@ qb::Task<void> GameManager::StartupFlow(qb::Ref<GameManager> self) {
 
 void GameManager::InstallConnectivityHandlers() {
     qb::Ref<GameManager> manager = this;
-    std::function<void()> previousDown = KorvexSupport::onInternetDisconnected();
-    KorvexSupport::onInternetDisconnected() = [manager, previousDown] {
-        if (previousDown) previousDown();
+    KorvexSupport::onInternetDisconnected().AddListener([manager] {
         if (GameManager* game = manager.Get()) game->OnInternetDisconnected();
-    };
-    std::function<void()> previousUp = KorvexSupport::onInternetConnected();
-    KorvexSupport::onInternetConnected() = [manager, previousUp] {
-        if (previousUp) previousUp();
+    });
+    KorvexSupport::onInternetConnected().AddListener([manager] {
         if (GameManager* game = manager.Get()) game->OnInternetConnected();
-    };
+    });
 }
 
 qb::Task<bool> GameManager::LoginUser() { return LoginUserFlow(this); }

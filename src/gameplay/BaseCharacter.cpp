@@ -47,27 +47,17 @@ bool BaseCharacter::IsBlowEffectShown() const {
     return effect && effect->gameObject().ActiveSelf();
 }
 
-int BaseCharacter::AddScaleUpListener(std::function<void()> listener) {
-    int id = nextScaleUpId++;
-    onScaleUp.emplace_back(id, std::move(listener));
-    return id;
+qb::ListenerId BaseCharacter::AddScaleUpListener(std::function<void()> listener) {
+    return onScaleUp.AddListener(std::move(listener));
 }
 
-void BaseCharacter::RemoveScaleUpListener(int id) {
-    std::erase_if(onScaleUp, [id](const auto& entry) { return entry.first == id; });
-}
-
-void BaseCharacter::RaiseScaleUp() {
-    auto listeners = onScaleUp;  // a listener may remove itself
-    for (auto& [id, fn] : listeners)
-        if (fn) fn();
-}
+void BaseCharacter::RemoveScaleUpListener(qb::ListenerId id) { onScaleUp.RemoveListener(id); }
 
 // --- Set-up ----------------------------------------------------------------------------------------------
 
 qb::Task<void> BaseCharacter::DoInitialize(eTeam team, const quorble::CharacterConfig& config) {
     qb::Ref<BaseCharacter> self = this;
-    onScaleUp.clear();
+    onScaleUp.RemoveAllListeners();
     characterConfig = config;
     // Kills are never credited from an earlier match.
     killer.Reset();
@@ -353,7 +343,7 @@ void BaseCharacter::MassUp(float addAmount) {
     float f = std::pow(addAmount / m + 1.0f, 0.33333334f);
     transform().SetLocalScale(transform().LocalScale() * f);
     statSystem->SetScaleSize(f * statSystem->GetScaleSize());
-    RaiseScaleUp();
+    onScaleUp.Invoke();
 }
 
 void BaseCharacter::ScaleUp(float addAmount) {
@@ -363,7 +353,7 @@ void BaseCharacter::ScaleUp(float addAmount) {
     transform().SetLocalScale(transform().LocalScale() * std::pow(g, 0.33333334f));
     float mass = statSystem->SetMass(g * statSystem->GetMass());
     if (SimpleMovement* mover = moveController.Get()) mover->SetMass(mass);
-    RaiseScaleUp();
+    onScaleUp.Invoke();
 }
 
 void BaseCharacter::Revive() {

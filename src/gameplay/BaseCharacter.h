@@ -42,6 +42,7 @@
 #include "gameplay/ParticleEffect.h"
 #include "gameplay/SimpleMovement.h"
 #include "gameplay/SkillTrigger.h"
+#include "platform/base/Event.h"
 #include "platform/graph/Blackboard.h"
 #include "platform/graph/GraphOwner.h"
 #include "platform/physics/Physics.h"
@@ -99,8 +100,8 @@ public:
     qb::Vector3 EmotionOffset() const;
 
     // OnScaleUp: raised whenever the character grows (the name tag listens). A new set-up drops listeners.
-    int AddScaleUpListener(std::function<void()> listener);
-    void RemoveScaleUpListener(int id);
+    qb::ListenerId AddScaleUpListener(std::function<void()> listener);
+    void RemoveScaleUpListener(qb::ListenerId id);
 
     // --- Virtual operations (the derived classes override some) ---
     virtual qb::Task<void> DoInitialize(eTeam team, const quorble::CharacterConfig& config);
@@ -184,7 +185,6 @@ protected:
 
 private:
     qb::Task<void> DelayedBallStart(float size, float delay);
-    void RaiseScaleUp();
     // The body moves up (a knock-up still lifting it).
     bool IsRising() const;
 
@@ -198,8 +198,8 @@ private:
     bool isInitialized = false;
     std::string displayName;
     eRank rank{};
-    std::vector<std::pair<int, std::function<void()>>> onScaleUp;
-    int nextScaleUpId = 1;
+    // A raise calls every listener it began with, also one removed meanwhile; a throwing one stops it.
+    qb::Event<> onScaleUp{qb::EventRules{.removedStillCalled = true}};
 };
 
 }  // namespace quorble

@@ -9,8 +9,8 @@ namespace {
 
 // The events and the game's asset of one running engine.
 struct InputReaderState {
-    InputReader::Event moveEvent;
-    InputReader::Event swipeEvent;
+    InputReader::Event moveEvent{qb::kUIEventRules};
+    InputReader::Event swipeEvent{qb::kUIEventRules};
     std::shared_ptr<InputReader> asset;
 
     InputReaderState() {

@@ -26,7 +26,7 @@ class VirtualInput;
 
 class InputReader {
 public:
-    using Event = qb::UIEvent<qb::Vector2>;
+    using Event = qb::Event<qb::Vector2>;
 
     InputReader();
     ~InputReader();

@@ -71,18 +71,18 @@ qb::Task<void> KorvexFyberInit::Init() {
     }
     qb::Fyber::SetUserId(user->adsId);
     qb::Fyber::Start(user->fyber->appId, "", false);
-    qb::Fyber::OnShown().Remove(kShownKey);
-    qb::Fyber::OnShown().Add(kShownKey, [](const std::string&) {
+    qb::Fyber::OnShown().RemoveListener(kShownKey);
+    qb::Fyber::OnShown().AddListener(kShownKey, [](const std::string&) {
         qb::Log::Info("OfferWall Shown");
         Forward(&KorvexFyberInit::OnOfwShownEvent);
     });
-    qb::Fyber::OnClosed().Remove(kClosedKey);
-    qb::Fyber::OnClosed().Add(kClosedKey, [](const std::string&) {
+    qb::Fyber::OnClosed().RemoveListener(kClosedKey);
+    qb::Fyber::OnClosed().AddListener(kClosedKey, [](const std::string&) {
         qb::Log::Info("OfferWall Closed");
         Forward(&KorvexFyberInit::OnOfwClosedEvent);
     });
-    qb::Fyber::OnFailedToShow().Remove(kFailedKey);
-    qb::Fyber::OnFailedToShow().Add(kFailedKey, [](const std::string&, const std::string&) {
+    qb::Fyber::OnFailedToShow().RemoveListener(kFailedKey);
+    qb::Fyber::OnFailedToShow().AddListener(kFailedKey, [](const std::string&, const std::string&) {
         qb::Log::Error("OfferWall Failed to Show");
         Forward(&KorvexFyberInit::OnOfwFailedToShowEvent);
     });

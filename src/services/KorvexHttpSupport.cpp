@@ -36,8 +36,8 @@ struct HttpState {
     // they are, until the token test sees a well-formed one again.
     bool malformedReplaced = false;
     bool connected = true;
-    std::function<void()> onConnected;
-    std::function<void()> onDisconnected;
+    qb::Event<> onConnected;
+    qb::Event<> onDisconnected;
     qb::Ref<KorvexHttpSupport> instance;
 };
 
@@ -224,9 +224,9 @@ void KorvexHttpSupport::SetToken(std::string token) { State().token = std::move(
 
 bool KorvexHttpSupport::isInternetConnected() { return State().connected; }
 
-std::function<void()>& KorvexHttpSupport::onInternetConnected() { return State().onConnected; }
+qb::Event<>& KorvexHttpSupport::onInternetConnected() { return State().onConnected; }
 
-std::function<void()>& KorvexHttpSupport::onInternetDisconnected() { return State().onDisconnected; }
+qb::Event<>& KorvexHttpSupport::onInternetDisconnected() { return State().onDisconnected; }
 
 qb::Task<void> KorvexHttpSupport::CheckInternet() {
     qb::Ref<KorvexHttpSupport> self = this;
@@ -236,10 +236,10 @@ qb::Task<void> KorvexHttpSupport::CheckInternet() {
         qb::HttpResponse response = co_await qb::Http::Send(std::move(probe));
         if (!self) co_return;
         if (!response.error.empty() && State().connected) {
-            if (State().onDisconnected) State().onDisconnected();
+            State().onDisconnected.Invoke();
             State().connected = false;
         } else if (response.error.empty() && !State().connected) {
-            if (State().onConnected) State().onConnected();
+            State().onConnected.Invoke();
             State().connected = true;
         }
         co_await qb::Tasks::Delay(5.0f, qb::TimeKind::Real);
@@ -261,8 +261,8 @@ void KorvexHttpSupport::Reset() {
     state.token.clear();
     state.malformedReplaced = false;
     state.connected = true;
-    state.onConnected = nullptr;
-    state.onDisconnected = nullptr;
+    state.onConnected.RemoveAllListeners();
+    state.onDisconnected.RemoveAllListeners();
 }
 
 }  // namespace korvex

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/Event.h"
 #include "platform/scene/Component.h"
 #include "platform/tasks/Task.h"
 #include "platform/tasks/Tasks.h"
@@ -54,10 +55,11 @@ public:
     static const std::string& Token();
     static void SetToken(std::string token);
 
-    // Connectivity: the flag stays true unless the probe routine runs; the callbacks run before it changes.
+    // Connectivity: the flag stays true unless the probe routine runs; the callbacks run before it changes,
+    // in the order added (an error thrown by one leaves the probe).
     static bool isInternetConnected();
-    static std::function<void()>& onInternetConnected();
-    static std::function<void()>& onInternetDisconnected();
+    static qb::Event<>& onInternetConnected();
+    static qb::Event<>& onInternetDisconnected();
     // The probe: GET KorvexConfig::internetProbeUrl every 5 s of real time. Nothing starts it.
     qb::Task<void> CheckInternet();
 

@@ -76,9 +76,9 @@ IKorvexOfferWall& KorvexSupport::fyberOfferWall() {
     return p.fyber ? *p.fyber : p.absentFyber;
 }
 
-std::function<void()>& KorvexSupport::onInternetConnected() { return KorvexHttpSupport::onInternetConnected(); }
+qb::Event<>& KorvexSupport::onInternetConnected() { return KorvexHttpSupport::onInternetConnected(); }
 
-std::function<void()>& KorvexSupport::onInternetDisconnected() { return KorvexHttpSupport::onInternetDisconnected(); }
+qb::Event<>& KorvexSupport::onInternetDisconnected() { return KorvexHttpSupport::onInternetDisconnected(); }
 
 bool KorvexSupport::IsInternetConnected() { return KorvexHttpSupport::isInternetConnected(); }
 

@@ -56,9 +56,10 @@ public:
     static bool IsHasTapJoy();
     static IKorvexOfferWall& fyberOfferWall();
 
-    // ---- connectivity (the HTTP client's; the callbacks outlive the client and may be set before it exists)
-    static std::function<void()>& onInternetConnected();
-    static std::function<void()>& onInternetDisconnected();
+    // ---- connectivity (the HTTP client's; the callbacks outlive the client and may be set before it exists):
+    // AddListener adds a handler after those there, SetListener replaces them all
+    static qb::Event<>& onInternetConnected();
+    static qb::Event<>& onInternetDisconnected();
     static bool IsInternetConnected();
 
     // ---- the analytics sender, for the run

@@ -124,18 +124,18 @@ void KorvexSupportTapjoy::InstallTapJoy() {
     qb::Tapjoy::Connect(user->tapJoy->key, {{kUserIdFlag, user->adsId}});
     for (int segment : {2, 1, 0, -1}) qb::Tapjoy::SetUserSegment(segment);  // VIP, Payer, NonPayer, none
 
-    qb::Tapjoy::OnConnectSuccess().Remove(kConnectSuccessKey);
-    qb::Tapjoy::OnConnectSuccess().Add(kConnectSuccessKey, [] { Call(TapJopyOnConnectSuccess); });
-    qb::Tapjoy::OnConnectWarning().Remove(kConnectWarningKey);
-    qb::Tapjoy::OnConnectWarning().Add(kConnectWarningKey,
-                                       [](int, const std::string& message) { Call(TapJopyOnConnectWarning, message); });
-    qb::Tapjoy::OnConnectFailure().Remove(kConnectFailureKey);
-    qb::Tapjoy::OnConnectFailure().Add(kConnectFailureKey, [](int, const std::string& message) {
+    qb::Tapjoy::OnConnectSuccess().RemoveListener(kConnectSuccessKey);
+    qb::Tapjoy::OnConnectSuccess().AddListener(kConnectSuccessKey, [] { Call(TapJopyOnConnectSuccess); });
+    qb::Tapjoy::OnConnectWarning().RemoveListener(kConnectWarningKey);
+    qb::Tapjoy::OnConnectWarning().AddListener(
+        kConnectWarningKey, [](int, const std::string& message) { Call(TapJopyOnConnectWarning, message); });
+    qb::Tapjoy::OnConnectFailure().RemoveListener(kConnectFailureKey);
+    qb::Tapjoy::OnConnectFailure().AddListener(kConnectFailureKey, [](int, const std::string& message) {
         qb::Log::Error("{0}", message);
         Call(TapJopyOnConnectFailed, message);
     });
-    qb::Tapjoy::OnRequestSuccess().Remove(kRequestSuccessKey);
-    qb::Tapjoy::OnRequestSuccess().Add(kRequestSuccessKey, [](const qb::TJPlacement& placement) {
+    qb::Tapjoy::OnRequestSuccess().RemoveListener(kRequestSuccessKey);
+    qb::Tapjoy::OnRequestSuccess().AddListener(kRequestSuccessKey, [](const qb::TJPlacement& placement) {
         qb::Log::Info(
             "{0}{1}",
             qb::Tapjoy::IsContentAvailable(placement) ? "Content available for " : "No content available for ",
@@ -143,15 +143,17 @@ void KorvexSupportTapjoy::InstallTapJoy() {
         qb::Log::Info("TapJopyOnRequestSuccess");
         Call(TapJopyOnRequestSuccess);
     });
-    qb::Tapjoy::OnRequestFailure().Remove(kRequestFailureKey);
-    qb::Tapjoy::OnRequestFailure().Add(
+    qb::Tapjoy::OnRequestFailure().RemoveListener(kRequestFailureKey);
+    qb::Tapjoy::OnRequestFailure().AddListener(
         kRequestFailureKey, [](const qb::TJPlacement&, const std::string&) { Call(TapJopyOnRequestFailure); });
-    qb::Tapjoy::OnContentReady().Remove(kContentReadyKey);
-    qb::Tapjoy::OnContentReady().Add(kContentReadyKey, [](const qb::TJPlacement&) { Call(TapJopyOnContentReady); });
-    qb::Tapjoy::OnContentShow().Remove(kContentShowKey);
-    qb::Tapjoy::OnContentShow().Add(kContentShowKey, [](const qb::TJPlacement&) { Call(TapJopyOnContentShow); });
-    qb::Tapjoy::OnContentDismiss().Remove(kContentDismissKey);
-    qb::Tapjoy::OnContentDismiss().Add(kContentDismissKey, [](const qb::TJPlacement&) {
+    qb::Tapjoy::OnContentReady().RemoveListener(kContentReadyKey);
+    qb::Tapjoy::OnContentReady().AddListener(kContentReadyKey,
+                                             [](const qb::TJPlacement&) { Call(TapJopyOnContentReady); });
+    qb::Tapjoy::OnContentShow().RemoveListener(kContentShowKey);
+    qb::Tapjoy::OnContentShow().AddListener(kContentShowKey,
+                                            [](const qb::TJPlacement&) { Call(TapJopyOnContentShow); });
+    qb::Tapjoy::OnContentDismiss().RemoveListener(kContentDismissKey);
+    qb::Tapjoy::OnContentDismiss().AddListener(kContentDismissKey, [](const qb::TJPlacement&) {
         qb::Log::Info("TapJopyOnContentDismiss");
         Call(TapJopyOnContentDismiss);
     });
@@ -165,8 +167,8 @@ void KorvexSupportTapjoy::TapjoyShowOfferWall() {
     }
     qb::Log::Info("Requesting offerwall...");
     // The last opening's one-shot handlers go first: its content is never shown with this one's.
-    if (!readyHandler.empty()) qb::Tapjoy::OnContentReady().Remove(readyHandler);
-    if (!dismissHandler.empty()) qb::Tapjoy::OnContentDismiss().Remove(dismissHandler);
+    if (!readyHandler.empty()) qb::Tapjoy::OnContentReady().RemoveListener(readyHandler);
+    if (!dismissHandler.empty()) qb::Tapjoy::OnContentDismiss().RemoveListener(dismissHandler);
 
     const qb::TJPlacement placement = qb::Tapjoy::CreatePlacement(kPlacementName);
     offerwallPlacement = placement;
@@ -175,16 +177,16 @@ void KorvexSupportTapjoy::TapjoyShowOfferWall() {
     const std::string dismiss = qb::Format("KorvexSupportTapjoy.dismissHandler#{0}", serial);
     readyHandler = ready;
     dismissHandler = dismiss;
-    qb::Tapjoy::OnContentReady().Add(ready, [ready, placement](const qb::TJPlacement& p) {
+    qb::Tapjoy::OnContentReady().AddListener(ready, [ready, placement](const qb::TJPlacement& p) {
         if (p.id != placement.id) return;
         qb::Log::Info("Offerwall content is ready.");
-        qb::Tapjoy::OnContentReady().Remove(ready);
+        qb::Tapjoy::OnContentReady().RemoveListener(ready);
         qb::Tapjoy::ShowContent(placement);
     });
-    qb::Tapjoy::OnContentDismiss().Add(dismiss, [dismiss, placement](const qb::TJPlacement& p) {
+    qb::Tapjoy::OnContentDismiss().AddListener(dismiss, [dismiss, placement](const qb::TJPlacement& p) {
         if (p.id != placement.id) return;
         qb::Log::Info("Offerwall has been dismissed.");
-        qb::Tapjoy::OnContentDismiss().Remove(dismiss);
+        qb::Tapjoy::OnContentDismiss().RemoveListener(dismiss);
     });
     qb::Tapjoy::RequestContent(placement);
 }

@@ -105,13 +105,14 @@ public:
     bool isRunAutoSave = false;  // an automatic push is waiting or running
 
     // ---- change events (listeners called in the order added, on the main thread)
-    KorvexEvent<int> onChangeCoin;
-    KorvexEvent<int> onChangeExp;
-    KorvexEvent<int> onChangeLevelMapCurrent;
-    KorvexEvent<int> onChangeHighRecord;
-    KorvexEvent<const std::string&> onChangeGameData;
-    KorvexEvent<int> onChangeMoney;  // the new balance, after GetMoneyAsync and a successful UseMoneyAsync
-    KorvexEvent<> onReLoadUser;      // at the end of every successful load from backend data
+    qb::Event<int> onChangeCoin{kKorvexEventRules};
+    qb::Event<int> onChangeExp{kKorvexEventRules};
+    qb::Event<int> onChangeLevelMapCurrent{kKorvexEventRules};
+    qb::Event<int> onChangeHighRecord{kKorvexEventRules};
+    qb::Event<const std::string&> onChangeGameData{kKorvexEventRules};
+    qb::Event<int> onChangeMoney{
+        kKorvexEventRules};                       // the new balance, after GetMoneyAsync and a successful UseMoneyAsync
+    qb::Event<> onReLoadUser{kKorvexEventRules};  // at the end of every successful load from backend data
 
     // ---- operations
     qb::Task<KorvexResultRequest> AddCoinAsync(int coin);                        // Coin += coin; local only

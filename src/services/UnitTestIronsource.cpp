@@ -139,8 +139,8 @@ qb::Task<void> UnitTestIronsource::Steps() {
     TestParseGameConfig();
     TestGameConfig();
 
-    KorvexSupport::onInternetConnected() = [] { qb::Log::Info("On Internet Conected Pass"); };
-    KorvexSupport::onInternetDisconnected() = [] { qb::Log::Info("On Internet Disconected Pass"); };
+    KorvexSupport::onInternetConnected().SetListener([] { qb::Log::Info("On Internet Conected Pass"); });
+    KorvexSupport::onInternetDisconnected().SetListener([] { qb::Log::Info("On Internet Disconected Pass"); });
 }
 
 qb::Task<void> UnitTestIronsource::TestUserFieldsAfterExpiry() {

@@ -26,7 +26,7 @@ using TemplatePtr = std::shared_ptr<const ScreenTemplate>;
 struct CanvasManagerState {
     std::function<void(BaseUIComp&)> eventOnMenuPushed;
     std::function<void(BaseUIComp&)> eventOnMenuPopped;
-    qb::UIEvent<const std::string&> onShowFlyText;
+    qb::Event<const std::string&> onShowFlyText{qb::kUIEventRules};
     qb::Ref<qb::Canvas> uiCanvas;
     qb::Ref<qb::RectTransform> uiRectTrans;
     std::string mDefaultDataPath;
@@ -88,7 +88,7 @@ void RaisePopped(BaseUIComp& screen) {
 
 std::function<void(BaseUIComp&)>& CanvasManager::EventOnMenuPushed() { return State().eventOnMenuPushed; }
 std::function<void(BaseUIComp&)>& CanvasManager::EventOnMenuPopped() { return State().eventOnMenuPopped; }
-qb::UIEvent<const std::string&>& CanvasManager::OnShowFlyText() { return State().onShowFlyText; }
+qb::Event<const std::string&>& CanvasManager::OnShowFlyText() { return State().onShowFlyText; }
 qb::Canvas* CanvasManager::UICanvas() { return State().uiCanvas.Get(); }
 qb::RectTransform* CanvasManager::UIRectTrans() { return State().uiRectTrans.Get(); }
 float CanvasManager::ScreenScale() { return State().screenScale; }

@@ -61,7 +61,7 @@ public:
     static std::function<void(BaseUIComp&)>& EventOnMenuPushed();
     static std::function<void(BaseUIComp&)>& EventOnMenuPopped();
     // Raise with a text to show it as the floating message; nothing happens without a canvas.
-    static qb::UIEvent<const std::string&>& OnShowFlyText();
+    static qb::Event<const std::string&>& OnShowFlyText();
 
     static qb::Canvas* UICanvas();
     static qb::RectTransform* UIRectTrans();

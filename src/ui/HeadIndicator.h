@@ -10,6 +10,7 @@
 #pragma once
 
 #include "core/PooledObject.h"
+#include "platform/base/Event.h"
 #include "platform/base/Math.h"
 #include "platform/render/Constraint.h"
 #include "platform/ui/Text.h"
@@ -38,7 +39,7 @@ private:
     void UpdateOffset();
 
     qb::Ref<BaseCharacter> character;
-    int scaleUpListener = 0;
+    qb::ListenerId scaleUpListener = 0;
 };
 
 }  // namespace quorble

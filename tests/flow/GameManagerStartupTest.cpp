@@ -96,8 +96,8 @@ TEST_F(GameManagerTest, StartupRunsItsStepsInOrderWithTheOfflineBackend) {
 
     EXPECT_TRUE(world.log.Contains(LogLevel::Info, "Login Successfully!"));
     EXPECT_FALSE(game->IsForceNotifyShowing());
-    EXPECT_TRUE(static_cast<bool>(korvex::KorvexSupport::onInternetDisconnected()));
-    EXPECT_TRUE(static_cast<bool>(korvex::KorvexSupport::onInternetConnected()));
+    EXPECT_EQ(korvex::KorvexSupport::onInternetDisconnected().ListenerCount(), 1u);
+    EXPECT_EQ(korvex::KorvexSupport::onInternetConnected().ListenerCount(), 1u);
     EXPECT_EQ(world.log.Count(LogLevel::Error), 0) << "a clean start-up logs no error";
 }
 

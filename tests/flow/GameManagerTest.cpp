@@ -194,7 +194,7 @@ protected:
         Boot();
         ASSERT_TRUE(RunStartup());
     }
-    void Disconnect() { korvex::KorvexSupport::onInternetDisconnected()(); }
+    void Disconnect() { korvex::KorvexSupport::onInternetDisconnected().Invoke(); }
 };
 
 TEST_F(OfflinePauseTest, PausesUntilTheNoticeIsClosedThenRestoresTheTimeScale) {

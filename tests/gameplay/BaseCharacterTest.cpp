@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "CharacterTestWorld.h"
 #include "platform/scene/Templates.h"
@@ -285,6 +288,31 @@ TEST_F(BaseCharacterTest, GrowthTable) {
     EXPECT_FLOAT_EQ(c.GetStatSystem()->GetScaleSize(), 4);
     EXPECT_FLOAT_EQ(c.transform().LocalScale().y, std::pow(2.0f, 0.33333334f));
     EXPECT_FLOAT_EQ(Body(c).Mass(), 4);
+}
+
+TEST_F(BaseCharacterTest, AGrowthCallsTheListenersItBeganWithAndAThrowingOneStopsIt) {
+    TestCharacter& c = Spawn("C", {0, 0, 0}, Stats(5, 1, 1));
+    std::vector<std::string> heard;
+    qb::ListenerId second = 0;
+    bool added = false;
+    c.AddScaleUpListener([&] {
+        heard.push_back("first");
+        c.RemoveScaleUpListener(second);                                      // still called by this growth
+        if (!added) c.AddScaleUpListener([&] { heard.push_back("added"); });  // waits for the next
+        added = true;
+    });
+    second = c.AddScaleUpListener([&] { heard.push_back("second"); });
+    c.MassUp(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second"}));
+    c.MassUp(1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "first", "added"}));
+
+    // A throwing listener's error reaches the caller; the listeners after it are not called.
+    c.AddScaleUpListener([] { throw std::runtime_error("tag broke"); });
+    c.AddScaleUpListener([&] { heard.push_back("after"); });
+    heard.clear();
+    EXPECT_THROW(c.ScaleUp(1), std::runtime_error);
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "added"}));
 }
 
 TEST_F(BaseCharacterTest, ReviveGivesThreeSecondsOfProtection) {

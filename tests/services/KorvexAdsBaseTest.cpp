@@ -279,12 +279,12 @@ TEST_F(KorvexAdsBaseTest, RewardedFlowFromPlacementToConfirmedReward) {
         KorvexUser& user = *KorvexSupport::GetUser();
         const int moneyBefore = user.Money();
         int balanceEvents = 0;
-        auto listener = user.onChangeMoney.Add([&](int) { ++balanceEvents; });
+        auto listener = user.onChangeMoney.AddListener([&](int) { ++balanceEvents; });
 
         qb::Task<KorvexResutlAds> task = Show(c.placement, c.script);
         ASSERT_TRUE(task.IsCompleted());
         KorvexResutlAds result = task.Result();
-        user.onChangeMoney.Remove(listener);
+        user.onChangeMoney.RemoveListener(listener);
 
         EXPECT_EQ(result.isSuccess, c.success);
         EXPECT_FALSE(result.reward.has_value());

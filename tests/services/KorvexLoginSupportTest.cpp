@@ -190,7 +190,7 @@ TEST_F(KorvexLoginSupportTest, ALaterLoginReloadsTheSameRecordAndKeepsItsListene
     Await(KorvexSupport::LoginAsync());
     KorvexUser* offline = KorvexSupport::GetUser();
     int reloads = 0;
-    offline->onReLoadUser.Add([&] { ++reloads; });
+    offline->onReLoadUser.AddListener([&] { ++reloads; });
 
     Configure(false);
     backend.SetUserMember("money", 9);

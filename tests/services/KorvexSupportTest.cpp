@@ -63,14 +63,14 @@ TEST_F(KorvexSupportTest, RefreshBeforeAnyLoginIsNoToken) {
 
 TEST_F(KorvexSupportTest, ConnectivityCallbacksAreTheHttpClientsAndRunBeforeTheFlagChanges) {
     std::vector<std::string> calls;
-    KorvexSupport::onInternetDisconnected() = [&] {
+    KorvexSupport::onInternetDisconnected().SetListener([&] {
         calls.push_back(std::string("disconnected, flag ") + (KorvexSupport::IsInternetConnected() ? "on" : "off"));
-    };
-    KorvexSupport::onInternetConnected() = [&] {
+    });
+    KorvexSupport::onInternetConnected().SetListener([&] {
         calls.push_back(std::string("connected, flag ") + (KorvexSupport::IsInternetConnected() ? "on" : "off"));
-    };
+    });
     EXPECT_TRUE(KorvexSupport::IsInternetConnected());
-    EXPECT_TRUE(static_cast<bool>(KorvexHttpSupport::onInternetConnected()));
+    EXPECT_EQ(KorvexHttpSupport::onInternetConnected().ListenerCount(), 1u);
 
     // The probe is not started by the SDK; run it here against a closed port, then against the backend.
     config.internetProbeUrl = "http://127.0.0.1:" + std::to_string(qb::test::TestBackend::ClosedPort()) + "/";
@@ -95,7 +95,7 @@ TEST_F(KorvexSupportTest, RegainingFocusReReadsTheBalanceOnceThereIsAUser) {
 
     LoginOnline();
     std::vector<int> balances;
-    KorvexSupport::GetUser()->onChangeMoney.Add([&](int money) { balances.push_back(money); });
+    KorvexSupport::GetUser()->onChangeMoney.AddListener([&](int money) { balances.push_back(money); });
     backend.SetUserMember("money", 25);
     world.engine.SendFocus(false);
     world.engine.SendFocus(true);

@@ -126,7 +126,7 @@ TEST_F(KorvexUserTest, ASetterWritesTheStoreBeforeItsEventAndPushesOncePerMinute
     ASSERT_EQ(Pushes(), 1);
     float start = qb::Time::TimeSinceStart();
     std::vector<std::string> seen;
-    User().onChangeGameData.Add([&](const std::string& text) {
+    User().onChangeGameData.AddListener([&](const std::string& text) {
         EXPECT_EQ(DataSave::GetString("GameData", ""), text) << "written before the event";
         seen.push_back(text);
     });
@@ -160,10 +160,10 @@ TEST_F(KorvexUserTest, EachProgressSetterHasItsKeyAndEvent) {
     LoginOnline();
     KorvexUser& user = User();
     std::vector<std::string> events;
-    user.onChangeCoin.Add([&](int v) { events.push_back("coin " + std::to_string(v)); });
-    user.onChangeExp.Add([&](int v) { events.push_back("exp " + std::to_string(v)); });
-    user.onChangeLevelMapCurrent.Add([&](int v) { events.push_back("level " + std::to_string(v)); });
-    user.onChangeHighRecord.Add([&](int v) { events.push_back("high " + std::to_string(v)); });
+    user.onChangeCoin.AddListener([&](int v) { events.push_back("coin " + std::to_string(v)); });
+    user.onChangeExp.AddListener([&](int v) { events.push_back("exp " + std::to_string(v)); });
+    user.onChangeLevelMapCurrent.AddListener([&](int v) { events.push_back("level " + std::to_string(v)); });
+    user.onChangeHighRecord.AddListener([&](int v) { events.push_back("high " + std::to_string(v)); });
     EXPECT_TRUE(Await(user.AddCoinAsync(5)).isSuccess);
     EXPECT_TRUE(Await(user.AddExpAsync(3)).isSuccess);
     EXPECT_TRUE(Await(user.SetLevelMapCurrentAsync(2)).isSuccess);
@@ -185,7 +185,7 @@ TEST_F(KorvexUserTest, SpendingMoney) {
     LoginOnline();
     KorvexUser& user = User();
     std::vector<int> balances;
-    user.onChangeMoney.Add([&](int money) { balances.push_back(money); });
+    user.onChangeMoney.AddListener([&](int money) { balances.push_back(money); });
 
     KorvexResultRequest tooMuch = Await(user.UseMoneyAsync(5));
     EXPECT_FALSE(tooMuch.isSuccess);
@@ -222,7 +222,7 @@ TEST_F(KorvexUserTest, ReadingTheBalanceKeepsTheOldOneUnlessAnIntegerArrives) {
     LoginOnline();
     KorvexUser& user = User();
     std::vector<int> balances;
-    user.onChangeMoney.Add([&](int money) { balances.push_back(money); });
+    user.onChangeMoney.AddListener([&](int money) { balances.push_back(money); });
 
     backend.SetUserMember("money", 120);
     EXPECT_TRUE(Await(user.GetMoneyAsync()).isSuccess);
@@ -290,7 +290,7 @@ TEST_F(KorvexUserTest, AfterAFailedLoadNothingIsPushed) {
     LoginOnline();
     KorvexUser& user = User();
     int reloads = 0;
-    user.onReLoadUser.Add([&] { ++reloads; });
+    user.onReLoadUser.AddListener([&] { ++reloads; });
     EXPECT_FALSE(user.LoadUser(Json::array({1, 2})));
     EXPECT_EQ(reloads, 0);
     float start = qb::Time::TimeSinceStart();

@@ -243,8 +243,8 @@ TEST_F(OfferWallTest, TwoOpeningsAfterANoContentOpeningShowTheirContentOnceEach)
     EXPECT_EQ(qb::Tapjoy::Recorded().shows, 2);
     EXPECT_EQ(backend.RequestCount(kTapjoyClick), 3) << "every successful request is reported";
     // Only the adapter's own handlers are left: every one-shot handler went with its opening.
-    EXPECT_EQ(qb::Tapjoy::OnContentReady().Count(), 1);
-    EXPECT_EQ(qb::Tapjoy::OnContentDismiss().Count(), 1);
+    EXPECT_EQ(qb::Tapjoy::OnContentReady().ListenerCount(), 1u);
+    EXPECT_EQ(qb::Tapjoy::OnContentDismiss().ListenerCount(), 1u);
 }
 
 TEST_F(OfferWallTest, WithKeysTheAdaptersSendTheUsersIdentityAndSegments) {
@@ -275,8 +275,8 @@ TEST_F(OfferWallTest, WithKeysTheAdaptersSendTheUsersIdentityAndSegments) {
 
     // Installing again removes each handler before adding it: still one each.
     KorvexSupportTapjoy::Instance()->InstallTapJoy();
-    EXPECT_EQ(qb::Tapjoy::OnConnectSuccess().Count(), 1);
-    EXPECT_EQ(qb::Tapjoy::OnRequestSuccess().Count(), 1);
+    EXPECT_EQ(qb::Tapjoy::OnConnectSuccess().ListenerCount(), 1u);
+    EXPECT_EQ(qb::Tapjoy::OnRequestSuccess().ListenerCount(), 1u);
 }
 
 TEST_F(OfferWallTest, WithoutKeysNeitherWallIsEverConnected) {

@@ -49,8 +49,8 @@ protected:
         qb::AdNetwork::SetSettings(Quick());
     }
     ~SelfCheckTest() override {
-        KorvexSupport::onInternetConnected() = nullptr;
-        KorvexSupport::onInternetDisconnected() = nullptr;
+        KorvexSupport::onInternetConnected().RemoveAllListeners();
+        KorvexSupport::onInternetDisconnected().RemoveAllListeners();
         KorvexSupportIronsource::bannerPosition = static_cast<KorvexBannerPosition>(0);
     }
 
@@ -80,6 +80,8 @@ protected:
 TEST_F(SelfCheckTest, TheScriptPassesEveryCheckInOrderOnTheOfflineBackend) {
     qb::Preferences::SetString("playerProgress", "kept?");
     DataSave::SetString("Coin", "500");
+    int earlierHandler = 0;
+    KorvexSupport::onInternetConnected().AddListener([&] { ++earlierHandler; });
     RunScript();
 
     EXPECT_TRUE(Texts(Kind::Fail).empty()) << Texts(Kind::Fail).front();
@@ -111,9 +113,11 @@ TEST_F(SelfCheckTest, TheScriptPassesEveryCheckInOrderOnTheOfflineBackend) {
     EXPECT_GE(waited, 28.0f);
     EXPECT_LT(waited, 50.0f);
 
-    ASSERT_TRUE(KorvexSupport::onInternetConnected());
-    KorvexSupport::onInternetConnected()();
+    // The script replaces the connectivity callbacks rather than adding to them.
+    ASSERT_EQ(KorvexSupport::onInternetConnected().ListenerCount(), 1u);
+    KorvexSupport::onInternetConnected().Invoke();
     EXPECT_TRUE(world.log.Contains(LogLevel::Info, "On Internet Conected Pass"));
+    EXPECT_EQ(earlierHandler, 0);
 }
 
 TEST_F(SelfCheckTest, TheScriptPassesAgainstTheLoopbackBackendWhoseTokensExpireOnTheMovedClock) {

@@ -8,6 +8,7 @@
 
 #include "platform/adnetwork/AdScreens.h"
 #include "platform/base/Assert.h"
+#include "platform/base/Event.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
@@ -32,11 +33,6 @@ std::size_t Index(AdEvent event) { return static_cast<std::size_t>(event); }
 
 // Splits the run's seed from the shared generator's own sequence.
 std::uint64_t NetworkSeed(std::uint64_t runSeed) { return runSeed ^ 0xA5D2C0FFEE5EED17ull; }
-
-struct HandlerEntry {
-    std::string key;
-    AdHandler handler;
-};
 
 // One rewarded or interstitial unit.
 struct FullScreenUnit {
@@ -96,7 +92,7 @@ struct AdNetworkState {
     std::optional<ActiveShow> show;
     std::vector<AdShowRecord> shows;
 
-    std::array<std::vector<HandlerEntry>, kEventCount> handlers;
+    std::array<Event<const AdEventInfo&>, kEventCount> handlers;  // keyed
     std::vector<AdEventInfo> queue;
     std::vector<Timed> timeline;
     std::uint64_t timedSerial = 0;
@@ -352,24 +348,7 @@ struct AdNetworkState {
     void Deliver() {
         std::vector<AdEventInfo> batch;
         batch.swap(queue);
-        for (const AdEventInfo& info : batch) {
-            std::vector<std::string> keys;
-            for (const HandlerEntry& h : handlers[Index(info.event)]) keys.push_back(h.key);
-            for (const std::string& key : keys) {
-                // Looked up again: an earlier handler may have removed or replaced this one.
-                auto& list = handlers[Index(info.event)];
-                auto it = std::find_if(list.begin(), list.end(), [&](const HandlerEntry& h) { return h.key == key; });
-                if (it == list.end()) continue;
-                AdHandler handler = it->handler;
-                try {
-                    handler(info);
-                } catch (const std::exception& e) {
-                    Log::Error("Ad network: the {0} handler '{1}' failed: {2}", ToString(info.event), key, e.what());
-                } catch (...) {
-                    Log::Error("Ad network: the {0} handler '{1}' failed", ToString(info.event), key);
-                }
-            }
-        }
+        for (const AdEventInfo& info : batch) handlers[Index(info.event)].Invoke(info);
     }
 
     AdScreens::View ScreenView() const {
@@ -511,20 +490,24 @@ void AdNetwork::AddHandler(AdEvent event, std::string key, AdHandler handler) {
         Log::Error("Ad network: an empty {0} handler '{1}' is refused", ToString(event), key);
         return;
     }
-    auto& list = State().handlers[Index(event)];
-    auto it = std::find_if(list.begin(), list.end(), [&](const HandlerEntry& h) { return h.key == key; });
-    if (it != list.end()) {
-        it->handler = std::move(handler);
-        return;
-    }
-    list.push_back(HandlerEntry{std::move(key), std::move(handler)});
+    // Each handler catches its own error, so the line names it and the others still run.
+    State().handlers[Index(event)].AddListener(
+        key, [event, key, handler = std::move(handler)](const AdEventInfo& info) {
+            try {
+                handler(info);
+            } catch (const std::exception& e) {
+                Log::Error("Ad network: the {0} handler '{1}' failed: {2}", ToString(event), key, e.what());
+            } catch (...) {
+                Log::Error("Ad network: the {0} handler '{1}' failed", ToString(event), key);
+            }
+        });
 }
 
 void AdNetwork::RemoveHandler(AdEvent event, std::string_view key) {
-    std::erase_if(State().handlers[Index(event)], [&](const HandlerEntry& h) { return h.key == key; });
+    State().handlers[Index(event)].RemoveListener(key);
 }
 
-std::size_t AdNetwork::HandlerCount(AdEvent event) { return State().handlers[Index(event)].size(); }
+std::size_t AdNetwork::HandlerCount(AdEvent event) { return State().handlers[Index(event)].ListenerCount(); }
 
 void AdNetwork::SetServerRewardListener(std::function<void(const AdPlacement&)> listener) {
     State().serverListener = std::move(listener);

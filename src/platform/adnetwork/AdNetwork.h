@@ -8,9 +8,9 @@
 //
 // Events are queued and handed out in the frame loop (the Input stage), never inside the call that caused
 // them and never from another thread; an event queued while events are being handed out waits for the next
-// frame. Handlers are keyed per event: adding a key already there replaces its handler in place, so "remove,
-// then add" (or adding twice) leaves one; handlers run in the order their keys were first added. A throwing
-// handler is logged at error level and the others still run.
+// frame. Handlers are keyed per event (qb::Event): adding a key already there replaces its handler in place,
+// so "remove, then add" (or adding twice) leaves one; handlers run in the order their keys were first added.
+// A throwing handler is logged at error level and the others still run.
 //
 // Initialisation: the first Init starts it; InitializationCompleted comes AdNetworkSettings::initSeconds of real
 // time later, once. Each Init names the units it sets up (none named: all three); an Init after completion adds

@@ -10,9 +10,9 @@ namespace qb {
 namespace {
 
 struct FyberState {
-    KeyedEvent<const std::string&> shown;
-    KeyedEvent<const std::string&> closed;
-    KeyedEvent<const std::string&, const std::string&> failed;
+    Event<const std::string&> shown;
+    Event<const std::string&> closed;
+    Event<const std::string&, const std::string&> failed;
     bool started = false;
     Fyber::Record record;
 };
@@ -51,9 +51,9 @@ void Fyber::Show(const FyberShowOptions& options, const std::optional<std::strin
     Walls().Show(OfferWallKind::Fyber, std::move(outcomes));
 }
 
-KeyedEvent<const std::string&>& Fyber::OnShown() { return State().shown; }
-KeyedEvent<const std::string&>& Fyber::OnClosed() { return State().closed; }
-KeyedEvent<const std::string&, const std::string&>& Fyber::OnFailedToShow() { return State().failed; }
+Event<const std::string&>& Fyber::OnShown() { return State().shown; }
+Event<const std::string&>& Fyber::OnClosed() { return State().closed; }
+Event<const std::string&, const std::string&>& Fyber::OnFailedToShow() { return State().failed; }
 
 const Fyber::Record& Fyber::Recorded() { return State().record; }
 

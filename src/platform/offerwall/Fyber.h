@@ -1,7 +1,8 @@
 // Fyber: the Fyber offer-wall service as the services SDK uses it: the user identifier, the start with an app
 // id, the wall's show with its options, and the shown, closed and failed-to-show events.
 //
-//   Fyber::OnShown().Remove("Mine"); Fyber::OnShown().Add("Mine", [](const std::string& placement) { ... });
+//   Fyber::OnShown().RemoveListener("Mine");
+//   Fyber::OnShown().AddListener("Mine", [](const std::string& placement) { ... });
 //   Fyber::SetUserId(userId);
 //   Fyber::Start(appId, "", false);                               app id, security token ("" none), ad id off
 //   Fyber::Show({.closeOnRedirect = false, .customParameters = {{"pub0", packageId}}}, std::nullopt);
@@ -20,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/offerwall/KeyedEvent.h"
+#include "platform/base/Event.h"
 #include "platform/offerwall/OfferWallSimulation.h"
 
 namespace qb {
@@ -37,10 +38,10 @@ public:
     static bool IsStarted();
     static void Show(const FyberShowOptions& options, const std::optional<std::string>& placementId);
 
-    // ---- events (the placement identifier; for a failure also the error)
-    static KeyedEvent<const std::string&>& OnShown();
-    static KeyedEvent<const std::string&>& OnClosed();
-    static KeyedEvent<const std::string&, const std::string&>& OnFailedToShow();
+    // ---- events (keyed listeners, platform/base/Event.h; the placement identifier, for a failure also the error)
+    static Event<const std::string&>& OnShown();
+    static Event<const std::string&>& OnClosed();
+    static Event<const std::string&, const std::string&>& OnFailedToShow();
 
     // ---- what was sent
     struct StartCall {

@@ -17,14 +17,14 @@ struct PlacementState {
 };
 
 struct TapjoyState {
-    KeyedEvent<> connectSuccess;
-    KeyedEvent<int, const std::string&> connectWarning;
-    KeyedEvent<int, const std::string&> connectFailure;
-    KeyedEvent<const TJPlacement&> requestSuccess;
-    KeyedEvent<const TJPlacement&, const std::string&> requestFailure;
-    KeyedEvent<const TJPlacement&> contentReady;
-    KeyedEvent<const TJPlacement&> contentShow;
-    KeyedEvent<const TJPlacement&> contentDismiss;
+    Event<> connectSuccess;
+    Event<int, const std::string&> connectWarning;
+    Event<int, const std::string&> connectFailure;
+    Event<const TJPlacement&> requestSuccess;
+    Event<const TJPlacement&, const std::string&> requestFailure;
+    Event<const TJPlacement&> contentReady;
+    Event<const TJPlacement&> contentShow;
+    Event<const TJPlacement&> contentDismiss;
     bool connected = false;
     std::map<std::uint64_t, PlacementState> placements;
     std::uint64_t nextPlacement = 0;
@@ -150,14 +150,14 @@ void Tapjoy::ShowContent(const TJPlacement& placement) {
     Walls().Show(OfferWallKind::Tapjoy, std::move(outcomes));
 }
 
-KeyedEvent<>& Tapjoy::OnConnectSuccess() { return State().connectSuccess; }
-KeyedEvent<int, const std::string&>& Tapjoy::OnConnectWarning() { return State().connectWarning; }
-KeyedEvent<int, const std::string&>& Tapjoy::OnConnectFailure() { return State().connectFailure; }
-KeyedEvent<const TJPlacement&>& Tapjoy::OnRequestSuccess() { return State().requestSuccess; }
-KeyedEvent<const TJPlacement&, const std::string&>& Tapjoy::OnRequestFailure() { return State().requestFailure; }
-KeyedEvent<const TJPlacement&>& Tapjoy::OnContentReady() { return State().contentReady; }
-KeyedEvent<const TJPlacement&>& Tapjoy::OnContentShow() { return State().contentShow; }
-KeyedEvent<const TJPlacement&>& Tapjoy::OnContentDismiss() { return State().contentDismiss; }
+Event<>& Tapjoy::OnConnectSuccess() { return State().connectSuccess; }
+Event<int, const std::string&>& Tapjoy::OnConnectWarning() { return State().connectWarning; }
+Event<int, const std::string&>& Tapjoy::OnConnectFailure() { return State().connectFailure; }
+Event<const TJPlacement&>& Tapjoy::OnRequestSuccess() { return State().requestSuccess; }
+Event<const TJPlacement&, const std::string&>& Tapjoy::OnRequestFailure() { return State().requestFailure; }
+Event<const TJPlacement&>& Tapjoy::OnContentReady() { return State().contentReady; }
+Event<const TJPlacement&>& Tapjoy::OnContentShow() { return State().contentShow; }
+Event<const TJPlacement&>& Tapjoy::OnContentDismiss() { return State().contentDismiss; }
 
 const Tapjoy::Record& Tapjoy::Recorded() { return State().record; }
 

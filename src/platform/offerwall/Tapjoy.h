@@ -1,7 +1,7 @@
 // Tapjoy: the Tapjoy offer-wall service as the services SDK uses it: connect with a key and flags, the user
 // segment, placements with their content request, readiness and show, and the service's events.
 //
-//   Tapjoy::OnConnectSuccess().Remove("Mine"); Tapjoy::OnConnectSuccess().Add("Mine", [] { ... });
+//   Tapjoy::OnConnectSuccess().RemoveListener("Mine"); Tapjoy::OnConnectSuccess().AddListener("Mine", [] { ... });
 //   Tapjoy::Connect(key, {{"TJC_OPTION_USER_ID", userId}});            later: connect success, warning or failure
 //   TJPlacement p = Tapjoy::CreatePlacement("offerwall");
 //   Tapjoy::RequestContent(p);        later: request success (IsContentAvailable tells) then content ready, or
@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/offerwall/KeyedEvent.h"
+#include "platform/base/Event.h"
 #include "platform/offerwall/OfferWallSimulation.h"
 
 namespace qb {
@@ -48,15 +48,15 @@ public:
     // Shows ready content (logged and nothing otherwise).
     static void ShowContent(const TJPlacement& placement);
 
-    // ---- events
-    static KeyedEvent<>& OnConnectSuccess();
-    static KeyedEvent<int, const std::string&>& OnConnectWarning();  // code, message
-    static KeyedEvent<int, const std::string&>& OnConnectFailure();  // code, message
-    static KeyedEvent<const TJPlacement&>& OnRequestSuccess();
-    static KeyedEvent<const TJPlacement&, const std::string&>& OnRequestFailure();  // placement, error
-    static KeyedEvent<const TJPlacement&>& OnContentReady();
-    static KeyedEvent<const TJPlacement&>& OnContentShow();
-    static KeyedEvent<const TJPlacement&>& OnContentDismiss();
+    // ---- events (keyed listeners, platform/base/Event.h)
+    static Event<>& OnConnectSuccess();
+    static Event<int, const std::string&>& OnConnectWarning();  // code, message
+    static Event<int, const std::string&>& OnConnectFailure();  // code, message
+    static Event<const TJPlacement&>& OnRequestSuccess();
+    static Event<const TJPlacement&, const std::string&>& OnRequestFailure();  // placement, error
+    static Event<const TJPlacement&>& OnContentReady();
+    static Event<const TJPlacement&>& OnContentShow();
+    static Event<const TJPlacement&>& OnContentDismiss();
 
     // ---- what was sent
     struct ConnectCall {

@@ -12,7 +12,7 @@ namespace qb {
 class Button final : public Selectable, public IPointerClickHandler {
     QB_COMPONENT(Button)
 public:
-    UIEvent<> onClick;
+    Event<> onClick{kUIEventRules};
 
     void OnPointerClick(const PointerEventData& data) override;
 };

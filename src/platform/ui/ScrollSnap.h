@@ -36,7 +36,7 @@ class ScrollSnap final : public Component,
                          public ILayoutController {
     QB_COMPONENT(ScrollSnap)
 public:
-    UIEvent<int, int> onPanelCentered;
+    Event<int, int> onPanelCentered{kUIEventRules};
 
     Ref<RectTransform> Content() const { return content_; }
     void SetContent(Ref<RectTransform> content) { content_ = content; }

@@ -18,7 +18,7 @@ class ScrollView final : public Component,
                          public ILayoutController {
     QB_COMPONENT(ScrollView)
 public:
-    UIEvent<Vector2> onValueChanged;
+    Event<Vector2> onValueChanged{kUIEventRules};
 
     Ref<RectTransform> Content() const { return content_; }
     void SetContent(Ref<RectTransform> content) { content_ = content; }

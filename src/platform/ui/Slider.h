@@ -19,7 +19,7 @@ class Slider final : public Selectable, public IDragHandler, public IBeginDragHa
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
-    UIEvent<float> onValueChanged;
+    Event<float> onValueChanged{kUIEventRules};
 
     float Value() const { return value_; }
     void SetValue(float value) { Set(value, true); }

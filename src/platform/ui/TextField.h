@@ -21,8 +21,8 @@ class Text;
 class TextField final : public Selectable, public IPointerClickHandler {
     QB_COMPONENT(TextField)
 public:
-    UIEvent<const std::string&> onValueChanged;
-    UIEvent<const std::string&> onEndEdit;
+    Event<const std::string&> onValueChanged{kUIEventRules};
+    Event<const std::string&> onEndEdit{kUIEventRules};
 
     const std::string& GetText() const { return text_; }
     void SetText(std::string_view text) { Set(text, true); }

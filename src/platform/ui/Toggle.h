@@ -18,7 +18,7 @@ class ToggleGroup;
 class Toggle final : public Selectable, public IPointerClickHandler {
     QB_COMPONENT(Toggle)
 public:
-    UIEvent<bool> onValueChanged;
+    Event<bool> onValueChanged{kUIEventRules};
 
     bool IsOn() const { return isOn_; }
     void SetIsOn(bool on) { Set(on, true); }

@@ -17,7 +17,7 @@
 //   ScrollSnap               the pager with snapping and page dots
 //   HorizontalLayoutGroup, VerticalLayoutGroup, GridLayoutGroup   children placed in the layout pass
 //   UISystem                 screen size, layout pass, hit testing, input, draw list, backend
-//   UIEvent                  the listener lists of widget events
+//   UIEvent                  the rules of widget events (qb::Event): a throwing listener is logged
 //   UILayoutReader           builds a widget tree from a JSON layout (content files)
 // Widget properties that tweens and animator clips drive (alpha, colour, anchored position, scale through
 // the Transform, fill amount, slider value) all have plain setters.

@@ -1,4 +1,4 @@
-// The simulated offer walls: keyed subscriptions, events handed out from the frame loop, the settings file's
+// The simulated offer walls: events handed out from the frame loop, the settings file's
 // defaults, the scripted showing with its payout, the panel, and the seeded offers.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 
 #include "platform/assets/ContentFolder.h"
 #include "platform/offerwall/Fyber.h"
-#include "platform/offerwall/KeyedEvent.h"
 #include "platform/offerwall/OfferWallPanel.h"
 #include "platform/offerwall/OfferWallSimulation.h"
 #include "platform/offerwall/Tapjoy.h"
@@ -21,37 +20,6 @@ namespace {
 
 using test::EngineTest;
 
-TEST(KeyedEventTest, RemoveThenAddLeavesOneAndHandlersRunInTheOrderAdded) {
-    KeyedEvent<int> event;
-    std::vector<std::string> calls;
-    for (int i = 0; i < 3; ++i) {
-        event.Remove("a");
-        event.Add("a", [&](int v) { calls.push_back("a" + std::to_string(v)); });
-    }
-    event.Add("b", [&](int v) { calls.push_back("b" + std::to_string(v)); });
-    event.Add("b", [&](int v) { calls.push_back("B" + std::to_string(v)); });  // replaced in place
-    event.Invoke(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "B1"}));
-    EXPECT_EQ(event.Count(), 2);
-    EXPECT_FALSE(event.Remove("missing"));
-}
-
-TEST(KeyedEventTest, AHandlerRemovingItselfOrAnotherDuringInvokeIsSafe) {
-    KeyedEvent<> event;
-    std::vector<std::string> calls;
-    event.Add("self", [&] {
-        calls.push_back("self");
-        event.Remove("self");
-        event.Remove("later");
-        event.Add("added", [&] { calls.push_back("added"); });
-    });
-    event.Add("later", [&] { calls.push_back("later"); });
-    event.Invoke();
-    EXPECT_EQ(calls, (std::vector<std::string>{"self"})) << "removed ones are skipped, added ones wait";
-    event.Invoke();
-    EXPECT_EQ(calls, (std::vector<std::string>{"self", "added"}));
-}
-
 class OfferWallSimulationTest : public EngineTest {
 protected:
     OfferWallSimulationTest() { OfferWallSimulation::SetSettings(OfferWallSettings{}); }
@@ -59,7 +27,7 @@ protected:
 
 TEST_F(OfferWallSimulationTest, EventsComeFromTheFrameLoopNeverInsideTheCall) {
     int connected = 0;
-    Tapjoy::OnConnectSuccess().Add("test", [&] { ++connected; });
+    Tapjoy::OnConnectSuccess().AddListener("test", [&] { ++connected; });
     Tapjoy::Connect("key", {});
     EXPECT_EQ(connected, 0);
     EXPECT_FALSE(Tapjoy::IsConnected());
@@ -77,15 +45,15 @@ TEST_F(OfferWallSimulationTest, AScriptedTapjoyOpeningPaysItsOffersBeforeTheDism
         paid.push_back(offer.reward);
         events.push_back("paid");
     });
-    Tapjoy::OnRequestSuccess().Add("t", [&](const TJPlacement& p) {
+    Tapjoy::OnRequestSuccess().AddListener("t", [&](const TJPlacement& p) {
         events.push_back(Tapjoy::IsContentAvailable(p) ? "request: content" : "request: none");
     });
-    Tapjoy::OnContentReady().Add("t", [&](const TJPlacement& p) {
+    Tapjoy::OnContentReady().AddListener("t", [&](const TJPlacement& p) {
         events.push_back("ready");
         Tapjoy::ShowContent(p);
     });
-    Tapjoy::OnContentShow().Add("t", [&](const TJPlacement&) { events.push_back("shown"); });
-    Tapjoy::OnContentDismiss().Add("t", [&](const TJPlacement&) { events.push_back("dismissed"); });
+    Tapjoy::OnContentShow().AddListener("t", [&](const TJPlacement&) { events.push_back("shown"); });
+    Tapjoy::OnContentDismiss().AddListener("t", [&](const TJPlacement&) { events.push_back("dismissed"); });
     Tapjoy::Connect("key", {});
     world.Step();
     TJPlacement placement = Tapjoy::CreatePlacement("offerwall");
@@ -121,9 +89,9 @@ TEST(OfferWallScriptTest, TheFybersShowScriptsAndANotStartedService) {
         OfferWallSimulation::SetSettings(OfferWallSettings{});
         Fyber::Script().show = c.show;
         std::vector<std::string> events;
-        Fyber::OnShown().Add("t", [&](const std::string&) { events.push_back("shown"); });
-        Fyber::OnClosed().Add("t", [&](const std::string&) { events.push_back("closed"); });
-        Fyber::OnFailedToShow().Add(
+        Fyber::OnShown().AddListener("t", [&](const std::string&) { events.push_back("shown"); });
+        Fyber::OnClosed().AddListener("t", [&](const std::string&) { events.push_back("closed"); });
+        Fyber::OnFailedToShow().AddListener(
             "t", [&](const std::string&, const std::string& e) { events.push_back("failed: " + e); });
         if (c.start) Fyber::Start("app", "", false);
         Fyber::Show({.closeOnRedirect = false, .customParameters = {{"pub0", "pkg"}}}, std::nullopt);
@@ -140,7 +108,7 @@ TEST_F(OfferWallSimulationTest, ThePanelPaysEachOfferOnceAndClosesOnlyWhenAsked)
     int paid = 0;
     OfferWallSimulation::SetPayout([&](OfferWallKind, const WallOffer&) { ++paid; });
     int closed = 0;
-    Fyber::OnClosed().Add("t", [&](const std::string&) { ++closed; });
+    Fyber::OnClosed().AddListener("t", [&](const std::string&) { ++closed; });
     Fyber::Start("app", "", false);
     Fyber::Show({}, std::nullopt);
     world.StepFrames(100);

@@ -1,6 +1,7 @@
 // Widget semantics: toggles and groups, sliders, text fields, rich text, canvas groups.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,23 @@ TEST_F(WidgetTest, ToggleTellsOnlyTheListenersRegisteredWhenItChangesAndOnlyOnAC
     int after = 0;
     toggle.onValueChanged.AddListener([&](bool) { ++after; });
     EXPECT_EQ(after, 0);
+}
+
+TEST_F(WidgetTest, AThrowingClickListenerIsLoggedAndTheOthersStillHearTheClick) {
+    world.ExpectError("UI event listener failed: broken handler");
+    GameObject& canvas = MakeCanvas();
+    Button& button = MakeImage(canvas, "Ok").AddComponent<Button>();
+    std::vector<std::string> heard;
+    ListenerId removed = 0;
+    button.onClick.AddListener([&] {
+        heard.push_back("first");
+        button.onClick.RemoveListener(removed);  // skipped from here on, in this click too
+        throw std::runtime_error("broken handler");
+    });
+    removed = button.onClick.AddListener([&] { heard.push_back("removed"); });
+    button.onClick.AddListener([&] { heard.push_back("last"); });
+    ASSERT_TRUE(ui.Click("Ok"));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "last"}));
 }
 
 TEST_F(WidgetTest, ToggleGroupKeepsOneOnAndReportsTheSwitchOffFirst) {
