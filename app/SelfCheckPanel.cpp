@@ -19,7 +19,9 @@ bool SomethingOnScreen() {
 
 }  // namespace
 
-SelfCheckPanel::SelfCheckPanel(const korvex::SelfCheckWaits& waits) : panel_(qb::ToolPanelDef{.title = Title}) {
+// Clear of the banner strips at the top and the bottom of the screen (an eighth of the width high each).
+SelfCheckPanel::SelfCheckPanel(const korvex::SelfCheckWaits& waits)
+    : panel_(qb::ToolPanelDef{.title = Title, .top = 0.09f, .height = 0.82f}) {
     unitTest_.waits = waits;
     // Awaited work runs on by itself; a failure reaches the error log.
     auto start = [](std::function<qb::Task<void>()> work) { return [work] { work().Forget(); }; };

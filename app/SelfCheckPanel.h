@@ -10,7 +10,7 @@
 // operation in the next Frame, outside the drawing; awaited work runs on in the frame loop and its failure is
 // logged at error level, stopping that operation only. The first Frame also does the Fyber screen's first-frame
 // login. While a full-screen advert or an offer wall is on screen the panel steps aside, so it can be watched
-// and closed. "UnitTestIronsource.Test()" wipes the sandbox's store and runs the whole scripted run (lines in
+// and closed; it leaves the banner strips' places at the top and bottom free. "UnitTestIronsource.Test()" wipes the sandbox's store and runs the whole scripted run (lines in
 // the log); a click while it runs is refused with a log line. Main thread only.
 #pragma once
 

@@ -52,16 +52,24 @@ protected:
 
 TEST_F(SelfCheckPanelTest, ItHasAButtonPerOperationInOrderAndTheReportLabel) {
     EXPECT_EQ(screen.Panel().Title(), "SDK self-check");
-    const std::vector<std::string> expected = {
-        "AnalyticsTest.SendEvent()",         "KorvexFyberTest.Show()",
-        "KorvexTapjoyTest.Login()",          "KorvexTapjoyTest.ShowOfferWall()",
-        "Test.test()",                       "TestIronsource.Login()",
-        "TestIronsource.ShowISVideo()",      "TestIronsource.ShowUser()",
-        "TestIronsource.ReceivedReward()",   "TestIronsource.GetData()",
-        "TestIronsource.SetData()",          "TestIronsource.GetAdsId()",
-        "TestIronsource.ShowToken()",        "TestIronsource.ShowBanner()",
-        "TestIronsource.ShowInterstitial()", "TestIronsource.HideBanner()",
-        "UnitTestIronsource.Test()",         "UnitTestIronsource.TestGameConfig()"};
+    const std::vector<std::string> expected = {"AnalyticsTest.SendEvent()",
+                                               "KorvexFyberTest.Show()",
+                                               "KorvexTapjoyTest.Login()",
+                                               "KorvexTapjoyTest.ShowOfferWall()",
+                                               "Test.test()",
+                                               "TestIronsource.Login()",
+                                               "TestIronsource.ShowISVideo()",
+                                               "TestIronsource.ShowUser()",
+                                               "TestIronsource.ReceivedReward()",
+                                               "TestIronsource.GetData()",
+                                               "TestIronsource.SetData()",
+                                               "TestIronsource.GetAdsId()",
+                                               "TestIronsource.ShowToken()",
+                                               "TestIronsource.ShowBanner()",
+                                               "TestIronsource.ShowInterstitial()",
+                                               "TestIronsource.HideBanner()",
+                                               "UnitTestIronsource.Test()",
+                                               "UnitTestIronsource.TestGameConfig()"};
     EXPECT_EQ(screen.Panel().ButtonLabels(), expected);
     EXPECT_EQ(screen.Panel().LabelTexts(), (std::vector<std::string>{""}));
     // Every button is bound.

@@ -106,8 +106,7 @@ TEST_P(AwaitedButtonTest, LogsItsOutcome) {
 const AwaitedCase kAwaitedCases[] = {
     {"TestIronsourceLogin", nullptr, [](SelfCheckButtonsTest& t) { return t.buttons.Login(); }, LogLevel::Info,
      "Đăng nhập thành công"},
-    {"TapjoyLogin", nullptr, [](SelfCheckButtonsTest& t) { return t.tapjoy.Login(); }, LogLevel::Info,
-     "Login success"},
+    {"TapjoyLogin", nullptr, [](SelfCheckButtonsTest& t) { return t.tapjoy.Login(); }, LogLevel::Info, "Login success"},
     {"InterstitialFilled", [](SelfCheckButtonsTest& t) { t.StartAdverts(1); },
      [](SelfCheckButtonsTest& t) { return t.buttons.ShowInterstitial(); }, LogLevel::Info, "ShowInterstitial success"},
     {"InterstitialFails", [](SelfCheckButtonsTest& t) { t.StartAdverts(1, true); },

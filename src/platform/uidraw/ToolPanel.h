@@ -37,8 +37,8 @@ public:
     enum class ItemKind { Heading, Button, Label };
     struct Item {
         ItemKind kind = ItemKind::Label;
-        std::string text;                  // a heading's or a button's text
-        std::function<void()> action;      // a button's
+        std::string text;                   // a heading's or a button's text
+        std::function<void()> action;       // a button's
         std::function<std::string()> read;  // a label's
     };
     // Where an item was last drawn, in the frame's pixels from the top-left corner (y down).
