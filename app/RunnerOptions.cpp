@@ -17,6 +17,15 @@ std::optional<T> ParseNumber(std::string_view text) {
     return value;
 }
 
+// Decimal text such as "0.25" or "1": digits with at most one point, nothing else.
+std::optional<double> ParseFraction(std::string_view text) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 ParsedOptions Refuse(std::string error) { return ParsedOptions{std::nullopt, std::move(error)}; }
 
 // An http or https address with a host and nothing that would break a request line, without trailing "/".
@@ -47,9 +56,10 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
             inlineValue = argument.substr(equals + 1);
         }
         const bool takesValue = name == "--matches" || name == "--seed" || name == "--data" || name == "--screenshot" ||
-                                name == "--frames" || name == "--content" || name == "--backend";
+                                name == "--frames" || name == "--content" || name == "--backend" ||
+                                name == "--wait-scale";
         const bool isFlag = name == "--headless" || name == "--help" || name == "-h" || name == "--frame-times" ||
-                            name == "--watch-adverts" || name == "--self-check";
+                            name == "--watch-adverts" || name == "--self-check" || name == "--window";
         if (!takesValue && !isFlag) return Refuse("unknown option '" + std::string(argument) + "'");
         const std::string key = name == "-h" ? "--help" : std::string(name);
         if (!seen.insert(key).second) return Refuse("option " + key + " given twice");
@@ -63,6 +73,8 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
                 options.watchAdverts = true;
             else if (key == "--self-check")
                 options.selfCheck = true;
+            else if (key == "--window")
+                options.window = true;
             else
                 options.help = true;
             continue;
@@ -105,6 +117,11 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
                 return Refuse("--backend takes an address such as http://127.0.0.1:8080, not '" + std::string(value) +
                               "'");
             options.backend = *address;
+        } else if (key == "--wait-scale") {
+            std::optional<double> scale = ParseFraction(value);
+            if (!scale || !(*scale > 0) || *scale > 1)
+                return Refuse("--wait-scale takes a number above 0 and at most 1, not '" + std::string(value) + "'");
+            options.waitScale = static_cast<float>(*scale);
         } else {
             if (value.empty()) return Refuse("--data needs a folder");
             options.dataFolder = std::filesystem::path(std::string(value));
@@ -116,6 +133,8 @@ ParsedOptions RunnerOptionsParser::Parse(const std::vector<std::string_view>& ar
         if (!screenshot && seen.count(only)) return Refuse(std::string(only) + " needs --screenshot FILE");
     if (seen.count("--watch-adverts") && !seen.count("--headless")) return Refuse("--watch-adverts needs --headless");
     // The self-check is a mode of its own, on a sandbox of its own.
+    for (const char* only : {"--window", "--wait-scale"})
+        if (seen.count(only) && !seen.count("--self-check")) return Refuse(std::string(only) + " needs --self-check");
     if (seen.count("--self-check"))
         for (const char* other : {"--headless", "--matches", "--seed", "--data", "--screenshot", "--watch-adverts"})
             if (seen.count(other)) return Refuse(std::string("--self-check cannot be combined with ") + other);
@@ -133,7 +152,7 @@ std::string RunnerOptionsParser::UsageLine() {
            "               [--watch-adverts]\n"
            "       quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--content DIR] [--backend URL]\n"
            "               [--frame-times]\n"
-           "       quorble --self-check [--content DIR] [--backend URL]";
+           "       quorble --self-check [--window] [--content DIR] [--backend URL] [--wait-scale F]";
 }
 
 std::string RunnerOptionsParser::HelpText() {
@@ -155,6 +174,10 @@ std::string RunnerOptionsParser::HelpText() {
            "  --self-check   check the services SDK: log in, adverts, every user-record update and the game\n"
            "                 configuration, in a fresh temporary data folder, on the offline backend unless\n"
            "                 --backend; prints a pass or fail line per check, exit code 1 when one failed\n"
+           "  --window       with --self-check: instead of the scripted run, open the \"SDK self-check\" panel, a\n"
+           "                 button per self-check operation and the report label; no display: exit code 3\n"
+           "  --wait-scale F  with --self-check: the scripted run's fixed real-time waits (6 s for a token to\n"
+           "                 expire, 2 s before the lose check) times F, above 0 and at most 1 (default 1)\n"
            "  --screenshot FILE  start the game in a hidden window (fresh temporary data folder unless --data),\n"
            "                 play from the main menu on the autopilot and write the frame drawn N frames after\n"
            "                 the get-ready countdown as a PNG; also writes FILE.json, a debug aid naming the\n"

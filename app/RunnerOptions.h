@@ -2,7 +2,7 @@
 //
 //   quorble [--headless] [--matches N] [--seed S] [--data DIR] [--content DIR] [--backend URL] [--help]
 //           [--watch-adverts]
-//   quorble --self-check [--content DIR] [--backend URL]
+//   quorble --self-check [--window] [--content DIR] [--backend URL] [--wait-scale F]
 //   quorble --screenshot FILE --frames N [--seed S] [--data DIR] [--content DIR] [--backend URL] [--frame-times]
 //
 //   --headless     run without a window: play matches with the player on the autopilot and print a report
@@ -19,7 +19,11 @@
 //   --watch-adverts  with --headless: the player accepts the revive offer and the double reward by watching
 //                  the advert when one is available, and the report says what each advert credited
 //   --self-check   the services SDK's scripted self-check (SelfCheckRun.h) instead of the game. Only
-//                  --content and --backend go with it
+//                  --window, --content, --backend and --wait-scale go with it
+//   --window       with --self-check: the "SDK self-check" panel in a window instead of the scripted run
+//                  (SelfCheckWindow.h); no display: a message and exit code 3
+//   --wait-scale F with --self-check: the scripted run's fixed real-time waits (6 s for a token to expire, 2 s
+//                  before the lose check) times F, 0 < F <= 1 (default 1, the real ones); its limits stay
 //   --help         the usage text
 //   --screenshot FILE   open the game in a hidden window, play from the main menu on the autopilot and write
 //                  the frame drawn N frames after the get-ready countdown as a PNG; beside it FILE.json, a
@@ -28,7 +32,8 @@
 //   --frames N     with --screenshot: frames of 1/60 s after the countdown, 1 to 36000
 //   --frame-times  with --screenshot: print the average split of those frames (simulation, UI, rendering)
 // Each option may also be written --name=value. An unknown option, a missing or malformed value, or an option
-// given twice is refused with a message, as are --watch-adverts without --headless, --frames or --frame-times
+// given twice is refused with a message, as are --watch-adverts without --headless, --window or
+// --wait-scale without --self-check, --frames or --frame-times
 // without --screenshot, --screenshot
 // without --frames, and --screenshot with --headless or --matches; the program then prints the usage line and
 // exits with code 2.
@@ -56,6 +61,8 @@ struct RunnerOptions {
     bool frameTimes = false;
     bool watchAdverts = false;  // with --headless
     bool selfCheck = false;     // the services SDK's self-check instead of the game
+    bool window = false;        // with selfCheck: its panel in a window
+    float waitScale = 1;        // with selfCheck: the scripted run's waits times this
 };
 
 // What parsing gave: the options, or the reason they were refused.

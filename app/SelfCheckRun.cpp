@@ -1,14 +1,12 @@
 // The program's self-check mode.
 #include "SelfCheckRun.h"
 
-#include <unistd.h>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <iostream>
-#include <system_error>
 #include <thread>
 
+#include "SandboxFolder.h"
+#include "SelfCheckWindow.h"
 #include "flow/GameBootstrap.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
@@ -23,30 +21,18 @@
 namespace quorble::app {
 namespace {
 
-// A fresh folder under the system's temporary directory, removed when this goes.
-class SandboxFolder {
-public:
-    SandboxFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorble-self-check-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::error_code ec(errno, std::generic_category());
-            throw std::filesystem::filesystem_error("cannot make a temporary data folder", pattern, ec);
-        }
-        path_ = pattern;
+const char* Tag(korvex::UnitTestIronsource::Kind kind) {
+    switch (kind) {
+        case korvex::UnitTestIronsource::Kind::Pass: return "pass: ";
+        case korvex::UnitTestIronsource::Kind::Fail: return "FAIL: ";
+        case korvex::UnitTestIronsource::Kind::Note: break;
     }
-    ~SandboxFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    SandboxFolder(const SandboxFolder&) = delete;
-    SandboxFolder& operator=(const SandboxFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
+    return "note: ";
+}
 
-private:
-    std::filesystem::path path_;
-};
+}  // namespace
 
-korvex::KorvexConfig SelfCheckConfig(const std::string& backend) {
+korvex::KorvexConfig SelfCheckRun::ServicesConfig(const std::string& backend) {
     GameBootstrapDef def;
     def.offlineBackend = true;
     def.backend = backend;
@@ -59,21 +45,11 @@ korvex::KorvexConfig SelfCheckConfig(const std::string& backend) {
     return config;
 }
 
-const char* Tag(korvex::UnitTestIronsource::Kind kind) {
-    switch (kind) {
-        case korvex::UnitTestIronsource::Kind::Pass: return "pass: ";
-        case korvex::UnitTestIronsource::Kind::Fail: return "FAIL: ";
-        case korvex::UnitTestIronsource::Kind::Note: break;
-    }
-    return "note: ";
-}
-
-}  // namespace
-
 int SelfCheckRun::Run(const SelfCheckDef& def) {
+    if (def.window) return SelfCheckWindow::Run(def);
     std::ostream& out = def.out ? *def.out : std::cout;
     std::ostream& notes = def.notes ? *def.notes : std::cerr;
-    SandboxFolder sandbox;
+    SandboxFolder sandbox("quorble-self-check");
     notes << "self-check data folder: " << sandbox.Path().string() << " (temporary, removed at the end)\n";
     notes << "self-check backend: " << (def.backend.empty() ? std::string("offline") : def.backend) << "\n";
     qb::DataFolder::SetPath(sandbox.Path());
@@ -85,10 +61,11 @@ int SelfCheckRun::Run(const SelfCheckDef& def) {
     {
         qb::Engine engine(qb::EngineDef{});
         qb::Time::SetTargetFrameRate(60);
-        korvex::KorvexConfig::SetInstance(SelfCheckConfig(def.backend));
+        korvex::KorvexConfig::SetInstance(ServicesConfig(def.backend));
         korvex::KorvexCore::RunStartupHooks();
 
         korvex::UnitTestIronsource check;
+        check.waits = check.waits.Scaled(def.waitScale);
         check.onLine = [&out](const korvex::UnitTestIronsource::Line& line) {
             out << Tag(line.kind) << line.text << "\n";
             out.flush();

@@ -94,7 +94,9 @@ int main(int argc, char** argv) {
         return options.contentFolder.empty() ? 1 : 2;
     }
     try {
-        if (options.selfCheck) return quorble::app::SelfCheckRun::Run({.backend = options.backend});
+        if (options.selfCheck)
+            return quorble::app::SelfCheckRun::Run(
+                {.backend = options.backend, .window = options.window, .waitScale = options.waitScale});
         if (!options.screenshot.empty()) return RunScreenshot(options);
         if (options.headless) return RunHeadless(options);
         if (!HasDisplay()) {

@@ -1,6 +1,7 @@
 // The services SDK's scripted self-check.
 #include "services/UnitTestIronsource.h"
 
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -80,6 +81,11 @@ const char* UnitTestIronsource::SelfCheckGameConfig() {
 })";
 }
 
+SelfCheckWaits SelfCheckWaits::Scaled(float scale) const {
+    if (!(scale > 0) || !std::isfinite(scale)) return *this;
+    return {tokenExpirySeconds * scale, loseSeconds * scale, bannerSeconds, videoSeconds};
+}
+
 int UnitTestIronsource::FailCount() const {
     int n = 0;
     for (const Line& line : lines_) n += line.kind == Kind::Fail;
@@ -119,7 +125,7 @@ qb::Task<void> UnitTestIronsource::Steps() {
     Note("TestLogin with Token");
     co_await TestLogin();
     Note(kExpiredLine);
-    co_await qb::Tasks::Delay(TokenExpiryWaitSeconds, qb::TimeKind::Real);
+    co_await qb::Tasks::Delay(waits.tokenExpirySeconds, qb::TimeKind::Real);
     co_await TestLogin();
 
     co_await TestShowVideo(RewardAdsPosition::Normal);
@@ -133,7 +139,7 @@ qb::Task<void> UnitTestIronsource::Steps() {
 
     co_await TestSetData();
     Note(kExpiredLine);
-    co_await qb::Tasks::Delay(TokenExpiryWaitSeconds, qb::TimeKind::Real);
+    co_await qb::Tasks::Delay(waits.tokenExpirySeconds, qb::TimeKind::Real);
     co_await TestSetData();
 
     TestParseGameConfig();
@@ -145,14 +151,14 @@ qb::Task<void> UnitTestIronsource::Steps() {
 
 qb::Task<void> UnitTestIronsource::TestUserFieldsAfterExpiry() {
     Note(kExpiredLine);
-    co_await qb::Tasks::Delay(TokenExpiryWaitSeconds, qb::TimeKind::Real);
+    co_await qb::Tasks::Delay(waits.tokenExpirySeconds, qb::TimeKind::Real);
     co_await TestAddCoin();
     co_await TestAddExp();
     co_await TestUseMoney();
     co_await TestSetLevelMapCurrent();
     co_await TestSetHighRecord();
     co_await TestSetWin();
-    co_await qb::Tasks::Delay(LoseWaitSeconds, qb::TimeKind::Real);
+    co_await qb::Tasks::Delay(waits.loseSeconds, qb::TimeKind::Real);
     co_await TestSetLose();
 }
 
@@ -166,7 +172,7 @@ qb::Task<void> UnitTestIronsource::TestLogin() {
 
 qb::Task<void> UnitTestIronsource::TestShowVideo(RewardAdsPosition position) {
     // The network loads the next video only on the adapter's reload check: give it that long, then show.
-    const float until = qb::Time::RealtimeSinceStartup() + VideoWaitSeconds;
+    const float until = qb::Time::RealtimeSinceStartup() + waits.videoSeconds;
     std::function<bool()> ready = [until] {
         return KorvexSupport::IsRewardedVideoAvailable() || qb::Time::RealtimeSinceStartup() >= until;
     };
@@ -211,7 +217,7 @@ qb::Task<void> UnitTestIronsource::TestBanner() {
         Pass("LoadBanner pass");
         co_return;
     }
-    const float until = qb::Time::RealtimeSinceStartup() + BannerWaitSeconds;
+    const float until = qb::Time::RealtimeSinceStartup() + waits.bannerSeconds;
     // Named: GCC 12 destroys a temporary holding captures twice in a co_await expression.
     std::function<bool()> settled = [outcome, until] {
         return outcome->has_value() || qb::Time::RealtimeSinceStartup() >= until;

@@ -10,10 +10,11 @@
 // connectivity callbacks at its end, so it belongs in a program mode of its own with a sandbox data folder,
 // never inside a running game. Each check reads the fresh record after a new login; the run goes on after a
 // failed check, and an exception ends it at that step (logged, counted as a failure).
-// A rewarded-video check waits up to VideoWaitSeconds for a video to load first.
+// A rewarded-video check waits up to `waits.videoSeconds` for a video to load first.
 // The banner check passes at once when a banner is already loaded at the bottom, else waits for the banner's
-// loaded or load-failed event up to BannerWaitSeconds of real time.
-// Waits are real time on the engine's clock (a manual clock in tests). Main thread only.
+// loaded or load-failed event up to `waits.bannerSeconds` of real time.
+// Waits are real time on the engine's clock (a manual clock in tests); `waits` holds the real ones unless
+// changed (shorter ones only for a backend whose tokens live shorter). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,18 @@ void from_json(const nlohmann::ordered_json& j, JsonItem& item);
 void from_json(const nlohmann::ordered_json& j, JsonArrItem& item);
 void from_json(const nlohmann::ordered_json& j, Root& root);
 
+// The scripted run's real-time waits and limits, in seconds.
+struct SelfCheckWaits {
+    float tokenExpirySeconds = 6.0f;  // each wait for the held token to expire
+    float loseSeconds = 2.0f;         // before the lose check
+    float bannerSeconds = 30.0f;      // longest wait for the banner's outcome
+    float videoSeconds = 12.0f;       // longest wait for a rewarded video to load before its check shows it anyway
+
+    // The two fixed waits times `scale` (a positive finite factor; anything else keeps them). The limits stay:
+    // a passing run never waits them out, and a video or banner may need all of them.
+    SelfCheckWaits Scaled(float scale) const;
+};
+
 class UnitTestIronsource {
 public:
     enum class Kind { Note, Pass, Fail };
@@ -67,11 +80,10 @@ public:
         std::string text;
     };
 
-    static constexpr float TokenExpiryWaitSeconds = 6.0f;
-    static constexpr float LoseWaitSeconds = 2.0f;
-    static constexpr float BannerWaitSeconds = 30.0f;
-    // Longest real-time wait for a rewarded video to load before its check shows it anyway.
-    static constexpr float VideoWaitSeconds = 12.0f;
+    static constexpr float TokenExpiryWaitSeconds = SelfCheckWaits{}.tokenExpirySeconds;
+    static constexpr float LoseWaitSeconds = SelfCheckWaits{}.loseSeconds;
+    static constexpr float BannerWaitSeconds = SelfCheckWaits{}.bannerSeconds;
+    static constexpr float VideoWaitSeconds = SelfCheckWaits{}.videoSeconds;
     // The game configuration on which every configuration check passes (JSON object text).
     static const char* SelfCheckGameConfig();
 
@@ -85,6 +97,8 @@ public:
     int PassCount() const;
     // Called with every line as it is logged (the program prints them).
     std::function<void(const Line&)> onLine;
+    // The run's waits; set before Test.
+    SelfCheckWaits waits;
 
 private:
     void Note(const std::string& text);

@@ -185,6 +185,15 @@ TEST(QuorbleProgramTest, BadOptionsPrintTheUsageLineAndExitWith2) {
         {{"--self-check", "--headless"}, "--self-check cannot be combined with --headless"},
         {{"--self-check", "--data", "x"}, "--self-check cannot be combined with --data"},
         {{"--self-check=1"}, "option --self-check takes no value"},
+        {{"--window"}, "--window needs --self-check"},
+        {{"--wait-scale", "0.5"}, "--wait-scale needs --self-check"},
+        {{"--self-check", "--window=yes"}, "option --window takes no value"},
+        {{"--self-check", "--wait-scale", "0"}, "--wait-scale takes a number above 0 and at most 1, not '0'"},
+        {{"--self-check", "--wait-scale", "1.5"}, "not '1.5'"},
+        {{"--self-check", "--wait-scale", "-0.5"}, "not '-0.5'"},
+        {{"--self-check", "--wait-scale", "0.5s"}, "not '0.5s'"},
+        {{"--self-check", "--wait-scale", "nan"}, "not 'nan'"},
+        {{"--self-check", "--wait-scale", "1e-1"}, "not '1e-1'"},
     };
     for (const BadOptions& c : cases) {
         std::string shown;
@@ -207,7 +216,7 @@ TEST(QuorbleProgramTest, HelpPrintsTheUsageAndEveryOption) {
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.out.rfind("usage: quorble", 0), 0u) << outcome.out;
     for (const char* option : {"--headless", "--matches N", "--seed S", "--data DIR", "--content DIR", "--backend URL",
-                               "--watch-adverts", "--self-check"})
+                               "--watch-adverts", "--self-check", "--window", "--wait-scale F"})
         EXPECT_NE(outcome.out.find(std::string("  ") + option), std::string::npos) << option;
     EXPECT_EQ(outcome.err, "");
 }

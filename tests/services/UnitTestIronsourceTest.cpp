@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,24 @@ TEST_F(SelfCheckTest, TheScriptPassesAgainstTheLoopbackBackendWhoseTokensExpireO
     EXPECT_TRUE(Texts(Kind::Fail).empty()) << Texts(Kind::Fail).front();
     EXPECT_EQ(Texts(Kind::Pass).size(), 8u + 14u + 3u + 13u);
     EXPECT_GE(backend.RequestCount("/api/v1/user/login"), 20);
+}
+
+TEST_F(SelfCheckTest, ScaledWaitsShortenTheRunAndEveryCheckStillPasses) {
+    const SelfCheckWaits real;
+    EXPECT_EQ(real.tokenExpirySeconds, 6.0f);
+    EXPECT_EQ(real.loseSeconds, 2.0f);
+    for (float refused : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(real.Scaled(refused).tokenExpirySeconds, 6.0f) << refused;
+    check.waits = real.Scaled(0.25f);
+    EXPECT_EQ(check.waits.loseSeconds, 0.5f);
+    EXPECT_EQ(check.waits.tokenExpirySeconds, 1.5f);
+    EXPECT_EQ(check.waits.bannerSeconds, 30.0f) << "the limits stay";
+    EXPECT_EQ(check.waits.videoSeconds, 12.0f);
+    RunScript();
+    EXPECT_TRUE(Texts(Kind::Fail).empty()) << Texts(Kind::Fail).front();
+    EXPECT_EQ(Texts(Kind::Pass).size(), 8u + 14u + 3u + 13u);
+    EXPECT_GE(waited, 7.0f);
+    EXPECT_LT(waited, 28.0f);
 }
 
 TEST_F(SelfCheckTest, FailedChecksLogTheirFailLinesAndTheRunStillEnds) {

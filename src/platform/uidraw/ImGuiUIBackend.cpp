@@ -16,6 +16,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 #include "platform/uidraw/LogConsole.h"
+#include "platform/uidraw/ToolPanel.h"
 #include "platform/uidraw/UIGeometry.h"
 #include "platform/uidraw/UITextLayout.h"
 
@@ -139,6 +140,19 @@ ImGuiUIBackend::~ImGuiUIBackend() {
     if (previous != context_) ImGui::SetCurrentContext(previous);
 }
 
+void ImGuiUIBackend::AddPanel(ToolPanel* panel) {
+    if (panel && std::find(panels_.begin(), panels_.end(), panel) == panels_.end()) panels_.push_back(panel);
+}
+
+void ImGuiUIBackend::RemovePanel(ToolPanel* panel) {
+    panels_.erase(std::remove(panels_.begin(), panels_.end(), panel), panels_.end());
+}
+
+bool ImGuiUIBackend::WidgetsShown() const {
+    if (console_ && console_->IsVisible()) return true;
+    return std::any_of(panels_.begin(), panels_.end(), [](const ToolPanel* p) { return p->IsVisible(); });
+}
+
 void ImGuiUIBackend::Render(const UIDrawList& list) {
     if (!Engine::CurrentOrNull()) return;
     BuildFrame(list, UISystem::ScreenSize());
@@ -172,6 +186,7 @@ void ImGuiUIBackend::BuildFrame(const UIDrawList& list, Vector2 screenSize) {
                 &reportedBuiltIns_};
     stats_.commands = static_cast<int>(list.commands.size());
     for (const UIDrawCommand& command : list.commands) DrawCommand(frame, command);
+    for (ToolPanel* panel : panels_) panel->Draw();
     if (console_) console_->Draw();
     ImGui::Render();
 

@@ -1,9 +1,11 @@
 // ImGuiUIBackend: the UI's drawing backend on Dear ImGui draw lists: each frame's UIDrawList becomes triangles on
-// the background draw list of a Dear ImGui context of its own, with the log console's window on top.
+// the background draw list of a Dear ImGui context of its own, with the developer panels' windows and the log
+// console's window on top.
 //
 //   ImGuiUIBackend ui;                         fonts found and baked, context made (no GL needed)
 //   ui.Sprites().AddAtlasFile(atlas, png);     atlases the images name
 //   ui.SetPreviewTextures(fn);                 where the 3D object in UI gets its texture (the GL renderer)
+//   ui.AddPanel(&panel);                       a ToolPanel drawn over the UI in every frame, while visible
 //   UISystem::SetBackend(&ui);                 then every Render stage builds a frame
 //   ImGuiGlRenderer draws ui.DrawData() after the 3D frame (ImGuiWindowBinding wires all this to the window)
 //
@@ -33,6 +35,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Math.h"
 #include "platform/ui/UIBackend.h"
@@ -46,6 +49,7 @@ struct ImGuiContext;
 namespace qb {
 
 class LogConsole;
+class ToolPanel;
 
 struct ImGuiUIBackendDef {
     UIFontsDef fonts;
@@ -74,7 +78,8 @@ public:
 
     // UIBackend: builds the frame for the running engine's screen size (UISystem::ScreenSize).
     void Render(const UIDrawList& list) override;
-    // Builds a frame for a screen of `screenSize` pixels: new Dear ImGui frame, the list, the console, render.
+    // Builds a frame for a screen of `screenSize` pixels: new Dear ImGui frame, the list, the panels in the order
+    // added, the console, render.
     // A screen without area builds nothing (DrawData is null then).
     void BuildFrame(const UIDrawList& list, Vector2 screenSize);
     // The last frame built, or null; valid until the next BuildFrame.
@@ -90,6 +95,14 @@ public:
     // Drawn over the UI while visible; not owned (unset it before it goes).
     void SetConsole(LogConsole* console) { console_ = console; }
     LogConsole* Console() const { return console_; }
+
+    // Developer panels drawn over the UI while visible, in the order added; not owned (remove one before it
+    // goes). Adding one twice keeps one entry.
+    void AddPanel(ToolPanel* panel);
+    void RemovePanel(ToolPanel* panel);
+    const std::vector<ToolPanel*>& Panels() const { return panels_; }
+    // Whether a Dear ImGui window of this backend is on screen: the console or a panel, visible.
+    bool WidgetsShown() const;
 
     // The texture that shows an Object3D command's preview, rendered at (width, height) pixels, GL orientation
     // (row 0 at the bottom); 0 when there is none. Without a source the preview is left out.
@@ -108,6 +121,7 @@ private:
     UISpriteTextures sprites_;
     ImGuiContext* context_ = nullptr;
     LogConsole* console_ = nullptr;
+    std::vector<ToolPanel*> panels_;
     PreviewTextureSource previews_;
     ImGuiUIFrameStats stats_;
     std::set<std::string> reportedBuiltIns_;  // unknown built-in sprite names, logged once each

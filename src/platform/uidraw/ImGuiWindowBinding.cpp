@@ -71,7 +71,8 @@ bool ImGuiWindowBinding::HandleEvent(const SDL_Event& event) {
     ImGui::SetCurrentContext(ui_.Context());
     ImGuiIO& io = ImGui::GetIO();
     LogConsole* console = ui_.Console();
-    const bool consoleShown = console && console->IsVisible();
+    // The console or a developer panel on screen: a press or the wheel over it is theirs.
+    const bool widgetsShown = ui_.WidgetsShown();
     // SDL gives window units; Dear ImGui works in the drawable pixels the frame is built in.
     auto toPixels = [&](int x, int y) {
         int w = 0, h = 0;
@@ -110,8 +111,8 @@ bool ImGuiWindowBinding::HandleEvent(const SDL_Event& event) {
             io.MouseDown[i] = true;
             pressedThisFrame_[i] = true;
             releaseLater_[i] = false;
-            if (i == 0 && consoleShown && io.WantCaptureMouse) captured_ = true;
-            consumed = consoleShown && io.WantCaptureMouse;
+            if (i == 0 && widgetsShown && io.WantCaptureMouse) captured_ = true;
+            consumed = widgetsShown && io.WantCaptureMouse;
             break;
         }
         case SDL_MOUSEBUTTONUP: {
@@ -131,7 +132,7 @@ bool ImGuiWindowBinding::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEWHEEL:
             io.MouseWheel += static_cast<float>(event.wheel.y);
             io.MouseWheelH += static_cast<float>(event.wheel.x);
-            consumed = consoleShown && io.WantCaptureMouse;
+            consumed = widgetsShown && io.WantCaptureMouse;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);

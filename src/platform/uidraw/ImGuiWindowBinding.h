@@ -8,9 +8,9 @@
 //   bound.Value().reset();                                   before the window, the engine and the backend go
 //
 // Events: the toggle key (default the back-quote key "`") shows and hides the backend's console when it has one,
-// and is then kept from the game (its typed character too). While the console is shown, a press that lands on
-// it belongs to it until released, and the wheel scrolls it when the pointer is over it; everything else goes on
-// to the game. A press and release between two frames still counts as a click. Main thread only.
+// and is then kept from the game (its typed character too). While the console or a developer panel
+// (ToolPanel) is shown, a press that lands on one belongs to it until released, and the wheel scrolls it when
+// the pointer is over it; everything else goes on to the game. A press and release between two frames still counts as a click. Main thread only.
 #pragma once
 
 #include <memory>
