@@ -15,6 +15,7 @@
 #include "flow/GameBootstrap.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "flow/PlaySession.h"
 #include "gameplay/Autopilot.h"
 #include "gameplay/BaseCharacter.h"
 #include "gameplay/MapManager.h"
@@ -40,7 +41,6 @@
 #include "platform/window/Window.h"
 #include "services/KorvexConfig.h"
 #include "services/KorvexCore.h"
-#include "ui/MainMenuUI.h"
 
 namespace quorble::app {
 namespace {
@@ -327,14 +327,6 @@ Json DescribeFrame(const qb::Window& window, int frames) {
     return root;
 }
 
-// Whether the start-up has reached a main menu that takes taps.
-bool MenuReady() {
-    GameManager* game = GameManager::I();
-    if (!game || game->Stage() != GameManager::StartupStage::Running) return false;
-    MainMenuUI* menu = MainMenuUI::I.Get();
-    return menu && menu->gameObject().ActiveInHierarchy();
-}
-
 }  // namespace
 
 WindowedRun WindowedGame::Run(const WindowedGameDef& def) {
@@ -406,23 +398,14 @@ int WindowedGame::Screenshot(const ScreenshotDef& def) {
     session.engine->ReseedRandom(def.seed);
     qb::Audio::UseNull();
 
-    GameBootstrapDef bootstrap;
-    bootstrap.dataFolder = folder.Path();
-    bootstrap.offlineBackend = true;
-    bootstrap.backend = def.backend;
-    if (!GameBootstrap::Build(bootstrap)) return fail("the game could not be assembled");
-    if (!session.RunUntil(MenuReady, StartupLimitSeconds))
-        return fail(qb::Format("the start-up did not reach the main menu within {0} s", StartupLimitSeconds));
-
-    MainMenuUI::I->OnClickButtonPlay();
+    // The start-up and the way into the match are the headless player's: frames until the menu takes taps,
+    // then its play button, then frames until the match runs.
+    PlaySession play(
+        {.driver = {.frame = [&] { session.ManualFrame(); }, .now = [&] { return session.manualClock.Now(); }},
+         .bootstrap = {.dataFolder = folder.Path(), .offlineBackend = true, .backend = def.backend}});
+    if (StartupReport started = play.StartUp(); !started.ok) return fail(started.failure);
+    if (MatchReport match; !play.EnterMatch(match)) return fail(match.failure);
     LevelManager* level = LevelManager::I();
-    // The countdown is over once the characters are ready (LevelManager::StartGame).
-    auto started = [&] {
-        PlayerControl* player = level->Player();
-        return player && player->IsReady() && !level->IsEnded();
-    };
-    if (!session.RunUntil(started, MatchStartLimitSeconds))
-        return fail(qb::Format("the match did not start within {0} s of the play action", MatchStartLimitSeconds));
 
     qb::GameObject& pilotObject = qb::GameObject::Create("Autopilot");
     qb::DontDestroyOnLoad(pilotObject);

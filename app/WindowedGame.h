@@ -19,9 +19,9 @@
 // Screenshot: a hidden window, no sound, the offline backend (def.backend: the shipped services settings
 // online at that address), a fresh temporary data folder (removed at the
 // end) unless def.dataFolder names one, a manual clock moved 1/60 s before each frame (physics at 50 steps a
-// second). Start-up runs to the interactive main menu, the main menu's play action
-// (MainMenuUI::OnClickButtonPlay) enters a match, the player's character goes on the autopilot once the
-// get-ready countdown has ended (the player's character is ready), and from then def.frames frames are drawn;
+// second). Start-up and the way into a match are the headless player's (PlaySession: the interactive main
+// menu, its play button tapped), the player's character goes on the autopilot once the get-ready countdown
+// has ended (the player's character is ready), and from then def.frames frames are drawn;
 // the last one, UI included, is written as a PNG. Beside it, "<png>.json" (a debug aid for tests and people,
 // not a stable format) holds the frame's size, the arena's content key, the camera (position, rotation,
 // field of view, clip planes, GL view and projection matrices, column-major) and per character still in the
@@ -71,9 +71,6 @@ public:
     static constexpr int NoDisplayExitCode = 3;
     static constexpr float FrameSeconds = 1.0f / 60.0f;
     static constexpr float FixedStepSeconds = 0.02f;
-    // Manual-clock seconds a screenshot run allows for the start-up and for the way into the match.
-    static constexpr float StartupLimitSeconds = 120.0f;
-    static constexpr float MatchStartLimitSeconds = 90.0f;
 
     static WindowedRun Run(const WindowedGameDef& def);
     static int Screenshot(const ScreenshotDef& def);
