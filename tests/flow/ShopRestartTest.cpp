@@ -59,8 +59,8 @@ public:
     // Picks a currency in the confirmation the last tap opened and runs frames until `paid` holds.
     bool Pay(ShopCurrency currency, const std::function<bool()>& paid) {
         world.StepFrames(5);
-        auto* confirmation =
-            dynamic_cast<SpendCurrencyDialog*>(CanvasManager::IsSpecificUIShown(game->GetUIString(eUIID::SpendCurrencyDialog)));
+        auto* confirmation = dynamic_cast<SpendCurrencyDialog*>(
+            CanvasManager::IsSpecificUIShown(game->GetUIString(eUIID::SpendCurrencyDialog)));
         if (!confirmation) return false;
         if (currency == ShopCurrency::Coin)
             confirmation->OnClickButtonCoin();
