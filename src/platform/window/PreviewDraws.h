@@ -16,7 +16,7 @@
 namespace qb {
 
 struct PreviewDraws {
-    std::vector<const MeshDraw*> meshes;          // in the frame's order
+    std::vector<const MeshDraw*> meshes;         // in the frame's order
     std::vector<const ParticleDraw*> particles;  // in the frame's order
 
     // Replaces the lists with the draws of the preview space whose root stands at `rootPosition`.
