@@ -9,6 +9,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/scene/Templates.h"
+#include "platform/ui/UIObject3D.h"
 
 namespace quorble {
 namespace {
@@ -103,7 +104,10 @@ qb::GameObject& CameraRig::Build(const Definition& definition, qb::Scene& scene)
     main.SetTag(qb::Camera::kMainCameraTag);
     main.transform().SetPosition(definition.home.position);
     main.transform().SetEulerAngles(definition.home.rotation);
-    main.AddComponent<qb::Camera>().SetFieldOfView(definition.home.lens.fieldOfView);
+    qb::Camera& camera = main.AddComponent<qb::Camera>();
+    camera.SetFieldOfView(definition.home.lens.fieldOfView);
+    // The UI's 3D views draw their own spaces; the world camera need not spend a pass on them.
+    camera.SetCullingMask(~(1 << qb::UIObject3D::PreviewLayer));
     main.AddComponent<qb::CameraBrain>(qb::CameraBrainDef{.defaultBlend = definition.blendSeconds});
     auto& control = main.AddComponent<CameraControl>();
     control.normalVcam = homeVcam.GetComponent<qb::VirtualCamera>();

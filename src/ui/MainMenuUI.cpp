@@ -165,8 +165,10 @@ void MainMenuUI::ShowUpgradeEffect() {
     ParticleEffect* effect = pool->GetObject<ParticleEffect>();
     if (!effect) return;
     if (qb::UIObject3D* preview = object3D.Get()) {
-        // Inside the preview space, or the preview's camera would not see it; the pool takes it back after.
-        if (qb::GameObject* root = preview->PreviewRoot()) effect->transform().SetParent(&root->transform(), true);
+        // Inside the preview space, or the preview's camera would not see it (the UI covers the scene); the pool
+        // takes it back after.
+        preview->AddToSpace(effect->gameObject());
+        effect->transform().SetLocalPosition(preview->GetSettings().objectOffset);
         if (qb::GameObject* shown = preview->ShownObject())
             effect->transform().SetPosition(shown->transform().Position());
     }

@@ -133,14 +133,24 @@ std::string EffectOf(std::string_view layout, const char* section) {
     return {};
 }
 
+// The skill shop's effect view: "Panel/EffectView" framed by the "skill" section's "effectView".
+constexpr std::string_view EffectViewPath = "Panel/EffectView";
+
+qb::UIObject3D::Settings ReadEffectView() {
+    PopupLayouts::Json section = PopupLayouts::Section(SkillLayout, "skill");
+    if (!section.contains("effectView") || !section["effectView"].is_object()) return {};
+    return PopupLayouts::ReadObjectView(section["effectView"], SkillLayout);
+}
+
 bool RegisterSkillDialog(const std::string& key) {
     static constexpr std::string_view L = SkillLayout;
     bool ok = RegisterSkillItem();
     ok = RegisterPaginationDot() && ok;
     const std::string effect = EffectOf(L, "skill");
+    const qb::UIObject3D::Settings effectView = ReadEffectView();
     return ScreenTemplates::RegisterLayout(
                key, L,
-               [effect](qb::GameObject& root) -> BaseUIComp& {
+               [effect, effectView](qb::GameObject& root) -> BaseUIComp& {
                    SkillDialog& dialog = root.AddComponent<SkillDialog>();
                    dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonNext", L);
                    dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonPrevious", L);
@@ -154,8 +164,16 @@ bool RegisterSkillDialog(const std::string& key) {
                    dialog.skillItemPrefab = std::string(ShopScreenTemplates::SkillItemTemplate);
                    dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
                    if (!effect.empty())
-                       if (qb::GameObject* fx = qb::Templates::Instantiate(effect, &root.transform()))
+                       if (qb::GameObject* fx = qb::Templates::Instantiate(effect, &root.transform())) {
                            dialog.upgradeEffect = fx->GetComponent<ParticleEffect>();
+                           // The UI covers the scene: the effect shows in its own 3D view over the pages.
+                           if (qb::Ref<qb::UIObject3D> view =
+                                   PopupLayouts::Find<qb::UIObject3D>(root, EffectViewPath, L);
+                               view) {
+                               view->SetSettings(effectView);
+                               view->Show(*fx);
+                           }
+                       }
                    BindPager(root, L, "Panel/Pager", "Panel/ButtonNext", "Panel/ButtonPrevious");
                    PopupLayouts::Bind(root, "Panel/ButtonUpgrade", L, dialog, &SkillDialog::OnClickButtonUpgrade);
                    PopupLayouts::Bind(root, "Panel/ButtonSelect", L, dialog, &SkillDialog::OnClickButtonSelect);

@@ -8,7 +8,9 @@
 //   SkillDialog           "SkillDialog.json": the pager "Panel/Pager" (its pages "SkillItem.json"), the dots
 //                         "Panel/Dots/Content" ("PaginationDot.json", joined to its toggle group), the buttons
 //                         "Panel/ButtonPrevious", "ButtonNext", "ButtonUpgrade", "ButtonSelect", "ButtonClose";
-//                         its "skill" section {"upgradeEffect": effect template name}
+//                         its "skill" section {"upgradeEffect": effect template name, "effectView": {...}}:
+//                         the effect plays in the 3D view "Panel/EffectView" over the pages, framed by
+//                         "effectView" {"objectOffset", "objectEuler", "cameraDistance", "fieldOfView"}
 //   SkinDialog            "SkinDialog.json": tabs "Panel/Tabs/ButtonSkin" and "ButtonFreeReward" (each with its
 //                         "Marker"), the skins tab "Panel/Skins" (pager, dots, previous, next, buy, select; pages
 //                         "SkinItem.json" with their 3D view set from the "skin" section's "preview"

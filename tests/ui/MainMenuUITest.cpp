@@ -9,8 +9,10 @@
 #include "core/ObjectPool.h"
 #include "gameplay/ParticleEffect.h"
 #include "platform/base/Format.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UI.h"
+#include "platform/window/PreviewDraws.h"
 #include "ui/FlyMoneyUI.h"
 #include "ui/RankHUD.h"
 
@@ -160,11 +162,40 @@ TEST_F(MenuTest, TheUpgradeEffectPlaysAtThePreviewAndGoesBackToItsPool) {
     ObjectPool* pool = menu->upgradeEffectPool.Get();
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->IdleCount(), 1) << "made with one idle effect";
+    qb::UIObject3D* preview = menu->object3D.Get();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_NE(preview->ShownObject(), nullptr);
+    // What the preview draws this frame: the skin's meshes, and the effect while it plays.
+    qb::PreviewDraws drawn;
+    auto look = [&] {
+        drawn.Select(qb::RenderSystem::Headless().LastFrame(), preview->PreviewRoot()->transform().Position());
+    };
+    look();
+    EXPECT_TRUE(drawn.particles.empty());
+    const std::size_t skinMeshes = drawn.meshes.size();
+
     menu->ShowUpgradeEffect();
     EXPECT_TRUE(pool->IsPoolUsed());
+    world.Step();
+    look();
+    ASSERT_EQ(drawn.particles.size(), 1u) << "the effect is in the preview's space";
+    EXPECT_GT(drawn.particles.front()->particleCount, 0);
+    EXPECT_LT(glm::distance(drawn.particles.front()->position, preview->ShownObject()->transform().Position()), 1e-3f)
+        << "at the skin";
+    EXPECT_EQ(drawn.meshes.size(), skinMeshes + 1) << "and its ring";
+
     world.StepSeconds(2);
     EXPECT_FALSE(pool->IsPoolUsed()) << "back after its duration";
     EXPECT_EQ(pool->CacheNum(), 1);
+    look();
+    EXPECT_TRUE(drawn.particles.empty()) << "no longer drawn";
+    EXPECT_EQ(drawn.meshes.size(), skinMeshes);
+
+    // Played again, it shows again.
+    menu->ShowUpgradeEffect();
+    world.Step();
+    look();
+    EXPECT_EQ(drawn.particles.size(), 1u);
 }
 
 TEST_F(MenuTest, ButtonsWhoseScreensAreMissingFailCleanlyAndTheMenuStaysUsable) {

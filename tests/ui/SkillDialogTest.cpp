@@ -8,8 +8,11 @@
 
 #include "ShopTestWorld.h"
 #include "data/DataTableManager.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollSnap.h"
+#include "platform/ui/UIObject3D.h"
+#include "platform/window/PreviewDraws.h"
 #include "ui/PaginationDot.h"
 #include "ui/SkillDialog.h"
 
@@ -147,6 +150,38 @@ std::string FreePricesLibrary() {
         {"id": "Hidden", "levels": [{"level": 1, "skill": "HiddenSkill_Lv1", "cost": 300, "diamondCost": 0},
                                     {"level": 2, "skill": "HiddenSkill_Lv2", "cost": 300, "diamondCost": 0}]},
         {"id": "Giantize", "levels": [{"level": 1, "skill": "GiantizeSkill_Lv1", "cost": 0, "diamondCost": 0}]}]})";
+}
+
+// The UI draws over the scene: an effect among the dialog's own objects would stay under its dim and panel.
+TEST_F(SkillDialogTest, TheUpgradeEffectPlaysInTheViewOverThePagesAndLeavesItWhenDone) {
+    const std::string id = FirstSkill();
+    save->EarnCoin(Entry(id, 1).cost);
+    SkillDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    qb::UIObject3D* view = ui.Get<qb::UIObject3D>(At("Panel/EffectView"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(dialog->upgradeEffect);
+    EXPECT_EQ(view->ShownObject(), &dialog->upgradeEffect->gameObject());
+    // What the view draws this frame.
+    qb::PreviewDraws drawn;
+    auto look = [&] {
+        drawn.Select(qb::RenderSystem::Headless().LastFrame(), view->PreviewRoot()->transform().Position());
+        return drawn.Empty();
+    };
+    EXPECT_TRUE(look()) << "nothing before a purchase";
+
+    TapUpgrade();
+    Pick("ButtonCoin");
+    ASSERT_EQ(save->SkillLevel(id), 1);
+    EXPECT_FALSE(look());
+    ASSERT_EQ(drawn.particles.size(), 1u);
+    EXPECT_EQ(drawn.particles.front()->system, dialog->upgradeEffect->GetParticleSystem()->Id());
+    EXPECT_GT(drawn.particles.front()->particleCount, 0);
+    EXPECT_EQ(drawn.meshes.size(), 1u) << "its ring";
+
+    world.StepSeconds(dialog->upgradeEffect->Duration());
+    EXPECT_FALSE(dialog->upgradeEffect->gameObject().ActiveSelf()) << "hidden after its duration";
+    EXPECT_TRUE(look()) << "and no longer drawn";
 }
 
 TEST_F(SkillDialogTest, TheConfirmationOffersOnlyThePricesAboveZero) {

@@ -58,6 +58,7 @@ struct ParticleDraw {
     Color startColor{1};
     float startSize = 1;
     std::shared_ptr<const Material> material;
+    int layer = 0;  // its game object's layer
 };
 
 struct TrailDraw {

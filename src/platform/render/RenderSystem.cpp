@@ -201,6 +201,7 @@ void RenderSystem::BuildFrame() {
         d.startColor = p->Settings().startColor;
         d.startSize = p->Settings().startSize;
         d.material = p->material();
+        d.layer = p->gameObject().Layer();
     }
     f.particles.resize(used);
 

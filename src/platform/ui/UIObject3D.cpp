@@ -47,6 +47,11 @@ bool UIObject3D::ShowTemplate(std::string_view templateName) {
 
 void UIObject3D::Show(GameObject& object) { Adopt(object); }
 
+void UIObject3D::AddToSpace(GameObject& object) {
+    object.transform().SetParent(&EnsureRoot().transform(), false);
+    SetLayerRecursively(object, PreviewLayer);
+}
+
 void UIObject3D::Adopt(GameObject& object) {
     GameObject& root = EnsureRoot();
     if (GameObject* old = shown_.Get(); old && old != &object) Destroy(*old);

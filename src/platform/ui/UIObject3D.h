@@ -7,10 +7,12 @@
 //   ShowTemplate(name)     builds the template (qb::Templates) in the preview space; the previous object goes
 //   Show(object)           takes an existing object into the preview space instead
 //   ShownObject()          the object shown now, or null
+//   AddToSpace(object)     takes another object (an effect played at the shown one) into the space beside it
 #pragma once
 
 #include <string_view>
 
+#include "platform/scene/GameObject.h"
 #include "platform/ui/Graphic.h"
 
 namespace qb {
@@ -37,6 +39,10 @@ public:
     // False (and an error line from the registry) for an unknown template; the previous object stays then.
     bool ShowTemplate(std::string_view templateName);
     void Show(GameObject& object);
+    // Takes `object` into the preview space beside the shown object, which stays: parented to the preview root
+    // keeping its local pose, its whole tree on the preview layer. It is drawn with the space while it is there
+    // and active; moving it out (a pool taking it back) leaves the space as it was.
+    void AddToSpace(GameObject& object);
     void Clear();
     GameObject* ShownObject() const { return shown_.Get(); }
     GameObject* PreviewRoot() const { return previewRoot_.Get(); }

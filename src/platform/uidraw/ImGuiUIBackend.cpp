@@ -19,6 +19,7 @@
 #include "platform/uidraw/ToolPanel.h"
 #include "platform/uidraw/UIGeometry.h"
 #include "platform/uidraw/UITextLayout.h"
+#include "platform/window/GlApi.h"
 
 namespace qb {
 
@@ -347,11 +348,21 @@ void ImGuiUIBackend::DrawObject3D(Frame& frame, const UIDrawCommand& command) {
     if (w < 1 || h < 1) return;
     std::uintptr_t texture = previews_(command, w, h);
     if (!texture) return;
+    // The picture is premultiplied (a see-through effect over nothing keeps colour × alpha), so it blends as
+    // such, with a premultiplied tint; Dear ImGui's own blending would darken every soft edge a second time.
+    const Color tint{command.color.r * command.color.a, command.color.g * command.color.a,
+                     command.color.b * command.color.a, command.color.a};
+    frame.list->AddCallback(PremultipliedBlend, nullptr);
     // Rendered textures have their first row at the bottom: v runs up with the quad.
     frame.list->PushTextureID(reinterpret_cast<ImTextureID>(texture));
     for (const UIPolygon& p : UIGeometry::Simple())
-        frame.Fan(q, p, ToU32(command.color), [](Vector2 s) { return ImVec2(s.x, s.y); });
+        frame.Fan(q, p, ToU32(tint), [](Vector2 s) { return ImVec2(s.x, s.y); });
     frame.list->PopTextureID();
+    frame.list->AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
+void ImGuiUIBackend::PremultipliedBlend(const ImDrawList*, const ImDrawCmd*) {
+    gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 }  // namespace qb

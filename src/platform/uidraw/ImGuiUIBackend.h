@@ -21,7 +21,9 @@
 //                             "Circle" (the inscribed ellipse), anti-aliased shapes in the colour, any fill
 //   Text                      the runs' colours, wrapped and aligned in the quad (UITextLayout), the face
 //                             baked nearest above the size in pixels
-//   Object3D                  the preview texture for the quad's pixel size, drawn over the quad
+//   Object3D                  the preview texture for the quad's pixel size, drawn over the quad; the texture
+//                             is premultiplied (GlRenderBackend's previews), so it blends as such, between
+//                             a callback that sets that blending and Dear ImGui's reset of its state
 // A command's clip rectangle becomes a Dear ImGui clip rectangle. Rotated and scaled quads are drawn as
 // they are. Canvas units: a command's units per pixel come from its widget's rectangle (the `source`) while
 // the widget lives; without it one unit is one pixel. Commands with non-finite corners are skipped.
@@ -43,6 +45,7 @@
 #include "platform/uidraw/UISpriteTextures.h"
 
 struct ImDrawData;
+struct ImDrawCmd;
 struct ImDrawList;
 struct ImGuiContext;
 
@@ -115,6 +118,8 @@ private:
     void DrawImage(Frame& frame, const UIDrawCommand& command);
     void DrawText(Frame& frame, const UIDrawCommand& command);
     void DrawObject3D(Frame& frame, const UIDrawCommand& command);
+    // Draw-list callback: the GL blending of premultiplied pictures for the draws that follow.
+    static void PremultipliedBlend(const ImDrawList* list, const ImDrawCmd* command);
 
     ImGuiUIBackendDef def_;
     std::unique_ptr<UIFonts> fonts_;

@@ -16,6 +16,7 @@
 #include "platform/ui/UIObject3D.h"
 #include "platform/window/GlApi.h"
 #include "platform/window/GlProgram.h"
+#include "platform/window/PreviewDraws.h"
 
 namespace qb {
 namespace {
@@ -161,7 +162,8 @@ struct GlRenderBackend::Impl {
     std::vector<float> depthOf;          // sorting scratch, kept between frames
     std::vector<std::size_t> indices;
     std::vector<const MeshDraw*> sorted;
-    std::vector<MeshDraw> previewDraws;
+    RenderFrame previewFrame;  // the last Render's draws on the preview layer, for the UI's previews
+    PreviewDraws previewPick;  // the draws of the preview being drawn
     std::unordered_map<std::uint64_t, PreviewTarget> previews;
 
     GLuint target = 0;
@@ -449,26 +451,30 @@ struct GlRenderBackend::Impl {
         spriteVertices.insert(spriteVertices.end(), {a, b, c, a, c, e});
     }
 
-    void BuildParticles(const RenderFrame& frame, const Vector3& right, const Vector3& up, GlFrameStats& stats) {
-        float time = Time::TimeSinceStart();
-        for (const ParticleDraw& p : frame.particles) {
-            int count = std::min(p.particleCount, kMaxBillboardsPerSystem);
-            std::uint32_t seed = Hash(p.system.index * 7919U + p.system.generation);
-            float size = std::max(0.01f, p.startSize);
-            for (int i = 0; i < count; ++i) {
-                std::uint32_t h = Hash(seed ^ (static_cast<std::uint32_t>(i) * 0x9e3779b9U));
-                float r1 = Unit(h), r2 = Unit(Hash(h + 1)), r3 = Unit(Hash(h + 2)), r4 = Unit(Hash(h + 3));
-                // Each particle runs its own cycle: born near the centre, drifting out and fading.
-                float age = std::fmod(r4 + time * (0.6f + 0.8f * r1), 1.0f);
-                Vector3 direction =
-                    glm::normalize(Vector3(r1 * 2 - 1, r2 * 0.9f + 0.1f, r3 * 2 - 1) + Vector3(0, 0.2f, 0));
-                Vector3 position = p.position + direction * (size * (0.3f + 2.2f * age));
-                Color color = p.startColor;
-                color.a *= 1.0f - age * age;
-                AddBillboard(position, right, up, size * (1.0f - 0.5f * age), color);
-                ++stats.particles;
-            }
+    // One system's billboards; returns how many.
+    int AddParticles(const ParticleDraw& p, const Vector3& right, const Vector3& up, float time) {
+        int count = std::min(p.particleCount, kMaxBillboardsPerSystem);
+        std::uint32_t seed = Hash(p.system.index * 7919U + p.system.generation);
+        float size = std::max(0.01f, p.startSize);
+        for (int i = 0; i < count; ++i) {
+            std::uint32_t h = Hash(seed ^ (static_cast<std::uint32_t>(i) * 0x9e3779b9U));
+            float r1 = Unit(h), r2 = Unit(Hash(h + 1)), r3 = Unit(Hash(h + 2)), r4 = Unit(Hash(h + 3));
+            // Each particle runs its own cycle: born near the centre, drifting out and fading.
+            float age = std::fmod(r4 + time * (0.6f + 0.8f * r1), 1.0f);
+            Vector3 direction = glm::normalize(Vector3(r1 * 2 - 1, r2 * 0.9f + 0.1f, r3 * 2 - 1) + Vector3(0, 0.2f, 0));
+            Vector3 position = p.position + direction * (size * (0.3f + 2.2f * age));
+            Color color = p.startColor;
+            color.a *= 1.0f - age * age;
+            AddBillboard(position, right, up, size * (1.0f - 0.5f * age), color);
         }
+        return std::max(count, 0);
+    }
+
+    void BuildParticles(const RenderFrame& frame, int cullingMask, const Vector3& right, const Vector3& up,
+                        GlFrameStats& stats) {
+        float time = Time::TimeSinceStart();
+        for (const ParticleDraw& p : frame.particles)
+            if (InMask(cullingMask, p.layer)) stats.particles += AddParticles(p, right, up, time);
     }
 
     void BuildTrails(const RenderFrame& frame, const Vector3& cameraPosition, const Vector3& right, float width,
@@ -598,9 +604,12 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
     stats_.cameras = static_cast<int>(frame.cameras.size());
 
     // The UI's previews draw later in the frame, from the preview layer of this one.
-    m.previewDraws.clear();
+    m.previewFrame.meshes.clear();
     for (const MeshDraw& d : frame.meshes)
-        if (d.layer == UIObject3D::PreviewLayer) m.previewDraws.push_back(d);
+        if (d.layer == UIObject3D::PreviewLayer) m.previewFrame.meshes.push_back(d);
+    m.previewFrame.particles.clear();
+    for (const ParticleDraw& p : frame.particles)
+        if (p.layer == UIObject3D::PreviewLayer) m.previewFrame.particles.push_back(p);
 
     if (frame.cameras.empty()) {
         m.BindTarget();
@@ -640,7 +649,7 @@ void GlRenderBackend::Render(const RenderFrame& frame) {
             Vector3 right(view.view[0][0], view.view[1][0], view.view[2][0]);
             Vector3 up(view.view[0][1], view.view[1][1], view.view[2][1]);
             if (&view == world) {
-                m.BuildParticles(frame, right, up, stats_);
+                m.BuildParticles(frame, view.cullingMask, right, up, stats_);
                 m.BuildTrails(frame, view.position, right, settings_.trailWidth, stats_);
             }
             m.DrawSprites(viewProjection);
@@ -658,9 +667,13 @@ unsigned GlRenderBackend::PreviewTexture(const UIDrawCommand& command, int width
     if (!initialised_ || width < 1 || height < 1) return 0;
     auto* root = dynamic_cast<GameObject*>(Object::Find(command.previewRoot));
     if (!root) return 0;
+    Impl& m = *impl_;
+    // This widget's slot only; an empty space costs no pass at all.
+    Vector3 rootPosition = root->transform().Position();
+    m.previewPick.Select(m.previewFrame, rootPosition);
+    if (m.previewPick.Empty()) return 0;
     UIObject3D::Settings look;
     if (auto* widget = dynamic_cast<UIObject3D*>(Object::Find(command.source))) look = widget->GetSettings();
-    Impl& m = *impl_;
     ObjectId keyId = command.source.IsNull() ? command.previewRoot : command.source;
     std::uint64_t key = (static_cast<std::uint64_t>(keyId.index) << 32) | keyId.generation;
     PreviewTarget& t = m.previews[key];
@@ -702,23 +715,25 @@ unsigned GlRenderBackend::PreviewTexture(const UIDrawCommand& command, int width
 
     // The camera looks at the preview space's origin; the object stands at its offset from there, so the offset
     // is what places it in the picture.
-    Vector3 rootPosition = root->transform().Position();
     Vector3 target = rootPosition;
     Vector3 eye = target - Vector3(0, 0, std::max(0.01f, look.cameraDistance));
     Matrix4 view = glm::scale(Matrix4(1), Vector3(1, 1, -1)) * glm::inverse(glm::translate(Matrix4(1), eye));
     float fov = std::clamp(look.fieldOfView, 1.0f, 179.0f) * math::Deg2Rad;
     Matrix4 projection = glm::perspective(fov, static_cast<float>(width) / static_cast<float>(height), 0.05f,
                                           std::max(10.0f, look.cameraDistance * 4.0f + 20.0f));
-    // This widget's slot only: preview spaces stand PreviewSpacing apart.
-    m.order.clear();
-    float reach = UIObject3D::PreviewSpacing * 0.5f;
-    for (const MeshDraw& d : m.previewDraws) {
-        Vector3 delta = Translation(d.world) - rootPosition;
-        if (std::abs(delta.x) < reach && std::abs(delta.y) < reach) m.order.push_back(&d);
-    }
+    m.order = m.previewPick.meshes;
     m.SortForCamera(view);
-    m.BeginLit(projection * view, eye, settings_, false);
+    Matrix4 viewProjection = projection * view;
+    m.BeginLit(viewProjection, eye, settings_, false);
     m.DrawMeshList(m.order);
+    // Its effects, with the scene's particle look, over and among its meshes.
+    m.spriteVertices.clear();
+    Vector3 right(view[0][0], view[1][0], view[2][0]);
+    Vector3 up(view[0][1], view[1][1], view[2][1]);
+    float time = Time::TimeSinceStart();
+    for (const ParticleDraw* p : m.previewPick.particles)
+        stats_.previewParticles += m.AddParticles(*p, right, up, time);
+    m.DrawSprites(viewProjection);
     m.BindTarget();
     return t.texture;
 }

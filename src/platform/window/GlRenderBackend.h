@@ -17,7 +17,8 @@
 //   shadows     a sun shadow map of the meshes that cast shadows, fitted around what the camera looks at, on
 //               the meshes that receive them (soft, 3×3 samples)
 //   particles   camera-facing soft discs in the start colour and size, spread round the system's position by
-//               a per-particle hash and drifting outward with time (the frame holds counts, not positions)
+//               a per-particle hash and drifting outward with time (the frame holds counts, not positions);
+//               by the first perspective camera, for the systems on layers in its culling mask
 //   trails      a camera-facing ribbon through the points, tapering and fading toward the oldest
 // Mesh buffers are made on first use and rebuilt when a mesh's revision changes; a mesh gone from every frame
 // frees its buffers. Main thread only; the GL context must be current in every call.
@@ -51,11 +52,12 @@ struct GlRenderSettings {
 // Counts of the last frame drawn (for tests and the frame-time report).
 struct GlFrameStats {
     int cameras = 0;
-    int meshDraws = 0;    // mesh draws issued in the camera passes
-    int shadowDraws = 0;  // mesh draws in the shadow pass
-    int particles = 0;    // billboards drawn
-    int trails = 0;       // trails drawn
-    int meshBuffers = 0;  // meshes held on the GPU
+    int meshDraws = 0;         // mesh draws issued in the camera passes
+    int shadowDraws = 0;       // mesh draws in the shadow pass
+    int particles = 0;         // billboards drawn
+    int previewParticles = 0;  // billboards drawn into the UI's previews (PreviewTexture) since the last Render
+    int trails = 0;            // trails drawn
+    int meshBuffers = 0;       // meshes held on the GPU
 };
 
 class GlRenderBackend final : public RenderBackend {
@@ -79,10 +81,11 @@ public:
     // camera settings (cameraDistance before the space's origin looking along +z at it, the object standing at
     // its objectOffset from there; its field of view, width/height aspect) into a
     // texture of width × height pixels, transparent where nothing is drawn, and returns the GL texture name
-    // (0 when the root or widget is gone or the size is below 1). Uses the meshes of the last Render on the
-    // preview layer. The texture belongs to the backend: valid until the next call for the same widget, or
-    // until the widget has not asked for one for a frame. GL orientation: row 0 is the bottom (v = 0). Restores
-    // the target frame buffer and viewport before it returns.
+    // (0 when the root or widget is gone, the size is below 1 or the space holds nothing to draw). Draws the
+    // meshes and particle systems of the last Render that belong to that space (PreviewDraws.h), the particles
+    // as the camera passes draw them. The texture belongs to the backend: valid until the next call for the
+    // same widget, or until the widget has not asked for one for a frame. GL orientation: row 0 is the bottom
+    // (v = 0). Restores the target frame buffer and viewport before it returns.
     unsigned PreviewTexture(const UIDrawCommand& command, int width, int height);
 
     GlRenderSettings& Settings() { return settings_; }

@@ -312,6 +312,28 @@ TEST_F(ImGuiUIBackendTest, TheThreeDObjectShowsThePreviewTextureRowZeroAtTheBott
     EXPECT_TRUE(Vertices(Build({preview})).empty()) << "no texture: nothing drawn";
 }
 
+// The picture holds colour × alpha where a soft effect lies over nothing: blended once more by alpha, every
+// soft edge of it would turn dark.
+TEST_F(ImGuiUIBackendTest, TheThreeDObjectsPictureBlendsPremultipliedAndTheStateIsResetAfter) {
+    ui->SetPreviewTextures([](const UIDrawCommand&, int, int) { return std::uintptr_t{77}; });
+    UIDrawCommand preview = Quad({20, 40}, {220, 340}, {1, 0.5f, 1, 0.5f});
+    preview.kind = UIDrawCommand::Kind::Object3D;
+    const ImDrawList* list = Build({preview});
+    ASSERT_NE(list, nullptr);
+    int before = -1, drawn = -1, after = -1;
+    for (int i = 0; i < list->CmdBuffer.Size; ++i) {
+        const ImDrawCmd& c = list->CmdBuffer[i];
+        if (c.UserCallback == ImDrawCallback_ResetRenderState && drawn >= 0 && after < 0) after = i;
+        if (c.UserCallback && c.UserCallback != ImDrawCallback_ResetRenderState && drawn < 0) before = i;
+        if (c.ElemCount > 0 && c.TextureId == reinterpret_cast<ImTextureID>(77)) drawn = i;
+    }
+    EXPECT_GE(before, 0) << "a blending callback before the picture";
+    EXPECT_GT(drawn, before);
+    EXPECT_GT(after, drawn) << "Dear ImGui's state back after it";
+    for (const ImDrawVert& v : Vertices(list))
+        EXPECT_EQ(v.col, IM_COL32(128, 64, 128, 128)) << "the tint premultiplied";
+}
+
 TEST_F(ImGuiUIBackendTest, TextRunsKeepTheirColoursAndAlignInTheirBox) {
     std::vector<TextRun> runs{{"AB", {1, 0, 0, 1}}, {"CD", {0, 1, 0, 0.5f}}};
     auto v = Vertices(Build({Label({100, 100}, {400, 200}, runs, 32, UIAlignment::MiddleLeft)}));

@@ -5,8 +5,10 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -343,6 +345,68 @@ TEST_F(GlRenderTest, UIObjectPreviewRendersItsObjectIntoATransparentTexture) {
     gone.previewRoot = {};
     EXPECT_EQ(window->Renderer().PreviewTexture(gone, 32, 32), 0u);
     EXPECT_EQ(window->Renderer().PreviewTexture(*command, 0, 32), 0u);
+}
+
+// Reads a preview's texture back: RGBA8, GL rows (the bottom first).
+std::vector<std::uint8_t> ReadTexture(Window& window, unsigned texture, int w, int h) {
+    GLuint fbo = 0;
+    gl::GenFramebuffers(1, &fbo);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
+    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl::BindFramebuffer(GL_FRAMEBUFFER, window.FrameBuffer());
+    gl::DeleteFramebuffers(1, &fbo);
+    return pixels;
+}
+
+TEST_F(GlRenderTest, AUIPreviewDrawsTheParticlesOfItsOwnSpaceAndTheWorldCameraLeavesThemOut) {
+    GameObject& canvas = test::MakeCanvas();
+    auto& preview = test::MakeRect(canvas, "Preview", {200, 200}).AddComponent<UIObject3D>();
+    auto& other = test::MakeRect(canvas, "Other", {200, 200}).AddComponent<UIObject3D>();
+    auto sparks = [](std::string_view name, Color color) -> ParticleSystem& {
+        return GameObject::Create(name).AddComponent<ParticleSystem>(
+            ParticleSystemDef{.startSize = 0.6f, .startColor = color, .emissionRate = 200});
+    };
+    ParticleSystem& effect = sparks("Effect", {1, 1, 0, 1});
+    preview.AddToSpace(effect.gameObject());
+    ParticleSystem& elsewhere = sparks("Elsewhere", {0, 1, 1, 1});
+    other.AddToSpace(elsewhere.gameObject());
+    ParticleSystem& match = sparks("Match", {1, 0, 1, 1});
+    Camera& cam = MakeCamera(true, {0, 0, 0, 1});
+    cam.SetCullingMask(~(1 << UIObject3D::PreviewLayer));
+    for (int i = 0; i < 10; ++i) world.Step();
+    ASSERT_GT(effect.ParticleCount(), 0);
+    EXPECT_EQ(window->Renderer().LastStats().particles, match.ParticleCount()) << "the match's only";
+
+    UISystem::UpdateLayout();
+    UIDrawList list = UISystem::BuildDrawList();
+    const UIDrawCommand* command = nullptr;
+    for (const UIDrawCommand& c : list.commands)
+        if (c.kind == UIDrawCommand::Kind::Object3D && c.source == preview.Id()) command = &c;
+    ASSERT_NE(command, nullptr);
+    const unsigned texture = window->Renderer().PreviewTexture(*command, 32, 32);
+    ASSERT_NE(texture, 0u) << "its space holds an effect";
+    EXPECT_EQ(window->Renderer().LastStats().previewParticles, effect.ParticleCount())
+        << "its own effect's, not the other space's nor the match's";
+    std::vector<std::uint8_t> pixels = ReadTexture(*window, texture, 32, 32);
+    int yellow = 0, otherColours = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        if (pixels[i + 3] == 0) continue;
+        if (pixels[i] > 60 && pixels[i + 1] > 60 && pixels[i + 2] < pixels[i] / 4)
+            ++yellow;
+        else if (pixels[i + 2] > 60)
+            ++otherColours;
+    }
+    EXPECT_GT(yellow, 20) << "the effect round the space's origin";
+    EXPECT_EQ(otherColours, 0);
+
+    // The effect over: an empty space costs no pass and gives no texture.
+    effect.Stop(true);
+    world.Step();
+    EXPECT_EQ(window->Renderer().PreviewTexture(*command, 32, 32), 0u);
+    EXPECT_EQ(window->Renderer().LastStats().previewParticles, 0);
 }
 
 TEST_F(GlRenderTest, CaptureWritesTheLastFrameAsPngAndRefusesBadRequests) {
