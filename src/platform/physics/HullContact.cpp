@@ -109,10 +109,116 @@ CoreContact Overlapping(const HullData& hull, const Vector3& a, const Vector3& b
     return contact;
 }
 
+// An upright core against a prism: none when it is beyond reach, the contact when the cores are apart, and
+// `overlap` set when they overlap.
+std::optional<CoreContact> UprightAgainstPrism(const ContactHull& prism, const Vector3& a, const Vector3& b,
+                                               float radius, float reach, bool& overlap) {
+    const float farthest = radius + reach;
+    const Vector2 p(0.5f * (a.x + b.x), 0.5f * (a.z + b.z));
+    bool inside = true;
+    for (const Vector3& side : prism.sides) {
+        float out = side.x * p.x + side.y * p.y - side.z;
+        if (out > farthest) return std::nullopt;
+        inside = inside && out <= 0;
+    }
+    const float low = std::min(a.y, b.y), high = std::max(a.y, b.y);
+    if (low - prism.top > farthest || prism.bottom - high > farthest) return std::nullopt;
+    Vector2 q = p;
+    float across2 = 0;
+    if (!inside) {
+        across2 = std::numeric_limits<float>::infinity();
+        for (std::size_t i = 0; i < prism.outline.size(); ++i) {
+            const Vector2& c = prism.outline[i];
+            Vector2 e = prism.outline[i + 1 < prism.outline.size() ? i + 1 : 0] - c;
+            float t = std::clamp(glm::dot(p - c, e) / glm::dot(e, e), 0.0f, 1.0f);
+            Vector2 on = c + e * t;
+            float d2 = glm::length2(p - on);
+            if (d2 < across2) {
+                across2 = d2;
+                q = on;
+            }
+        }
+    }
+    float coreY, hullY;
+    if (low > prism.top) {
+        coreY = low;
+        hullY = prism.top;
+    } else if (high < prism.bottom) {
+        coreY = high;
+        hullY = prism.bottom;
+    } else {  // side by side: the middle of the heights they share
+        coreY = hullY = 0.5f * (std::max(low, prism.bottom) + std::min(high, prism.top));
+    }
+    const float up = coreY - hullY;
+    const float dist2 = across2 + up * up;
+    if (dist2 <= kTiny) {
+        overlap = true;
+        return std::nullopt;
+    }
+    const float dist = std::sqrt(dist2);
+    if (dist - radius > reach) return std::nullopt;
+    return CoreContact{Vector3(p.x - q.x, up, p.y - q.y) / dist, Vector3(q.x, hullY, q.y), dist - radius};
+}
+
 }  // namespace
 
-std::optional<CoreContact> CoreAgainstHull(const HullData& hull, const Vector3& a, const Vector3& b, float radius,
-                                           float reach) {
+ContactHull ContactHullOf(std::shared_ptr<const HullData> core, const HullData& outer, float margin) {
+    ContactHull made;
+    made.hull = std::move(core);
+    // The prism is read off the outer hull, whose faces are exact, and moved in by the margin: the core
+    // Bullet's hull computer made is the same prism to a few hundredths of a millimetre, in more faces.
+    constexpr float kLevel = 1e-5f;
+    int topFace = -1, bottomFace = -1;
+    std::vector<std::size_t> sideFaces;
+    for (std::size_t f = 0; f < outer.planes.size(); ++f) {
+        float ny = outer.planes[f].y;
+        if (ny > 1 - kLevel)
+            topFace = topFace < 0 ? static_cast<int>(f) : -2;
+        else if (ny < -1 + kLevel)
+            bottomFace = bottomFace < 0 ? static_cast<int>(f) : -2;
+        else if (std::fabs(ny) > kLevel)
+            return made;  // a slanted face: no prism
+    }
+    if (topFace < 0 || bottomFace < 0) return made;
+    const auto top = static_cast<std::size_t>(topFace);
+    made.top = outer.planes[top].w - margin;
+    made.bottom = -outer.planes[static_cast<std::size_t>(bottomFace)].w + margin;
+    std::vector<Vector2> corners;
+    for (int k = outer.faceStart[top]; k < outer.faceStart[top + 1]; ++k)
+        corners.emplace_back(outer.points[outer.faceIndices[k]].x, outer.points[outer.faceIndices[k]].z);
+    if (corners.size() < 3 || !(made.bottom < made.top)) return made;
+    Vector2 centre(0);
+    for (const Vector2& c : corners) centre += c;
+    centre /= static_cast<float>(corners.size());
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const Vector2& c = corners[i];
+        Vector2 e = corners[i + 1 < corners.size() ? i + 1 : 0] - c;
+        float len = glm::length(e);
+        if (!(len > 1e-6f)) return made;
+        Vector2 n(e.y / len, -e.x / len);
+        if (glm::dot(n, centre - c) > 0) n = -n;
+        made.sides.emplace_back(n.x, n.y, glm::dot(n, c) - margin);
+    }
+    // The corners of the moved-in outline: where each side meets the one before it.
+    for (std::size_t i = 0; i < made.sides.size(); ++i) {
+        const Vector3& s1 = made.sides[i == 0 ? made.sides.size() - 1 : i - 1];
+        const Vector3& s2 = made.sides[i];
+        float det = s1.x * s2.y - s1.y * s2.x;
+        if (!(std::fabs(det) > 1e-6f)) return made;
+        made.outline.emplace_back((s1.z * s2.y - s1.y * s2.z) / det, (s1.x * s2.z - s1.z * s2.x) / det);
+    }
+    made.prism = true;
+    return made;
+}
+
+std::optional<CoreContact> CoreAgainstHull(const ContactHull& contactHull, const Vector3& a, const Vector3& b,
+                                           float radius, float reach) {
+    if (contactHull.prism && std::fabs(a.x - b.x) + std::fabs(a.z - b.z) <= 1e-5f) {
+        bool overlap = false;
+        std::optional<CoreContact> upright = UprightAgainstPrism(contactHull, a, b, radius, reach, overlap);
+        if (!overlap) return upright;
+    }
+    const HullData& hull = *contactHull.hull;
     const float farthest = radius + reach;
     float bestSeparation = -std::numeric_limits<float>::infinity();
     std::size_t bestFace = 0;
@@ -140,6 +246,17 @@ std::optional<CoreContact> CoreAgainstHull(const HullData& hull, const Vector3& 
         CoreContact contact = Overlapping(hull, a, b, radius, bestFace, t0, t1);
         if (contact.distance > reach) return std::nullopt;
         return contact;
+    }
+
+    // Every face's plane bounds the distance from below; when the core's point nearest the farthest-out
+    // plane lies over that face, the bound is met there and nothing is nearer (a core standing on a face).
+    {
+        Vector3 n(hull.planes[bestFace]);
+        float w = hull.planes[bestFace].w;
+        const Vector3& nearest = glm::dot(n, a) <= glm::dot(n, b) ? a : b;
+        float dist = glm::dot(n, nearest) - w;
+        Vector3 q = nearest - n * dist;
+        if (dist > 0 && WithinFace(hull, bestFace, q, n)) return CoreContact{n, q, dist - radius};
     }
 
     float best2 = farthest * farthest;
@@ -187,13 +304,14 @@ HullShape MakeHullShape(const HullData& hull) {
             corners.push_back(ToQb(shrunk.vertices[i]));
         }
         made.shape->setMargin(margin);
-        made.core = BuildHull(corners);
+        if (auto core = BuildHull(corners))
+            made.core = std::make_shared<ContactHull>(ContactHullOf(std::move(core), hull, margin));
     }
     if (!made.core) {
         made.shape = std::make_unique<btConvexHullShape>();
         for (const Vector3& p : hull.points) made.shape->addPoint(ToBt(p), false);
         made.shape->setMargin(0);
-        made.core = std::make_shared<HullData>(hull);
+        made.core = std::make_shared<ContactHull>(ContactHullOf(std::make_shared<HullData>(hull), hull, 0));
     }
     made.shape->recalcLocalAabb();
     return made;
@@ -204,7 +322,7 @@ HullShape MakeHullShape(const HullData& hull) {
 
 namespace {
 
-const HullData* HullOf(const btCollisionObject* object) {
+const ContactHull* HullOf(const btCollisionObject* object) {
     const WorldObject* o = Owner(object);
     return o && o->geometry.kind == ColliderShape::ConvexHull ? o->hullCore.get() : nullptr;
 }
@@ -227,7 +345,7 @@ public:
         if (!manifold_) return;
         const btCollisionObjectWrapper* convex = swapped_ ? body1 : body0;
         const btCollisionObjectWrapper* hullSide = swapped_ ? body0 : body1;
-        const HullData* hull = HullOf(hullSide->getCollisionObject());
+        const ContactHull* hull = HullOf(hullSide->getCollisionObject());
         result->setPersistentManifold(manifold_);
         if (hull) Collide(*hull, *convex, *hullSide, *result);
         if (manifold_->getNumContacts()) result->refreshContactPoints();
@@ -241,8 +359,8 @@ public:
     }
 
 private:
-    void Collide(const HullData& hull, const btCollisionObjectWrapper& convex, const btCollisionObjectWrapper& hullSide,
-                 btManifoldResult& result) {
+    void Collide(const ContactHull& hull, const btCollisionObjectWrapper& convex,
+                 const btCollisionObjectWrapper& hullSide, btManifoldResult& result) {
         const btCollisionShape* shape = convex.getCollisionShape();
         btVector3 axis(0, 0, 0);
         float radius = 0;

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/base/Math.h"
 #include "platform/physics/ShapeGeometry.h"
@@ -42,15 +43,29 @@ struct CoreContact {
     float distance = 0;       // between the two surfaces; negative when they overlap
 };
 
+// A hull as the contacts take it. An arena part is a prism along its local y axis (a flat top and bottom,
+// upright sides), met by upright characters and by balls: the distance of an upright core from a prism is
+// that of a point from the outline in x, z and of two height ranges, taken together (Pythagoras), with no
+// search over faces and edges.
+struct ContactHull {
+    std::shared_ptr<const HullData> hull;
+    bool prism = false;
+    float bottom = 0, top = 0;     // the prism's height range
+    std::vector<Vector2> outline;  // its corners in x, z, in order round it
+    std::vector<Vector3> sides;    // the side from corner i to i + 1: outward normal (x, z) and offset
+};
+// `core` is `outer` with its faces moved in by `margin`.
+ContactHull ContactHullOf(std::shared_ptr<const HullData> core, const HullData& outer, float margin);
+
 // The contact, or none when the surfaces are farther apart than `reach`.
-std::optional<CoreContact> CoreAgainstHull(const HullData& hull, const Vector3& a, const Vector3& b, float radius,
+std::optional<CoreContact> CoreAgainstHull(const ContactHull& hull, const Vector3& a, const Vector3& b, float radius,
                                            float reach);
 
 // Bullet's shape for a hull: its faces moved in by the collision margin, which Bullet adds round them, so
 // the rounded surface lies on the hull's faces; and that inner polyhedron, which the contacts round alike.
 struct HullShape {
     std::unique_ptr<btConvexHullShape> shape;
-    std::shared_ptr<const HullData> core;  // rounded by shape->getMargin() it is Bullet's surface
+    std::shared_ptr<const ContactHull> core;  // rounded by shape->getMargin() it is Bullet's surface
 };
 HullShape MakeHullShape(const HullData& hull);
 

@@ -45,6 +45,7 @@ public:
         HullShape made = MakeHullShape(hull);
         hullShape_ = std::move(made.shape);
         owner_.hullCore = made.core;
+        EXPECT_TRUE(made.core->prism) << "a part takes the prism's shortcut";
         other_ = std::move(other);
         if (ours) contacts_ = std::make_unique<HullContacts>(dispatcher_, configuration_);
         ours_ = ours;
@@ -61,13 +62,12 @@ public:
     // The contact the algorithm reports with the other object first (or the hull first), as the manifold
     // holds it after one pass.
     std::optional<Contact> Collide(bool hullFirst) {
-        btCollisionObjectWrapper hull(nullptr, hullShape_.get(), &hullObject_, hullObject_.getWorldTransform(), -1,
-                                      -1);
-        btCollisionObjectWrapper other(nullptr, other_.get(), &otherObject_, otherObject_.getWorldTransform(), -1,
-                                       -1);
+        btCollisionObjectWrapper hull(nullptr, hullShape_.get(), &hullObject_, hullObject_.getWorldTransform(), -1, -1);
+        btCollisionObjectWrapper other(nullptr, other_.get(), &otherObject_, otherObject_.getWorldTransform(), -1, -1);
         const btCollisionObjectWrapper* first = hullFirst ? &hull : &other;
         const btCollisionObjectWrapper* second = hullFirst ? &other : &hull;
-        btCollisionAlgorithm* algorithm = dispatcher_.findAlgorithm(first, second, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+        btCollisionAlgorithm* algorithm =
+            dispatcher_.findAlgorithm(first, second, nullptr, BT_CONTACT_POINT_ALGORITHMS);
         EXPECT_EQ(dynamic_cast<btConvexConvexAlgorithm*>(algorithm) == nullptr, ours_) << "whose test ran";
         btManifoldResult result(first, second);
         algorithm->processCollision(first, second, btDispatcherInfo(), &result);
@@ -101,12 +101,12 @@ private:
 
 struct Pose {
     std::string name;
-    bool sphere;           // else a capsule of radius 0.5 and straight part 1, upright in its own frame
-    Vector3 position;      // of the sphere's or capsule's centre, in the part's frame
-    Vector3 tilt;          // Euler angles of the capsule, radians
-    Quaternion partTurn;   // the part's own rotation in the world
-    float tolerance;       // on distance and point
-    bool pointKnown;       // false where the contact is a line (a side along the capsule): any point on it
+    bool sphere;          // else a capsule of radius 0.5 and straight part 1, upright in its own frame
+    Vector3 position;     // of the sphere's or capsule's centre, in the part's frame
+    Vector3 tilt;         // Euler angles of the capsule, radians
+    Quaternion partTurn;  // the part's own rotation in the world
+    float tolerance;      // on distance and point
+    bool pointKnown;      // false where the contact is a line (a side along the capsule): any point on it
     bool touches;
 };
 
@@ -123,8 +123,7 @@ std::vector<Pose> Poses() {
         {"capsule leaning on the top", false, {0.1f, 0.87f, 0}, {0, 0, 0.5f}, kUpright, 3e-3f, true, true},
         {"capsule against a side", false, {kApothem + 0.48f, -0.5f, 0}, {0, 0, 0}, kUpright, 3e-3f, false, true},
         {"capsule into a side", false, {kApothem + 0.4f, -0.5f, 0}, {0, 0, 0}, kUpright, 5e-3f, false, true},
-        {"capsule leaning into a side", false, {kApothem + 0.3f, -0.2f, 0}, {0, 0, -0.6f}, kUpright, 5e-3f, true,
-         true},
+        {"capsule leaning into a side", false, {kApothem + 0.3f, -0.2f, 0}, {0, 0, -0.6f}, kUpright, 5e-3f, true, true},
         {"capsule over a top edge", false, {kApothem + 0.2f, 0.95f, 0}, {0, 0, 0}, kUpright, 3e-3f, true, true},
         {"capsule on a turned part", false, {0.2f, 0.98f, 0.1f}, {0, 0, 0}, kTurned, 3e-3f, true, true},
         {"capsule well clear of the top", false, {0, 1.2f, 0}, {0, 0, 0}, kUpright, 0, true, false},
@@ -132,11 +131,23 @@ std::vector<Pose> Poses() {
         {"sphere resting on the top", true, {0.4f, 0.49f, -0.5f}, {0, 0, 0}, kUpright, 2e-3f, true, true},
         {"sphere sunk into the top", true, {0, 0.3f, 0}, {0, 0, 0}, kUpright, 5e-3f, true, true},
         {"sphere against a side", true, {-kApothem - 0.49f, -0.6f, 0}, {0, 0, 0}, kUpright, 3e-3f, true, true},
-        {"sphere over a corner", true, kCorner + glm::normalize(Vector3(kCorner.x, 0.8f, kCorner.z)) * 0.47f,
-         {0, 0, 0}, kUpright, 3e-3f, true, true},
+        {"sphere over a corner",
+         true,
+         kCorner + glm::normalize(Vector3(kCorner.x, 0.8f, kCorner.z)) * 0.47f,
+         {0, 0, 0},
+         kUpright,
+         3e-3f,
+         true,
+         true},
         // Within reach of the sharp corner, clear of the corner as Bullet rounds it.
-        {"sphere by a rounded corner", true, kCorner + glm::normalize(Vector3(kCorner.x, 0.8f, kCorner.z)) * 0.505f,
-         {0, 0, 0}, kUpright, 0, true, false},
+        {"sphere by a rounded corner",
+         true,
+         kCorner + glm::normalize(Vector3(kCorner.x, 0.8f, kCorner.z)) * 0.505f,
+         {0, 0, 0},
+         kUpright,
+         0,
+         true,
+         false},
         {"sphere on a turned part", true, {-0.3f, 0.48f, 0.2f}, {0, 0, 0}, kTurned, 3e-3f, true, true},
         {"sphere well clear", true, {0, 0.6f, 0}, {0, 0, 0}, kUpright, 0, true, false},
     };
@@ -179,27 +190,63 @@ TEST_P(HullContactTest, GivesBulletsContact) {
 INSTANTIATE_TEST_SUITE_P(Poses, HullContactTest, ::testing::ValuesIn(Poses()),
                          [](const ::testing::TestParamInfo<Pose>& info) {
                              std::string name;
-                             for (char c : info.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char c : info.param.name)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
 
 // The geometry on its own: a point inside the part leaves by the nearest face, a segment through it by the
 // shortest way, and nothing is reported beyond the reach.
 TEST(HullContactGeometry, CoresInsideLeaveTheShortestWay) {
-    std::shared_ptr<const HullData> hull = BuildHull(Hexagon());
-    ASSERT_NE(hull, nullptr);
-    auto deep = CoreAgainstHull(*hull, {0.1f, -0.2f, 0}, {0.1f, -0.2f, 0}, 0.1f, 0.02f);
+    std::shared_ptr<const HullData> part = BuildHull(Hexagon());
+    ContactHull hull = ContactHullOf(part, *part, 0);
+    ASSERT_TRUE(hull.prism);
+    auto deep = CoreAgainstHull(hull, {0.1f, -0.2f, 0}, {0.1f, -0.2f, 0}, 0.1f, 0.02f);
     ASSERT_TRUE(deep);
     EXPECT_NEAR(deep->normal.y, 1, 1e-5f);
     EXPECT_NEAR(deep->distance, -0.3f, 1e-5f);
     EXPECT_NEAR(deep->point.y, 0, 1e-5f);
     // A horizontal segment through the part just under its top: out through the top, not the sides.
-    auto through = CoreAgainstHull(*hull, {-2, -0.1f, 0}, {2, -0.1f, 0}, 0.05f, 0.02f);
+    auto through = CoreAgainstHull(hull, {-2, -0.1f, 0}, {2, -0.1f, 0}, 0.05f, 0.02f);
     ASSERT_TRUE(through);
     EXPECT_NEAR(through->normal.y, 1, 1e-5f);
     EXPECT_NEAR(through->distance, -0.15f, 1e-5f);
-    EXPECT_FALSE(CoreAgainstHull(*hull, {0, 0.53f, 0}, {0, 1.5f, 0}, 0.5f, 0.02f));
-    EXPECT_TRUE(CoreAgainstHull(*hull, {0, 0.51f, 0}, {0, 1.5f, 0}, 0.5f, 0.02f));
+    EXPECT_FALSE(CoreAgainstHull(hull, {0, 0.53f, 0}, {0, 1.5f, 0}, 0.5f, 0.02f));
+    EXPECT_TRUE(CoreAgainstHull(hull, {0, 0.51f, 0}, {0, 1.5f, 0}, 0.5f, 0.02f));
+}
+
+// The prism's shortcut for upright cores gives what the search over faces and edges gives, on a grid of
+// spots round, over and beside the part, for points and upright segments; slanted hulls take no shortcut.
+TEST(HullContactGeometry, UprightCoresOnAPrismMeetItAsTheFullSearchDoes) {
+    std::shared_ptr<const HullData> part = BuildHull(Hexagon());
+    ContactHull prism = ContactHullOf(part, *part, 0);
+    ASSERT_TRUE(prism.prism);
+    ContactHull searched = prism;
+    searched.prism = false;
+    int compared = 0;
+    for (float x = -2.0f; x <= 2.0f; x += 0.23f)
+        for (float z = -2.0f; z <= 2.0f; z += 0.29f)
+            for (float y = -2.2f; y <= 1.8f; y += 0.31f)
+                for (float half : {0.0f, 0.6f}) {
+                    Vector3 a(x, y + half, z), b(x, y - half, z);
+                    auto fast = CoreAgainstHull(prism, a, b, 0.5f, 0.02f);
+                    auto full = CoreAgainstHull(searched, a, b, 0.5f, 0.02f);
+                    ASSERT_EQ(fast.has_value(), full.has_value()) << x << " " << y << " " << z << " " << half;
+                    if (!fast) continue;
+                    ++compared;
+                    EXPECT_NEAR(fast->distance, full->distance, 1e-4f) << x << " " << y << " " << z << " " << half;
+                    EXPECT_GT(glm::dot(fast->normal, full->normal), 0.9999f) << x << " " << y << " " << z;
+                    if (full->distance > -0.5f) {  // apart: one closest point (overlapping: the way out alone)
+                        Vector3 along = fast->point - full->point;
+                        EXPECT_LT(glm::length(along - full->normal * glm::dot(along, full->normal)), 0.61f);
+                    }
+                }
+    EXPECT_GT(compared, 200);
+
+    std::vector<Vector3> slanted = Hexagon();
+    slanted[0].y += 0.3f;
+    std::shared_ptr<const HullData> wedge = BuildHull(slanted);
+    EXPECT_FALSE(ContactHullOf(wedge, *wedge, 0).prism);
 }
 
 }  // namespace
