@@ -8,7 +8,8 @@
 // One match (the main menu's calls):
 //   co_await LevelManager::I()->CreateBattleField();   home scenery off, MapManager::InitBattlefield
 //   co_await LevelManager::I()->EnterBattlefield();    HUD and indicator screens, the match camera, the line-up
-//                                                      (player and NPC_COUNT NPCs on distinct spawn points),
+//                                                      (player and the definition's npcCount NPCs, NPC_COUNT
+//                                                      in the game, on distinct spawn points),
 //                                                      then StartGame: countdown, Ready, input layer, breaking
 //   ... falls reach RemoveCharacter; the match ends in EndGame(won), which opens the result screen ...
 //   LevelManager::I()->ReturnHome(doubled).Forget();   the result screen's closing callback: back to the menu
@@ -115,6 +116,7 @@ struct LevelManagerDef {
     int hitEffectPoolSize = 10;
     int waterSplashPoolSize = 5;
     int reviveEffectPoolSize = 3;
+    int npcCount = 8;  // NPCs in the line-up: LevelManager::NPC_COUNT in the game, crowds in benchmarks
     std::string nameAsset = "NpcNames.json";                // built-in resource with "boys", "girls", "last"
     std::string playerConfigKey = "PlayerCharacterConfig";  // loaded when playerConfig was not given
     std::optional<CharacterConfig> playerConfig;
