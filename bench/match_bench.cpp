@@ -2,14 +2,21 @@
 // the autopilot and 8 NPCs on their graphs, their balls, skills and mines, falls and respawns through the match
 // manager, the match HUD and the indicators; per-frame and fixed-step hooks and physics included, no rendering.
 // Frames are 1/60 s with 50 physics steps a second, so five frames in six run a physics step. The arena does
-// not break and every character has spare lives, so nine keep playing however long the run. Printed: the
-// median time per frame over all frames measured (goal: at most 0.1 ms on this machine).
+// not break and every character has spare lives, so nine keep playing. Measured: the five minutes of play
+// after the first five seconds (18,000 frames; longer, the knockers' growth from kills makes giants no match
+// reaches). Printed: the median time per frame (goal: at most 60 us on this machine).
+//   match_bench --characters=36    the same with 35 NPCs, on a copy of the content whose arenas have a spawn
+//                                  point on every part (goal: at most 240 us)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "core/AddressablesManager.h"
@@ -29,10 +36,13 @@
 #include "gameplay/PlayerControl.h"
 #include "gameplay/SkinModels.h"
 #include "gameplay/StatSystem.h"
+#include "platform/assets/ContentFolder.h"
+#include "platform/json/Json.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Preferences.h"
 #include "ui/CanvasManager.h"
 #include "ui/MatchScreenTemplates.h"
@@ -40,13 +50,30 @@
 
 namespace {
 
+int gCharacters = 9;
+
+// A copy of the shipped content in `folder` whose arenas have a spawn point on every part as well.
+std::filesystem::path ContentWithSpawnsOnEveryPart(const std::filesystem::path& folder) {
+    const std::filesystem::path copy = folder / "content";
+    std::filesystem::copy(qb::ContentFolder::Path(), copy, std::filesystem::copy_options::recursive);
+    for (const auto& entry : std::filesystem::directory_iterator(copy / "arenas")) {
+        auto arena = qb::json::Parse(qb::files::ReadAll(entry.path()).Value()).Value();
+        for (const auto& part : arena["parts"])
+            arena["spawnPoints"].push_back(qb::Json::array({part["position"][0], 0.02, part["position"][2]}));
+        std::ofstream(entry.path()) << arena.dump(2);
+    }
+    return copy;
+}
+
 // An engine with the shipped content started and a match running (countdown over).
 class MatchScene {
 public:
     MatchScene() : engine({&clock, 11}) {
         folder = std::filesystem::temp_directory_path() / "quorble-match-bench";
         std::filesystem::remove_all(folder);
-        qb::DataFolder::SetPath(folder);
+        std::filesystem::create_directories(folder);
+        if (gCharacters > 9) qb::ContentFolder::SetPath(ContentWithSpawnsOnEveryPart(folder));
+        qb::DataFolder::SetPath(folder / "data");
         qb::Preferences::UseMemory();
         qb::Log::SetMinimumLevel(qb::LogLevel::Error);  // the start-up's lines are not figures
         // No rendering: a headless run that reads no frames builds none (as the headless program runs).
@@ -71,6 +98,10 @@ public:
         Run(DataTableManager::I()->DoInitialize());
         GameSave::I();
         ArenaBuilder::BuildMapManager(engine.scene(), nullptr);
+        LevelManagerDef line;
+        line.npcCount = gCharacters - 1;
+        line.enemyPoolSize = gCharacters + 1;
+        qb::GameObject::Create("LevelManager").AddComponent<LevelManager>(line);
         LevelManager* manager = LevelManager::I();
         Run(manager->DoInitialize());
         Run(EmotionManager::I()->DoInitialize());
@@ -89,6 +120,7 @@ public:
     ~MatchScene() {
         qb::Log::SetMinimumLevel(qb::LogLevel::Info);
         qb::DataFolder::Reset();
+        qb::ContentFolder::Reset();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
@@ -114,10 +146,10 @@ private:
 
 std::vector<double> gFrameMicros;
 
-void BM_MatchFrameOfNineCharacters(benchmark::State& state) {
+void BM_MatchFrame(benchmark::State& state) {
     MatchScene scene;
-    if (scene.Characters() != 9) {
-        state.SkipWithError("the shipped content did not give a match of nine");
+    if (scene.Characters() != gCharacters) {
+        state.SkipWithError("the content did not give a match of that many");
         return;
     }
     for (auto _ : state) {
@@ -130,11 +162,19 @@ void BM_MatchFrameOfNineCharacters(benchmark::State& state) {
     }
     state.counters["characters"] = scene.InMatch();
 }
-BENCHMARK(BM_MatchFrameOfNineCharacters)->UseManualTime()->MinTime(3.0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrame)->UseManualTime()->Iterations(18000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Our own flag first, so that the benchmark library does not refuse it.
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--characters=", 13) == 0) {
+            gCharacters = std::max(2, std::atoi(argv[i] + 13));
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
@@ -144,8 +184,8 @@ int main(int argc, char** argv) {
         const double median = gFrameMicros[gFrameMicros.size() / 2];
         const double p95 = gFrameMicros[gFrameMicros.size() * 95 / 100];
         std::printf(
-            "match frame (9 characters, 1/60 s, 50 physics steps/s): median %.1f us, p95 %.1f us over %zu frames\n",
-            median, p95, gFrameMicros.size());
+            "match frame (%d characters, 1/60 s, 50 physics steps/s): median %.1f us, p95 %.1f us over %zu frames\n",
+            gCharacters, median, p95, gFrameMicros.size());
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // Benchmarks of the headless runner: whole matches (real time per simulated minute), the start-up to an
-// interactive main menu without the splash bar's easing, and the resident size after 50 matches against 1.
+// interactive main menu without the splash bar's easing, and the resident size after many matches against a few.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -125,30 +125,37 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToMainMenu)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The resident size after one match and after fifty, in one run.
-void BM_ResidentAfter50Matches(benchmark::State& state) {
+// The resident size after a few matches and after many, in one run: arguments (first, last) = (1, 50) and
+// (10, 1000) (goal: the last within 2 % of the first).
+void BM_ResidentGrowth(benchmark::State& state) {
+    const int first = static_cast<int>(state.range(0)), last = static_cast<int>(state.range(1));
     for (auto _ : state) {
         std::unique_ptr<HeadlessRunner> runner = StartedRunner(23);
         if (!runner) {
             state.SkipWithError("the start-up failed");
             return;
         }
-        double afterOne = 0;
-        for (int i = 1; i <= 50; ++i) {
+        double afterFirst = 0;
+        for (int i = 1; i <= last; ++i) {
             quorble::MatchReport match = runner->PlayMatch(i);
             if (!match.ok) {
                 state.SkipWithError(match.failure.c_str());
                 return;
             }
-            if (i == 1) afterOne = ResidentMegabytes();
+            if (i == first) afterFirst = ResidentMegabytes();
         }
-        const double afterFifty = ResidentMegabytes();
-        state.counters["rss_1_MB"] = afterOne;
-        state.counters["rss_50_MB"] = afterFifty;
-        state.counters["growth_pct"] = afterOne > 0 ? 100.0 * (afterFifty - afterOne) / afterOne : 0.0;
+        const double afterLast = ResidentMegabytes();
+        state.counters["rss_first_MB"] = afterFirst;
+        state.counters["rss_last_MB"] = afterLast;
+        state.counters["growth_pct"] = afterFirst > 0 ? 100.0 * (afterLast - afterFirst) / afterFirst : 0.0;
     }
 }
-BENCHMARK(BM_ResidentAfter50Matches)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ResidentGrowth)
+    ->ArgNames({"first", "last"})
+    ->Args({1, 50})
+    ->Args({10, 1000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 

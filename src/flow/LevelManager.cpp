@@ -345,7 +345,7 @@ qb::Task<void> LevelManager::PlaceCharactersFlow(qb::Ref<LevelManager> self) {
         if (spawns.empty()) {
             if (!shortWarned)
                 qb::Log::Error("LevelManager: the arena has {0} spawn points for {1} characters; some share one",
-                               allSpawns.size(), NPC_COUNT + 1);
+                               allSpawns.size(), self->def.npcCount + 1);
             shortWarned = true;
             spawns = allSpawns;
             std::erase_if(spawns, [](const qb::Ref<qb::GameObject>& s) { return !s; });
@@ -387,9 +387,9 @@ qb::Task<void> LevelManager::PlaceCharactersFlow(qb::Ref<LevelManager> self) {
                        static_cast<int>(rank));
         configs.push_back(self->playerConfig);
     }
-    const std::vector<const SkinData*> skins = self->GetEnemySkin(NPC_COUNT);
+    const std::vector<const SkinData*> skins = self->GetEnemySkin(self->def.npcCount);
 
-    for (int i = 0; i < NPC_COUNT; ++i) {
+    for (int i = 0; i < self->def.npcCount; ++i) {
         ObjectPool* pool = self->enemyPool.Get();
         BaseCharacter* npc = pool ? pool->GetObject<BaseCharacter>() : nullptr;
         if (!npc) {

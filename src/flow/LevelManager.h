@@ -51,6 +51,7 @@ struct LevelManagerDef {
     int minePoolSize = 10;
     int enemyPoolSize = 10;
     MatchEffectsDef effects;
+    int npcCount = 8;  // NPCs in the line-up: LevelManager::NPC_COUNT in the game, crowds in benchmarks
     std::string nameAsset = "NpcNames.json";                // built-in resource with "boys", "girls", "last"
     std::string playerConfigKey = "PlayerCharacterConfig";  // loaded when playerConfig was not given
     std::optional<CharacterConfig> playerConfig;

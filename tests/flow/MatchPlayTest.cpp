@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 
 #include "MatchRunner.h"
 #include "platform/json/Json.h"
@@ -140,7 +142,8 @@ TEST(MatchBalanceSweep, TwoSeedsOnEachArenaEndWithAWinnerWithinFiveMinutes) {
 }
 
 // Twenty seeds on each shipped arena, breaking on: how long matches last and whether every one ends. The goal:
-// every match ends within 300 s and the median lies between 120 and 180 s. Run by hand in a release build.
+// every match ends within 300 s and the median lies between 120 and 180 s. Run by hand in a release build;
+// QUORBLE_SWEEP_FIRST_SEED=21 plays seeds 21 to 40 instead, and so on.
 TEST(MatchBalanceSweep, DISABLED_TwentySeedsOnEachArena) {
     qb::test::TempFolder folder;
     for (const std::string& arena : ShippedArenas()) {
@@ -149,7 +152,9 @@ TEST(MatchBalanceSweep, DISABLED_TwentySeedsOnEachArena) {
         int unfinished = 0, wins = 0;
         std::vector<int> places;
         std::map<std::string, int> causes;
-        for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        const char* from = std::getenv("QUORBLE_SWEEP_FIRST_SEED");
+        const std::uint64_t first = from ? std::stoull(from) : 1;
+        for (std::uint64_t seed = first; seed < first + 20; ++seed) {
             const MatchRun s = Play(seed, MatchRunOptions{}, content);
             lengths.push_back(s.lastOneSeconds < 0 ? 1e9f : s.lastOneSeconds);
             unfinished += s.lastOneSeconds < 0;

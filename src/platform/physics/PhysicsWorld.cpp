@@ -7,11 +7,11 @@
 
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <LinearMath/btAabbUtil2.h>
-#include <LinearMath/btConvexHullComputer.h>
 
 #include "platform/base/Assert.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BulletBridge.h"
+#include "platform/physics/HullContact.h"
 #include "platform/scene/Engine.h"
 #include "platform/time/Time.h"
 
@@ -37,23 +37,6 @@ public:
         m_collisionMargin = radius;  // a capsule's whole radius is its margin
     }
 };
-
-std::unique_ptr<btConvexHullShape> MakeHullShape(const HullData& hull) {
-    // Bullet rounds a hull by its margin outside the points: shrink the faces by it so the surface stays put.
-    btConvexHullComputer shrunk;
-    float margin = shrunk.compute(&hull.points[0].x, static_cast<int>(sizeof(Vector3)),
-                                  static_cast<int>(hull.points.size()), kDefaultMargin, kMarginShare);
-    auto shape = std::make_unique<btConvexHullShape>();
-    if (margin > 0 && shrunk.vertices.size() >= 4) {
-        for (int i = 0; i < shrunk.vertices.size(); ++i) shape->addPoint(shrunk.vertices[i], false);
-        shape->setMargin(margin);
-    } else {
-        for (const Vector3& p : hull.points) shape->addPoint(ToBt(p), false);
-        shape->setMargin(0);
-    }
-    shape->recalcLocalAabb();
-    return shape;
-}
 
 // Bullet's damping is a per-second retention; ours takes drag·dt of the velocity away at each step.
 float DampingFor(float drag, float dt) {
@@ -137,6 +120,7 @@ PhysicsWorld* PhysicsWorld::Current() { return gWorld; }
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine) {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    hullContacts_ = std::make_unique<HullContacts>(*dispatcher_, *configuration_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<StepWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
@@ -282,7 +266,12 @@ bool PhysicsWorld::BuildShape(WorldObject& o) {
             capsule->Resize(g.radius, g.halfHeight);
             break;
         }
-        case ColliderShape::ConvexHull: fresh = MakeHullShape(*g.hull); break;
+        case ColliderShape::ConvexHull: {
+            HullShape made = MakeHullShape(*g.hull);
+            fresh = std::move(made.shape);
+            o.hullCore = std::move(made.core);
+            break;
+        }
     }
     o.geometry = std::move(g);
     o.centerOffset = c.Center() * o.scale;
@@ -409,6 +398,7 @@ void PhysicsWorld::DetachCollider(Collider& c) {
     o->shape.reset();
     o->collider = nullptr;
     o->geometry = ShapeGeometry{};
+    o->hullCore.reset();
     o->centerOffset = Vector3(0);
     c.object_ = nullptr;
     ApplySurface(*o);

@@ -2,7 +2,8 @@
 // src/platform/physics includes this header.
 //
 // Its parts, one file each: the world and its step (PhysicsWorld.cpp), the broadphase shortcuts
-// (BroadphaseShortcuts.h), the queries (PhysicsQueries.cpp) and the events (PhysicsEvents.cpp).
+// (BroadphaseShortcuts.h), the capsule and sphere contacts with hulls (HullContact.h), the queries
+// (PhysicsQueries.cpp) and the events (PhysicsEvents.cpp).
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -23,21 +24,25 @@ class Engine;
 
 namespace qb::physics_detail {
 
+struct ContactHull;
+class HullContacts;
+
 // One Bullet object: a body (with its first collider as shape, or none), or a collider on its own (static,
 // or following the body it belongs to).
 struct WorldObject {
     std::unique_ptr<btCollisionObject> object;
-    btRigidBody* rigid = nullptr;             // set for bodies
-    std::unique_ptr<btCollisionShape> shape;  // this object's own shape; null for a body without collider
-    Collider* collider = nullptr;             // the collider it carries
-    Rigidbody* body = nullptr;                // the body it is or belongs to; null when static
-    GameObject* gameObject = nullptr;         // the object whose transform it follows
-    ShapeGeometry geometry;                   // exact shape for queries, at `scale`
-    Vector3 scale{0};                         // the transform's world scale the shape was built for
-    Vector3 centerOffset{0};                  // collider centre × scale, in the object's axes
-    Vector3 preStepVelocity{0};               // linear velocity as the step began (for relative velocities)
-    std::uint64_t revision = 0;               // transform revision last pushed or pulled
-    std::uint32_t serial = 0;                 // joining order: decides event order
+    btRigidBody* rigid = nullptr;                 // set for bodies
+    std::unique_ptr<btCollisionShape> shape;      // this object's own shape; null for a body without collider
+    Collider* collider = nullptr;                 // the collider it carries
+    Rigidbody* body = nullptr;                    // the body it is or belongs to; null when static
+    GameObject* gameObject = nullptr;             // the object whose transform it follows
+    ShapeGeometry geometry;                       // exact shape for queries, at `scale`
+    std::shared_ptr<const ContactHull> hullCore;  // convex hulls: the polyhedron Bullet's shape rounds by its margin
+    Vector3 scale{0};                             // the transform's world scale the shape was built for
+    Vector3 centerOffset{0};                      // collider centre × scale, in the object's axes
+    Vector3 preStepVelocity{0};                   // linear velocity as the step began (for relative velocities)
+    std::uint64_t revision = 0;                   // transform revision last pushed or pulled
+    std::uint32_t serial = 0;                     // joining order: decides event order
     int layer = 0;
     std::size_t slot = 0;      // index in PhysicsWorld::objects_
     std::size_t bodySlot = 0;  // index in PhysicsWorld::bodies_ (bodies only)
@@ -152,6 +157,7 @@ private:
     Engine* engine_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<HullContacts> hullContacts_;  // capsules and spheres against hulls
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
