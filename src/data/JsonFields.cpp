@@ -14,6 +14,29 @@ namespace {
 
 const char* KindName(const Json& value) { return value.type_name(); }
 
+// Reads an array member element by element: `take` converts one element, or refuses it and the element is
+// dropped with the line "is not <`what`>; element dropped".
+template <typename T, typename Take>
+void ReadList(JsonFields& fields, std::string_view name, std::vector<T>& field, std::string_view what, Take take) {
+    const Json* member = fields.Member(name);
+    if (!member) return;
+    if (!member->is_array()) {
+        fields.Refuse(name, qb::Format("is not a list but {0}", KindName(*member)));
+        return;
+    }
+    std::vector<T> values;
+    values.reserve(member->size());
+    for (std::size_t i = 0; i < member->size(); ++i) {
+        T value{};
+        if (take((*member)[i], value)) {
+            values.push_back(std::move(value));
+        } else {
+            fields.Refuse(qb::Format("{0}[{1}]", name, i), qb::Format("is not {0}; element dropped", what));
+        }
+    }
+    field = std::move(values);
+}
+
 }  // namespace
 
 JsonFields::JsonFields(const Json& object, std::string context) : context_(std::move(context)) {
@@ -134,70 +157,40 @@ void JsonFields::Read(std::string_view name, std::string& field) {
 }
 
 void JsonFields::Read(std::string_view name, std::vector<int>& field) {
-    const Json* member = Member(name);
-    if (!member) return;
-    if (!member->is_array()) {
-        Refuse(name, qb::Format("is not a list but {0}", KindName(*member)));
-        return;
-    }
-    std::vector<int> values;
-    values.reserve(member->size());
-    for (std::size_t i = 0; i < member->size(); ++i) {
-        std::int64_t value = 0;
-        if (ToInt((*member)[i], std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value)) {
-            values.push_back(static_cast<int>(value));
-        } else {
-            Refuse(qb::Format("{0}[{1}]", name, i), "is not an integer; element dropped");
-        }
-    }
-    field = std::move(values);
+    ReadList(*this, name, field, "an integer", [](const Json& element, int& value) {
+        std::int64_t wide = 0;
+        if (!ToInt(element, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), wide)) return false;
+        value = static_cast<int>(wide);
+        return true;
+    });
 }
 
 void JsonFields::Read(std::string_view name, std::vector<std::string>& field) {
+    ReadList(*this, name, field, "a text", [](const Json& element, std::string& value) {
+        if (!element.is_string()) return false;
+        value = element.get<std::string>();
+        return true;
+    });
+}
+
+void JsonFields::ReadFloats(std::string_view name, std::initializer_list<std::pair<const char*, float*>> components) {
     const Json* member = Member(name);
     if (!member) return;
-    if (!member->is_array()) {
-        Refuse(name, qb::Format("is not a list but {0}", KindName(*member)));
+    JsonFields inner(*member, qb::Format("{0}.{1}", context_, name));
+    if (!inner.IsObject()) {
+        ++problems_;
         return;
     }
-    std::vector<std::string> values;
-    values.reserve(member->size());
-    for (std::size_t i = 0; i < member->size(); ++i) {
-        if ((*member)[i].is_string()) {
-            values.push_back((*member)[i].get<std::string>());
-        } else {
-            Refuse(qb::Format("{0}[{1}]", name, i), "is not a text; element dropped");
-        }
-    }
-    field = std::move(values);
+    for (const auto& [component, value] : components) inner.Read(component, *value);
+    problems_ += inner.Problems();
 }
 
 void JsonFields::Read(std::string_view name, qb::Vector2& field) {
-    const Json* member = Member(name);
-    if (!member) return;
-    JsonFields inner(*member, qb::Format("{0}.{1}", context_, name));
-    if (!inner.IsObject()) {
-        ++problems_;
-        return;
-    }
-    inner.Read("x", field.x);
-    inner.Read("y", field.y);
-    problems_ += inner.Problems();
+    ReadFloats(name, {{"x", &field.x}, {"y", &field.y}});
 }
 
 void JsonFields::Read(std::string_view name, qb::Color& field) {
-    const Json* member = Member(name);
-    if (!member) return;
-    JsonFields inner(*member, qb::Format("{0}.{1}", context_, name));
-    if (!inner.IsObject()) {
-        ++problems_;
-        return;
-    }
-    inner.Read("r", field.r);
-    inner.Read("g", field.g);
-    inner.Read("b", field.b);
-    inner.Read("a", field.a);
-    problems_ += inner.Problems();
+    ReadFloats(name, {{"r", &field.r}, {"g", &field.g}, {"b", &field.b}, {"a", &field.a}});
 }
 
 Json JsonFields::FloatToJson(float value) {

@@ -12,9 +12,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/Format.h"
@@ -74,6 +76,9 @@ public:
     static qb::Result<Json> Parse(std::string_view text);
 
 private:
+    // The object member `name`'s float components, each read as Read reads a float.
+    void ReadFloats(std::string_view name, std::initializer_list<std::pair<const char*, float*>> components);
+
     const Json* object_ = nullptr;
     std::string context_;
     int problems_ = 0;

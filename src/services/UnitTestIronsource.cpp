@@ -26,14 +26,46 @@ void Take(const Json& j, const char* name, T& member) {
     if (auto it = j.find(name); it != j.end()) it->get_to(member);
 }
 
-constexpr const char* kExpiredLine = "TestLogin with Token Expried";
-
 // The record the checks read and change; a check without one cannot go on.
 KorvexUser& CurrentUser() {
     KorvexUser* user = KorvexSupport::GetUser();
     if (!user) throw std::runtime_error("no user record");
     return *user;
 }
+
+}  // namespace
+
+// Each changes one field of the record and compares it, read back after a new login.
+struct UnitTestIronsource::FieldCheck {
+    const char* name;                                      // the pass and fail lines' first word
+    int (KorvexUser::*field)() const;                      // the field compared
+    qb::Task<KorvexResultRequest> (*change)(KorvexUser&);  // the operation
+    int (*expected)(int before);                           // the field's value after it
+};
+
+namespace {
+
+using FieldCheck = UnitTestIronsource::FieldCheck;
+constexpr FieldCheck kCoin{"TestAddCoin", &KorvexUser::Coin, [](KorvexUser& u) { return u.AddCoinAsync(100); },
+                           [](int before) { return before + 100; }};
+constexpr FieldCheck kExp{"TestAddExp", &KorvexUser::Exp, [](KorvexUser& u) { return u.AddExpAsync(100); },
+                          [](int before) { return before + 100; }};
+constexpr FieldCheck kMoney{"TestAddMoney", &KorvexUser::Money, [](KorvexUser& u) { return u.UseMoneyAsync(1); },
+                            [](int before) { return before - 1; }};
+constexpr FieldCheck kLevelMap{"TestSetLevelMapCurrentAync", &KorvexUser::LevelMapCurrent,
+                               [](KorvexUser& u) { return u.SetLevelMapCurrentAsync(4); },
+                               [](int before) { return before + 4; }};
+constexpr int kHighRecord = 50;
+// Compared with the value set.
+constexpr FieldCheck kHighRecordCheck{"TestSetHighRecord", &KorvexUser::HightRecord,
+                                      [](KorvexUser& u) { return u.SetHighRecordAsync(kHighRecord); },
+                                      [](int) { return kHighRecord; }};
+constexpr FieldCheck kWin{"TestSetWin", &KorvexUser::Win, [](KorvexUser& u) { return u.SetWinLoseAsync(true); },
+                          [](int before) { return before + 1; }};
+constexpr FieldCheck kLose{"TestSetLose", &KorvexUser::Lose, [](KorvexUser& u) { return u.SetWinLoseAsync(false); },
+                           [](int before) { return before + 1; }};
+// A round after the token expired, in order; the lose check follows a wait of its own.
+constexpr FieldCheck kRound[] = {kCoin, kExp, kMoney, kLevelMap, kHighRecordCheck, kWin};
 
 }  // namespace
 
@@ -124,22 +156,19 @@ qb::Task<void> UnitTestIronsource::Steps() {
     co_await TestLogin();
     Note("TestLogin with Token");
     co_await TestLogin();
-    Note(kExpiredLine);
-    co_await qb::Tasks::Delay(waits.tokenExpirySeconds, qb::TimeKind::Real);
+    co_await WaitTokenExpiry();
     co_await TestLogin();
 
     co_await TestShowVideo(RewardAdsPosition::Normal);
     co_await TestShowVideo(RewardAdsPosition::Shop);
     co_await TestShowInterstitial();
     co_await TestBanner();
-    co_await TestAddCoin();
+    co_await CheckField(kCoin);
 
-    co_await TestUserFieldsAfterExpiry();
-    co_await TestUserFieldsAfterExpiry();
+    for (int round = 0; round < 2; ++round) co_await TestUserFieldsAfterExpiry();
 
     co_await TestSetData();
-    Note(kExpiredLine);
-    co_await qb::Tasks::Delay(waits.tokenExpirySeconds, qb::TimeKind::Real);
+    co_await WaitTokenExpiry();
     co_await TestSetData();
 
     TestParseGameConfig();
@@ -149,25 +178,28 @@ qb::Task<void> UnitTestIronsource::Steps() {
     KorvexSupport::onInternetDisconnected().SetListener([] { qb::Log::Info("On Internet Disconected Pass"); });
 }
 
-qb::Task<void> UnitTestIronsource::TestUserFieldsAfterExpiry() {
-    Note(kExpiredLine);
+qb::Task<void> UnitTestIronsource::WaitTokenExpiry() {
+    Note("TestLogin with Token Expried");
     co_await qb::Tasks::Delay(waits.tokenExpirySeconds, qb::TimeKind::Real);
-    co_await TestAddCoin();
-    co_await TestAddExp();
-    co_await TestUseMoney();
-    co_await TestSetLevelMapCurrent();
-    co_await TestSetHighRecord();
-    co_await TestSetWin();
+}
+
+qb::Task<void> UnitTestIronsource::TestUserFieldsAfterExpiry() {
+    co_await WaitTokenExpiry();
+    for (const FieldCheck& field : kRound) co_await CheckField(field);
     co_await qb::Tasks::Delay(waits.loseSeconds, qb::TimeKind::Real);
-    co_await TestSetLose();
+    co_await CheckField(kLose);
+}
+
+void UnitTestIronsource::Verdict(bool passed, const std::string& name, qb::LogLevel failLevel) {
+    if (passed)
+        Pass(name + " pass");
+    else
+        Fail(name + " fail", failLevel);
 }
 
 qb::Task<void> UnitTestIronsource::TestLogin() {
     KorvexResultRequest result = co_await KorvexSupport::LoginAsync();
-    if (result.isSuccess)
-        Pass("TestLogin pass");
-    else
-        Fail("TestLogin fail");
+    Verdict(result.isSuccess, "TestLogin");
 }
 
 qb::Task<void> UnitTestIronsource::TestShowVideo(RewardAdsPosition position) {
@@ -179,6 +211,7 @@ qb::Task<void> UnitTestIronsource::TestShowVideo(RewardAdsPosition position) {
     auto wait = qb::Tasks::WaitUntil(ready);
     co_await wait;
     KorvexResutlAds result = co_await KorvexSupport::ShowVideoRewardAsync(position);
+    // The fail line does not name the position.
     if (result.isSuccess)
         Pass(std::string("TestShowVideo ") + ToString(position) + " pass");
     else
@@ -187,10 +220,7 @@ qb::Task<void> UnitTestIronsource::TestShowVideo(RewardAdsPosition position) {
 
 qb::Task<void> UnitTestIronsource::TestShowInterstitial() {
     const bool shown = co_await KorvexSupport::ShowInterstitialAdAsync();
-    if (shown)
-        Pass("TestShowInterstitial pass");
-    else
-        Fail("TestShowInterstitial fail", qb::LogLevel::Info);
+    Verdict(shown, "TestShowInterstitial", qb::LogLevel::Info);
 }
 
 qb::Task<void> UnitTestIronsource::TestBanner() {
@@ -229,150 +259,41 @@ qb::Task<void> UnitTestIronsource::TestBanner() {
         now->bannerOnAdLoadedEvent = loadedBefore;
         now->bannerOnAdLoadFailedEvent = failedBefore;
     }
-    if (outcome->value_or(false))
-        Pass("LoadBanner pass");
-    else
-        Fail("LoadBanner fail", qb::LogLevel::Info);
+    Verdict(outcome->value_or(false), "LoadBanner", qb::LogLevel::Info);
 }
 
-qb::Task<void> UnitTestIronsource::TestAddCoin() {
-    const int before = CurrentUser().Coin();
-    const KorvexResultRequest result = co_await CurrentUser().AddCoinAsync(100);
+qb::Task<bool> UnitTestIronsource::Reread(qb::Task<KorvexResultRequest> change, const char* name) {
+    const KorvexResultRequest result = co_await change;
     if (!result.isSuccess) {
-        Fail("TestAddCoin fail");
-        co_return;
+        Fail(std::string(name) + " fail");
+        co_return false;
     }
     const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
     static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
-    if (CurrentUser().Coin() == before + 100)
-        Pass("TestAddCoin pass");
-    else
-        Fail("TestAddCoin fail");
+    co_return true;
 }
 
-qb::Task<void> UnitTestIronsource::TestAddExp() {
-    const int before = CurrentUser().Exp();
-    const KorvexResultRequest result = co_await CurrentUser().AddExpAsync(100);
-    if (!result.isSuccess) {
-        Fail("TestAddExp fail");
-        co_return;
-    }
-    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
-    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
-    if (CurrentUser().Exp() == before + 100)
-        Pass("TestAddExp pass");
-    else
-        Fail("TestAddExp fail");
-}
-
-qb::Task<void> UnitTestIronsource::TestUseMoney() {
-    const int before = CurrentUser().Money();
-    const KorvexResultRequest result = co_await CurrentUser().UseMoneyAsync(1);
-    if (!result.isSuccess) {
-        Fail("TestAddMoney fail");
-        co_return;
-    }
-    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
-    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
-    if (CurrentUser().Money() == before - 1)
-        Pass("TestAddMoney pass");
-    else
-        Fail("TestAddMoney fail");
-}
-
-qb::Task<void> UnitTestIronsource::TestSetLevelMapCurrent() {
-    const int before = CurrentUser().LevelMapCurrent();
-    const KorvexResultRequest result = co_await CurrentUser().SetLevelMapCurrentAsync(4);
-    if (!result.isSuccess) {
-        Fail("TestSetLevelMapCurrentAync fail");
-        co_return;
-    }
-    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
-    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
-    if (CurrentUser().LevelMapCurrent() == before + 4)
-        Pass("TestSetLevelMapCurrentAync pass");
-    else
-        Fail("TestSetLevelMapCurrentAync fail");
-}
-
-qb::Task<void> UnitTestIronsource::TestSetHighRecord() {
-    constexpr int record = 50;
-    const KorvexResultRequest result = co_await CurrentUser().SetHighRecordAsync(record);
-    if (!result.isSuccess) {
-        Fail("TestSetHighRecord fail");
-        co_return;
-    }
-    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
-    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
-    // Compared with the value set.
-    if (CurrentUser().HightRecord() == record)
-        Pass("TestSetHighRecord pass");
-    else
-        Fail("TestSetHighRecord fail");
-}
-
-qb::Task<void> UnitTestIronsource::TestSetWin() {
-    const int before = CurrentUser().Win();
-    const KorvexResultRequest result = co_await CurrentUser().SetWinLoseAsync(true);
-    if (!result.isSuccess) {
-        Fail("TestSetWin fail");
-        co_return;
-    }
-    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
-    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
-    if (CurrentUser().Win() == before + 1)
-        Pass("TestSetWin pass");
-    else
-        Fail("TestSetWin fail");
-}
-
-qb::Task<void> UnitTestIronsource::TestSetLose() {
-    const int before = CurrentUser().Lose();
-    const KorvexResultRequest result = co_await CurrentUser().SetWinLoseAsync(false);
-    if (!result.isSuccess) {
-        Fail("TestSetLose fail");
-        co_return;
-    }
-    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
-    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
-    if (CurrentUser().Lose() == before + 1)
-        Pass("TestSetLose pass");
-    else
-        Fail("TestSetLose fail");
+qb::Task<void> UnitTestIronsource::CheckField(const FieldCheck& check) {
+    const int before = (CurrentUser().*check.field)();
+    const bool reread = co_await Reread(check.change(CurrentUser()), check.name);
+    if (reread) Verdict((CurrentUser().*check.field)() == check.expected(before), check.name);
 }
 
 qb::Task<void> UnitTestIronsource::TestSetData() {
     const std::string data = Json{{"data", "abc"}}.dump(4);
-    const KorvexResultRequest result = co_await CurrentUser().SaveDataAsync(data);
-    if (!result.isSuccess) {
-        Fail("TestSetData fail");
-        co_return;
-    }
-    const KorvexResultRequest reloaded = co_await KorvexLoginSupport::LoginAsync();
-    static_cast<void>(reloaded);  // the comparison tells; an offline login reloads from the store
+    const bool reread = co_await Reread(CurrentUser().SaveDataAsync(data), "TestSetData");
+    if (!reread) co_return;
     const Json read = Json::parse(CurrentUser().GetData(), nullptr, false);
-    const bool same = read.is_object() && read.contains("data") && read["data"] == "abc";
-    if (same)
-        Pass("TestSetData pass");
-    else
-        Fail("TestSetData fail");
+    Verdict(read.is_object() && read.contains("data") && read["data"] == "abc", "TestSetData");
 }
 
 void UnitTestIronsource::TestParseGameConfig() {
-    if (CurrentUser().ParseGameConfigToObject<Root>())
-        Pass("ParseGameConfigToObject pass");
-    else
-        Fail("ParseGameConfigToObject fail");
+    Verdict(CurrentUser().ParseGameConfigToObject<Root>().has_value(), "ParseGameConfigToObject");
 }
 
 void UnitTestIronsource::TestGameConfig() {
     KorvexUser& user = CurrentUser();
-    auto check = [this](const char* key, bool passed) {
-        if (passed)
-            Pass(std::string("GameConfig ") + key + " pass");
-        else
-            Fail(std::string("GameConfig ") + key + " fail");
-    };
+    auto check = [this](const char* key, bool passed) { Verdict(passed, std::string("GameConfig ") + key); };
     check("number1", user.GetConfig<std::int32_t>("number1") == 1);
     check("number2", user.GetConfig<double>("number2") == 2.2);
     check("number3", user.GetConfig<std::int64_t>("number3") == 999999999999);

@@ -27,6 +27,7 @@
 #include "platform/log/Log.h"
 #include "platform/tasks/Task.h"
 #include "services/KorvexEnums.h"
+#include "services/KorvexResultRequest.h"
 
 namespace korvex {
 
@@ -99,6 +100,8 @@ public:
     std::function<void(const Line&)> onLine;
     // The run's waits; set before Test.
     SelfCheckWaits waits;
+    // One user-field check of the run (the table is in the source).
+    struct FieldCheck;
 
 private:
     void Note(const std::string& text);
@@ -106,20 +109,21 @@ private:
     void Fail(const std::string& text, qb::LogLevel level = qb::LogLevel::Error);
     void Report(Kind kind, qb::LogLevel level, const std::string& text);
 
+    // The pass line (`name` + " pass") or the fail line (`name` + " fail") at `failLevel`.
+    void Verdict(bool passed, const std::string& name, qb::LogLevel failLevel = qb::LogLevel::Error);
+
     qb::Task<void> Steps();
+    qb::Task<void> WaitTokenExpiry();
     qb::Task<void> TestLogin();
     qb::Task<void> TestShowVideo(RewardAdsPosition position);
     qb::Task<void> TestShowInterstitial();
     qb::Task<void> TestBanner();
-    qb::Task<void> TestAddCoin();
-    qb::Task<void> TestAddExp();
-    qb::Task<void> TestUseMoney();
-    qb::Task<void> TestSetLevelMapCurrent();
-    qb::Task<void> TestSetHighRecord();
-    qb::Task<void> TestSetWin();
-    qb::Task<void> TestSetLose();
-    qb::Task<void> TestSetData();
+    // Awaits a record change; when it went through, logs in again so the record is read back. False, with
+    // `name`'s fail line logged, when it was refused.
+    qb::Task<bool> Reread(qb::Task<KorvexResultRequest> change, const char* name);
+    qb::Task<void> CheckField(const FieldCheck& check);
     qb::Task<void> TestUserFieldsAfterExpiry();
+    qb::Task<void> TestSetData();
     void TestParseGameConfig();
 
     std::vector<Line> lines_;

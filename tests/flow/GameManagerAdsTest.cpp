@@ -27,7 +27,7 @@ using qb::LogLevel;
 enum class Outcome { Success, Fail, Throw };
 
 // An advert network whose answers the test sets; it answers a frame after the show, as a real one does.
-class ScriptedAds final : public korvex::IKorvexAds {
+class ScriptedAds final : public korvex::KorvexAdsDefaults {
 public:
     bool available = true;
     Outcome rewarded = Outcome::Success;
@@ -36,13 +36,6 @@ public:
     int interstitialShows = 0;
     int frames = 3;  // frames until the answer
 
-    bool IsLoadBanner() const override { return false; }
-    void SetIsLoadBanner(bool) override {}
-    bool IsBannerDisplay() const override { return false; }
-    void SetIsBannerDisplay(bool) override {}
-    void Init() override {}
-    void ShowBanner(korvex::KorvexBannerPosition) override {}
-    void HideBanner() override {}
     bool IsRewardedVideoAvailable() override { return available; }
     qb::Task<korvex::KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition) override {
         ++rewardedShows;

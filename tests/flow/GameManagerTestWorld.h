@@ -30,6 +30,7 @@
 #include "services/KorvexSupport.h"
 #include "support/TestWorld.h"
 #include "support/ZoneScope.h"
+#include "support/game/ScreenTestWorld.h"
 #include "ui/CanvasManager.h"
 #include "ui/ForceNotifyDialog.h"
 #include "ui/ScreenTemplates.h"
@@ -84,25 +85,11 @@ public:
 };
 
 inline void RegisterRecordingScreen(const std::string& identifier, eUILayer layer) {
-    ScreenTemplates::Register(identifier, {layer, true, false}, [identifier](qb::Scene& scene) -> qb::GameObject& {
-        qb::GameObject& go = scene.CreateObject(identifier);
-        go.AddComponent<qb::RectTransform>();
-        go.AddComponent<RecordingScreen>();
-        return go;
-    });
+    RegisterStandInScreen<RecordingScreen>(identifier, layer);
 }
 
 inline const RecordingScreen::Record& Recorded(const std::string& identifier) {
     return RecordingScreen::Records()[identifier];
-}
-
-// Screens open from the built-in templates (the tests' content catalogue holds no screens).
-inline void OpenScreensFromTemplates() {
-    CanvasManager::SetTemplateSource([](std::string key) -> qb::Task<ScreenTemplateLoad> {
-        std::shared_ptr<const ScreenTemplate> found = ScreenTemplates::Find(key);
-        co_return ScreenTemplateLoad{found ? ScreenTemplateLoad::Status::Succeeded : ScreenTemplateLoad::Status::Failed,
-                                     found};
-    });
 }
 
 using qb::test::ZoneScope;

@@ -10,6 +10,7 @@
 
 #include "flow/GameRules.h"
 #include "platform/random/Random.h"
+#include "support/game/SkinTable.h"
 
 namespace quorble::test {
 namespace {
@@ -72,26 +73,6 @@ TEST(GameRulesLineUpTest, CopiesAddUpARanksEntriesAndIgnoreCountsBelowOne) {
     EXPECT_EQ(GameRules::LineUpCopies(MatchData{}, eRank::Bronze), 0);
 }
 
-SkinConfig SkinTable(std::vector<int> ids, int mustHave, int rangeY, int rate) {
-    SkinConfig table;
-    table.primaryKeyName = "id";
-    for (int id : ids) {
-        SkinData row;
-        row.id = id;
-        row.prefabName = "Skin_" + std::to_string(id);
-        table.records.push_back(row);
-    }
-    table.MustHaveSkinID = mustHave;
-    table.MustHaveSkinRange = {0, rangeY};
-    table.MustHaveSpawnRate = rate;
-    return table;
-}
-
-int CountOf(const std::vector<const SkinData*>& skins, int id) {
-    return static_cast<int>(
-        std::count_if(skins.begin(), skins.end(), [id](const SkinData* s) { return s && s->id == id; }));
-}
-
 TEST(GameRulesSkinTest, TheMustHaveSkinLeadsAndRepeatsByRateAndRange) {
     struct Case {
         int rate;
@@ -105,7 +86,7 @@ TEST(GameRulesSkinTest, TheMustHaveSkinLeadsAndRepeatsByRateAndRange) {
             const GameRules::EnemySkinChoice choice = GameRules::ChooseEnemySkins(table, 8, random);
             ASSERT_EQ(choice.skins.size(), 8u);
             EXPECT_EQ(choice.skins.front()->id, 1) << "the list starts with the must-have skin";
-            EXPECT_EQ(CountOf(choice.skins, 1), c.mustHaveCopies) << "rate " << c.rate << ", range " << c.rangeY;
+            EXPECT_EQ(SkinCount(choice.skins, 1), c.mustHaveCopies) << "rate " << c.rate << ", range " << c.rangeY;
             EXPECT_EQ(std::count(choice.skins.begin(), choice.skins.end(), nullptr), 0);
             EXPECT_FALSE(choice.tableEmpty || choice.mustHaveMissing || choice.onlyMustHave);
         }
@@ -132,7 +113,7 @@ TEST(GameRulesSkinTest, BadTablesAreNamedAndStillGiveOneEntryPerCharacter) {
         const GameRules::EnemySkinChoice choice = GameRules::ChooseEnemySkins(table, c.count, random);
         EXPECT_EQ(choice.skins.size(), c.size) << c.name;
         EXPECT_EQ(std::count(choice.skins.begin(), choice.skins.end(), nullptr), c.nulls) << c.name;
-        EXPECT_EQ(CountOf(choice.skins, 1), c.mustHaveCopies) << c.name;
+        EXPECT_EQ(SkinCount(choice.skins, 1), c.mustHaveCopies) << c.name;
         EXPECT_EQ(choice.tableEmpty, c.tableEmpty) << c.name;
         EXPECT_EQ(choice.mustHaveMissing, c.mustHaveMissing) << c.name;
         EXPECT_EQ(choice.onlyMustHave, c.onlyMustHave) << c.name;

@@ -13,6 +13,7 @@
 #include "flow/GameRules.h"
 #include "gameplay/ParticleEffect.h"
 #include "platform/random/Random.h"
+#include "support/game/SkinTable.h"
 
 namespace quorble::test {
 namespace {
@@ -316,27 +317,7 @@ TEST_F(MatchTest, ASpareLifeWithNowhereToRespawnIsAnEliminationSoTheMatchStillEn
 
 // --- Rules in isolation -------------------------------------------------------------------------------------
 
-class EnemySkinTest : public qb::test::EngineTest {
-protected:
-    static SkinConfig Table(std::vector<int> ids, int mustHave, int rangeY, int rate) {
-        SkinConfig table;
-        table.primaryKeyName = "id";
-        for (int id : ids) {
-            SkinData row;
-            row.id = id;
-            row.prefabName = "Skin_" + std::to_string(id);
-            table.records.push_back(row);
-        }
-        table.MustHaveSkinID = mustHave;
-        table.MustHaveSkinRange = {0, rangeY};
-        table.MustHaveSpawnRate = rate;
-        return table;
-    }
-    static int CountOf(const std::vector<const SkinData*>& skins, int id) {
-        return static_cast<int>(
-            std::count_if(skins.begin(), skins.end(), [id](const SkinData* s) { return s && s->id == id; }));
-    }
-};
+class EnemySkinTest : public qb::test::EngineTest {};
 
 TEST_F(EnemySkinTest, TheMustHaveSkinRepeatsByRateAndRange) {
     struct Case {
@@ -345,33 +326,33 @@ TEST_F(EnemySkinTest, TheMustHaveSkinRepeatsByRateAndRange) {
         int mustHaveCopies;
     };
     for (const Case& c : {Case{30, 3, 3}, Case{2, 3, 3}, Case{0, 3, 1}, Case{30, 1, 1}, Case{30, 20, 8}}) {
-        SkinConfig table = Table({1, 2, 3, 4}, 1, c.rangeY, c.rate);
+        SkinConfig table = SkinTable({1, 2, 3, 4}, 1, c.rangeY, c.rate);
         for (std::uint64_t seed : {1u, 2u, 3u}) {
             qb::Random::InitState(seed);
             std::vector<const SkinData*> skins = LevelManager::GetEnemySkin(table, 8);
             ASSERT_EQ(skins.size(), 8u);
             EXPECT_EQ(skins.front()->id, 1) << "the list starts with the must-have skin";
-            EXPECT_EQ(CountOf(skins, 1), c.mustHaveCopies) << "rate " << c.rate << ", range " << c.rangeY;
+            EXPECT_EQ(SkinCount(skins, 1), c.mustHaveCopies) << "rate " << c.rate << ", range " << c.rangeY;
             EXPECT_EQ(std::count(skins.begin(), skins.end(), nullptr), 0);
         }
     }
 }
 
 TEST_F(EnemySkinTest, ATableWithOnlyTheMustHaveRowOrWithoutItNeitherHangsNorRunsShort) {
-    const SkinConfig onlyTable = Table({1}, 1, 1, 0);
+    const SkinConfig onlyTable = SkinTable({1}, 1, 1, 0);
     std::vector<const SkinData*> only = LevelManager::GetEnemySkin(onlyTable, 8);
     ASSERT_EQ(only.size(), 8u);
-    EXPECT_EQ(CountOf(only, 1), 8) << "the one skin there is";
+    EXPECT_EQ(SkinCount(only, 1), 8) << "the one skin there is";
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning, "only the must-have skin"));
 
-    const SkinConfig lackingTable = Table({2, 3}, 1, 3, 30);
+    const SkinConfig lackingTable = SkinTable({2, 3}, 1, 3, 30);
     std::vector<const SkinData*> lacking = LevelManager::GetEnemySkin(lackingTable, 8);
     ASSERT_EQ(lacking.size(), 8u) << "one entry per NPC";
     EXPECT_EQ(std::count(lacking.begin(), lacking.end(), nullptr), 0) << "no empty entry for the missing row";
-    EXPECT_EQ(CountOf(lacking, 2) + CountOf(lacking, 3), 8);
+    EXPECT_EQ(SkinCount(lacking, 2) + SkinCount(lacking, 3), 8);
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Warning, "no must-have skin 1"));
 
-    EXPECT_TRUE(LevelManager::GetEnemySkin(Table({1, 2}, 1, 1, 0), 0).empty());
+    EXPECT_TRUE(LevelManager::GetEnemySkin(SkinTable({1, 2}, 1, 1, 0), 0).empty());
 }
 
 TEST_F(MatchTest, HitSplashAndReviveEffectsComeFromTheirPoolsAndGoBack) {

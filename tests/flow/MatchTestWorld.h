@@ -43,6 +43,7 @@
 #include "services/KorvexLoginSupport.h"
 #include "services/KorvexSupport.h"
 #include "support/TestWorld.h"
+#include "support/game/ScreenTestWorld.h"
 #include "support/game/TestContent.h"
 #include "ui/CanvasManager.h"
 #include "ui/MatchScreenTemplates.h"
@@ -102,21 +103,10 @@ public:
 // Registers the test screens: the result screen always, the revive offer when asked.
 inline void RegisterTestScreens(bool revive) {
     if (revive)
-        ScreenTemplates::Register("ReviveDialog", {eUILayer::Popup, true, false},
-                                  [](qb::Scene& scene) -> qb::GameObject& {
-                                      qb::GameObject& go = scene.CreateObject("ReviveDialog");
-                                      go.AddComponent<qb::RectTransform>();
-                                      go.AddComponent<TestReviveDialog>();
-                                      return go;
-                                  });
+        RegisterStandInScreen<TestReviveDialog>("ReviveDialog");
     else
         ScreenTemplates::Unregister("ReviveDialog");
-    ScreenTemplates::Register("ResultDialog", {eUILayer::Popup, true, false}, [](qb::Scene& scene) -> qb::GameObject& {
-        qb::GameObject& go = scene.CreateObject("ResultDialog");
-        go.AddComponent<qb::RectTransform>();
-        go.AddComponent<TestResultDialog>();
-        return go;
-    });
+    RegisterStandInScreen<TestResultDialog>("ResultDialog");
 }
 
 // Sets a world up as the game's start-up does for a match: templates, the canvas, the shipped content, the
@@ -141,11 +131,7 @@ inline void PrepareMatchWorld(qb::test::TestWorld& world, bool reviveScreen,
 
     qb::GameObject& canvas = qb::GameObject::Create("Canvas");
     canvas.AddComponent<CanvasManager>();
-    CanvasManager::SetTemplateSource([](std::string key) -> qb::Task<ScreenTemplateLoad> {
-        std::shared_ptr<const ScreenTemplate> found = ScreenTemplates::Find(key);
-        co_return ScreenTemplateLoad{found ? ScreenTemplateLoad::Status::Succeeded : ScreenTemplateLoad::Status::Failed,
-                                     found};
-    });
+    OpenScreensFromTemplates();
 
     StartContent(world, contentFolder);
     ArenaBuilder::RegisterTemplates(AddressablesManager::I()->Store());

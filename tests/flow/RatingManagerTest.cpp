@@ -19,6 +19,7 @@
 #include "platform/ui/UI.h"
 #include "support/TestWorld.h"
 #include "support/ZoneScope.h"
+#include "support/game/ScreenTestWorld.h"
 #include "ui/CanvasManager.h"
 #include "ui/IRatingPopup.h"
 
@@ -53,13 +54,7 @@ class RatingManagerTest : public qb::test::EngineTest {
 protected:
     void SetUp() override {
         qb::InAppReview::Reset();
-        ScreenTemplates::Register("RatingPopup", {eUILayer::Popup, true, false},
-                                  [](qb::Scene& scene) -> qb::GameObject& {
-                                      qb::GameObject& go = scene.CreateObject("RatingPopup");
-                                      go.AddComponent<qb::RectTransform>();
-                                      go.AddComponent<TestRatingPopup>();
-                                      return go;
-                                  });
+        test::RegisterStandInScreen<TestRatingPopup>("RatingPopup");
         qb::GameObject& canvas = qb::GameObject::Create("Canvas");
         canvas.AddComponent<CanvasManager>();
         CanvasManager::SetTemplateSource([](std::string key) -> qb::Task<ScreenTemplateLoad> {

@@ -15,6 +15,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/tasks/Tasks.h"
 #include "services/IKorvexAds.h"
+#include "support/game/ScreenTestWorld.h"
 #include "ui/GameplayUI.h"
 #include "ui/IRatingPopup.h"
 #include "ui/IndicatorCanvas.h"
@@ -23,25 +24,17 @@
 namespace quorble::test {
 namespace {
 
-// An advert network that counts the interstitials asked of it and shows none.
-class CountingAds final : public korvex::IKorvexAds {
+// An advert network that counts the interstitials asked of it and shows none; no video is ever ready.
+class CountingAds final : public korvex::KorvexAdsDefaults {
 public:
     int interstitials = 0;
-    bool IsLoadBanner() const override { return false; }
-    void SetIsLoadBanner(bool) override {}
-    bool IsBannerDisplay() const override { return false; }
-    void SetIsBannerDisplay(bool) override {}
-    void Init() override {}
     qb::Task<korvex::KorvexResutlAds> ShowVideoRewardAsync(korvex::RewardAdsPosition) override {
         co_return korvex::KorvexResutlAds{};
     }
-    void ShowBanner(korvex::KorvexBannerPosition) override {}
-    void HideBanner() override {}
     qb::Task<bool> ShowInterstitialAdAsync() override {
         ++interstitials;
         co_return true;
     }
-    bool IsRewardedVideoAvailable() override { return false; }
 };
 
 // The rating popup as the rating manager sees it: it counts its openings.
@@ -85,16 +78,6 @@ public:
     }
 };
 
-template <typename T>
-void RegisterScreen(const std::string& id) {
-    ScreenTemplates::Register(id, {eUILayer::Popup, true, false}, [id](qb::Scene& scene) -> qb::GameObject& {
-        qb::GameObject& go = scene.CreateObject(id);
-        go.AddComponent<qb::RectTransform>();
-        go.AddComponent<T>();
-        return go;
-    });
-}
-
 // The pools a match lends from, by template.
 const std::vector<std::string> kMatchPools = {"Ball",        "Mine",         "Enemy",     "HitEffect",
                                               "WaterSplash", "ReviveEffect", "Indicator", "HeadIndicator"};
@@ -104,8 +87,8 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         CountingRatingPopup::opened = 0;
-        RegisterScreen<CountingRatingPopup>("RatingPopup");
-        RegisterScreen<PlainOverlay>("LoadingDialog");
+        RegisterStandInScreen<CountingRatingPopup>("RatingPopup");
+        RegisterStandInScreen<PlainOverlay>("LoadingDialog");
         korvex::KorvexSupport::SetKorvexAds(&ads);
         GameManager::I();
         RatingManager::I();
@@ -222,7 +205,7 @@ TEST_F(ReturnHomeTest, EveryPooledObjectGoesBackAndASecondMatchStartsClean) {
 // The player and the last but one NPC fall in the same frame: the match ends while the revive offer is still
 // opening. The offer must not come up afterwards over the result screen and the menu, where nothing closes it.
 TEST_F(ReturnHomeTest, AnOfferOvertakenByTheEndOfTheMatchClosesAndLeavesNothingOverTheWayHome) {
-    RegisterScreen<SlowReviveDialog>("ReviveDialog");
+    RegisterStandInScreen<SlowReviveDialog>("ReviveDialog");
     StartMatch();
     std::vector<BaseCharacter*> npcs = Npcs();
     for (std::size_t i = 0; i + 1 < npcs.size(); ++i) Eliminate(*npcs[i]);

@@ -66,6 +66,28 @@ protected:
         return answered;
     }
 
+    // What one opening comes to: its result, the click reports sent, the lines logged in this order and the
+    // ones never logged.
+    struct Opening {
+        bool result = false;
+        int reports = 0;
+        std::vector<Line> lines;
+        std::vector<std::string> absent = {};
+    };
+    // One opening checked against `expected`; it ends on the service's events, or on the 60 s limit when
+    // `timesOut`.
+    void ExpectOpening(bool fyber, const Opening& expected, bool timesOut = false) {
+        EXPECT_EQ(Open(fyber), expected.result);
+        if (timesOut) {
+            EXPECT_GE(seconds, 60.0);
+        } else {
+            EXPECT_LT(seconds, 5.0) << "the opening ends on the service's events, not on the time limit";
+        }
+        EXPECT_EQ(backend.RequestCount(fyber ? kFyberClick : kTapjoyClick), expected.reports);
+        EXPECT_TRUE(InOrder(expected.lines));
+        for (const std::string& text : expected.absent) EXPECT_FALSE(world.log.Contains(LogLevel::Info, text)) << text;
+    }
+
     // Whether `lines` appear in the log in this order (others may come between).
     ::testing::AssertionResult InOrder(const std::vector<Line>& lines) const {
         std::size_t next = 0;
@@ -80,74 +102,57 @@ protected:
 
 TEST_F(OfferWallTest, TapjoyOpeningsOverTheServicesScripts) {
     world.ExpectError("Tapjoy: the connection failed (simulated)");
+    // Each case names only the scripts that differ from a connected wall that fills and is shown then closed.
     struct Case {
         const char* name;
-        Script::Connect connect;
-        Script::Request request;
-        Script::Show show;
-        bool result;
-        int reports;
-        std::vector<Line> lines;
-        std::vector<std::string> absent;
+        Script::Connect connect = Script::Connect::Success;
+        Script::Request request = Script::Request::Fill;
+        Script::Show show = Script::Show::ShownThenClosed;
+        Opening expected;
     } cases[] = {
-        {"fill",
-         Script::Connect::Success,
-         Script::Request::Fill,
-         Script::Show::ShownThenClosed,
-         true,
-         1,
-         {{LogLevel::Info, "Requesting offerwall..."},
-          {LogLevel::Info, "Content available for offerwall"},
-          {LogLevel::Info, "TapJopyOnRequestSuccess"},
-          {LogLevel::Info, "Offerwall content is ready."},
-          {LogLevel::Info, "TapJopyOnContentDismiss"},
-          {LogLevel::Info, "Offerwall has been dismissed."}},
-         {}},
-        {"no fill",
-         Script::Connect::Success,
-         Script::Request::NoFill,
-         Script::Show::ShownThenClosed,
-         false,
-         1,
-         {{LogLevel::Info, "Requesting offerwall..."},
-          {LogLevel::Info, "No content available for offerwall"},
-          {LogLevel::Info, "TapJopyOnRequestSuccess"}},
-         {"Offerwall content is ready.", "TapJopyOnContentDismiss"}},
-        {"request failure",
-         Script::Connect::Success,
-         Script::Request::Failure,
-         Script::Show::ShownThenClosed,
-         false,
-         0,
-         {{LogLevel::Info, "Requesting offerwall..."}},
-         {"TapJopyOnRequestSuccess", "Offerwall content is ready."}},
-        {"not connected",
-         Script::Connect::Failure,
-         Script::Request::Fill,
-         Script::Show::ShownThenClosed,
-         false,
-         0,
-         {{LogLevel::Warning, "Tapjoy SDK must be connected before you can request content."}},
-         {"Requesting offerwall..."}},
-        {"closed without a shown event",
-         Script::Connect::Success,
-         Script::Request::Fill,
-         Script::Show::ClosedWithoutShown,
-         false,
-         1,
-         {{LogLevel::Info, "Offerwall content is ready."},
-          {LogLevel::Info, "TapJopyOnContentDismiss"},
-          {LogLevel::Info, "Offerwall has been dismissed."}},
-         {}},
-        {"content never comes",
-         Script::Connect::Success,
-         Script::Request::Never,
-         Script::Show::ShownThenClosed,
-         false,
-         0,
-         {{LogLevel::Info, "Requesting offerwall..."},
-          {LogLevel::Warning, "Tapjoy: no offer-wall content was shown within 60 s; the opening ends"}},
-         {"TapJopyOnRequestSuccess"}},
+        {.name = "fill",
+         .expected = {true,
+                      1,
+                      {{LogLevel::Info, "Requesting offerwall..."},
+                       {LogLevel::Info, "Content available for offerwall"},
+                       {LogLevel::Info, "TapJopyOnRequestSuccess"},
+                       {LogLevel::Info, "Offerwall content is ready."},
+                       {LogLevel::Info, "TapJopyOnContentDismiss"},
+                       {LogLevel::Info, "Offerwall has been dismissed."}}}},
+        {.name = "no fill",
+         .request = Script::Request::NoFill,
+         .expected = {false,
+                      1,
+                      {{LogLevel::Info, "Requesting offerwall..."},
+                       {LogLevel::Info, "No content available for offerwall"},
+                       {LogLevel::Info, "TapJopyOnRequestSuccess"}},
+                      {"Offerwall content is ready.", "TapJopyOnContentDismiss"}}},
+        {.name = "request failure",
+         .request = Script::Request::Failure,
+         .expected = {false,
+                      0,
+                      {{LogLevel::Info, "Requesting offerwall..."}},
+                      {"TapJopyOnRequestSuccess", "Offerwall content is ready."}}},
+        {.name = "not connected",
+         .connect = Script::Connect::Failure,
+         .expected = {false,
+                      0,
+                      {{LogLevel::Warning, "Tapjoy SDK must be connected before you can request content."}},
+                      {"Requesting offerwall..."}}},
+        {.name = "closed without a shown event",
+         .show = Script::Show::ClosedWithoutShown,
+         .expected = {false,
+                      1,
+                      {{LogLevel::Info, "Offerwall content is ready."},
+                       {LogLevel::Info, "TapJopyOnContentDismiss"},
+                       {LogLevel::Info, "Offerwall has been dismissed."}}}},
+        {.name = "content never comes",
+         .request = Script::Request::Never,
+         .expected = {false,
+                      0,
+                      {{LogLevel::Info, "Requesting offerwall..."},
+                       {LogLevel::Warning, "Tapjoy: no offer-wall content was shown within 60 s; the opening ends"}},
+                      {"TapJopyOnRequestSuccess"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,59 +164,38 @@ TEST_F(OfferWallTest, TapjoyOpeningsOverTheServicesScripts) {
         backend.ClearRequests();
         world.log.Clear();
 
-        EXPECT_EQ(Open(false), c.result);
-        if (c.request == Script::Request::Never) {
-            EXPECT_GE(seconds, 60.0);
-        } else {
-            EXPECT_LT(seconds, 5.0) << "the opening ends on the service's events, not on the time limit";
-        }
-        EXPECT_EQ(backend.RequestCount(kTapjoyClick), c.reports);
-        EXPECT_TRUE(InOrder(c.lines));
-        for (const std::string& text : c.absent) EXPECT_FALSE(world.log.Contains(LogLevel::Info, text)) << text;
+        ExpectOpening(false, c.expected, c.request == Script::Request::Never);
     }
 }
 
 TEST_F(OfferWallTest, FyberOpeningsOverTheServicesScripts) {
     world.ExpectError("OfferWall Failed to Show");
+    // Each case names only the scripts that differ from a started wall that is shown then closed.
     struct Case {
         const char* name;
-        Script::Connect start;
-        Script::Show show;
-        bool result;
-        int reports;
-        std::vector<Line> lines;
-        std::vector<std::string> absent;
-    } cases[] = {
-        {"fill",
-         Script::Connect::Success,
-         Script::Show::ShownThenClosed,
-         true,
-         1,
-         {{LogLevel::Info, "Show OfferWall"},
-          {LogLevel::Info, "OfferWall Shown"},
-          {LogLevel::Info, "OfferWall Closed"}},
-         {}},
-        {"closed without a shown event",
-         Script::Connect::Success,
-         Script::Show::ClosedWithoutShown,
-         false,
-         0,
-         {{LogLevel::Info, "Show OfferWall"}, {LogLevel::Info, "OfferWall Closed"}},
-         {"OfferWall Shown"}},
-        {"failed to show",
-         Script::Connect::Success,
-         Script::Show::FailedToShow,
-         false,
-         0,
-         {{LogLevel::Info, "Show OfferWall"}, {LogLevel::Error, "OfferWall Failed to Show"}},
-         {"OfferWall Shown"}},
-        {"not started",
-         Script::Connect::Failure,
-         Script::Show::ShownThenClosed,
-         false,
-         0,
-         {{LogLevel::Info, "Show OfferWall"}, {LogLevel::Error, "OfferWall Failed to Show"}},
-         {"OfferWall Shown"}},
+        Script::Connect start = Script::Connect::Success;
+        Script::Show show = Script::Show::ShownThenClosed;
+        Opening expected;
+    };
+    const Opening notShown = {false,
+                              0,
+                              {{LogLevel::Info, "Show OfferWall"}, {LogLevel::Error, "OfferWall Failed to Show"}},
+                              {"OfferWall Shown"}};
+    const Case cases[] = {
+        {.name = "fill",
+         .expected = {true,
+                      1,
+                      {{LogLevel::Info, "Show OfferWall"},
+                       {LogLevel::Info, "OfferWall Shown"},
+                       {LogLevel::Info, "OfferWall Closed"}}}},
+        {.name = "closed without a shown event",
+         .show = Script::Show::ClosedWithoutShown,
+         .expected = {false,
+                      0,
+                      {{LogLevel::Info, "Show OfferWall"}, {LogLevel::Info, "OfferWall Closed"}},
+                      {"OfferWall Shown"}}},
+        {.name = "failed to show", .show = Script::Show::FailedToShow, .expected = notShown},
+        {.name = "not started", .start = Script::Connect::Failure, .expected = notShown},
     };
     bool started = false;
     for (const Case& c : cases) {
@@ -222,11 +206,7 @@ TEST_F(OfferWallTest, FyberOpeningsOverTheServicesScripts) {
         qb::Fyber::Start("fy-test-app", "", false);  // under this case's start script
         world.log.Clear();
 
-        EXPECT_EQ(Open(true), c.result);
-        EXPECT_LT(seconds, 5.0) << "the opening ends on the service's events, not on the time limit";
-        EXPECT_EQ(backend.RequestCount(kFyberClick), c.reports);
-        EXPECT_TRUE(InOrder(c.lines));
-        for (const std::string& text : c.absent) EXPECT_FALSE(world.log.Contains(LogLevel::Info, text)) << text;
+        ExpectOpening(true, c.expected);
         backend.ClearRequests();
     }
 }

@@ -9,9 +9,8 @@
 #include "platform/assets/ContentFolder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/Graphic.h"
 #include "platform/ui/UISystem.h"
-#include "support/ui/ScreenRects.h"
+#include "support/game/ScreenTestWorld.h"
 #include "ui/DailyLoginDialog.h"
 #include "ui/PlayerStatsDialog.h"
 #include "ui/RatingPopup.h"
@@ -20,22 +19,6 @@
 
 namespace quorble::test {
 namespace {
-
-// Every graphic below `root` that is active, with the path of the first one outside `bounds`, or "".
-std::string FirstOutside(qb::Transform& node, const qb::UIRect& bounds, const std::string& path) {
-    for (qb::Transform* child : node.Children()) {
-        qb::GameObject& go = child->gameObject();
-        if (!go.ActiveInHierarchy()) continue;
-        const std::string at = path + "/" + go.Name();
-        if (go.GetComponent<qb::Graphic>())
-            if (qb::RectTransform* rect = qb::RectTransform::Of(go);
-                rect && !qb::test::RectInside(rect->ScreenRect(), bounds))
-                return at;
-        std::string below = FirstOutside(*child, bounds, at);
-        if (!below.empty()) return below;
-    }
-    return {};
-}
 
 class DialogScreenTemplatesTest : public DialogTest {};
 
@@ -57,12 +40,7 @@ TEST_F(DialogScreenTemplatesTest, EachDialogOpensOnThePopupLayerWithEveryPartIns
             ui.StepSeconds(0.1f);
             EXPECT_EQ(opened->UILayer(), eUILayer::Popup);
             EXPECT_TRUE(opened->IsUnique());
-            qb::UISystem::UpdateLayout();
-            const qb::UIRect screen{{0, 0}, CanvasManager::UICanvas()->PixelSize()};
-            const qb::UIRect panel = qb::test::ScreenRectOf(opened->gameObject(), "Panel");
-            EXPECT_TRUE(qb::test::RectInside(panel, screen)) << "the panel fits the portrait screen";
-            qb::Transform& panelNode = qb::UILayoutReader::FindPath(opened->gameObject(), "Panel")->transform();
-            EXPECT_EQ(FirstOutside(panelNode, panel, "Panel"), "") << "every part inside the panel";
+            ExpectPanelOnScreen(*opened);
             opened->Pop();
         }
         for (const auto& line : world.log.Lines()) EXPECT_EQ(line.level, qb::LogLevel::Info) << line.text;

@@ -18,11 +18,11 @@
 #include "data/GameSave.h"
 #include "gameplay/PlayerControl.h"
 #include "platform/render/SpriteAtlas.h"
-#include "platform/tasks/TaskCompletionSource.h"
 #include "platform/ui/RectTransform.h"
-#include "services/IKorvexAds.h"
 #include "services/KorvexSupport.h"
 #include "support/game/RecordingMatchManager.h"
+#include "support/game/ScreenTestWorld.h"
+#include "support/game/ScriptedAds.h"
 #include "support/game/TestContent.h"
 #include "support/ui/UIDriver.h"
 #include "ui/EndScreenTemplates.h"
@@ -30,40 +30,6 @@
 #include "ui/ReviveDialog.h"
 
 namespace quorble::test {
-
-// A rewarded-advert provider on the test's script: `available` says whether an advert is ready; a show waits
-// until the test answers it (Answer) unless `answerAtOnce` holds.
-class ScriptedAds final : public korvex::IKorvexAds {
-public:
-    bool available = true;
-    std::optional<bool> answerAtOnce;  // set: every show answers this at once
-    int shows = 0;
-
-    bool Waiting() const { return pending_ && !pending_->IsCompleted(); }
-    void Answer(bool rewarded) {
-        if (pending_) pending_->TrySetResult(korvex::KorvexResutlAds{rewarded});
-    }
-
-    bool IsLoadBanner() const override { return false; }
-    void SetIsLoadBanner(bool) override {}
-    bool IsBannerDisplay() const override { return false; }
-    void SetIsBannerDisplay(bool) override {}
-    void Init() override {}
-    qb::Task<korvex::KorvexResutlAds> ShowVideoRewardAsync(korvex::RewardAdsPosition) override {
-        ++shows;
-        if (answerAtOnce) co_return korvex::KorvexResutlAds{*answerAtOnce};
-        pending_ = std::make_shared<qb::TaskCompletionSource<korvex::KorvexResutlAds>>();
-        auto pending = pending_;
-        co_return co_await pending->GetTask();
-    }
-    void ShowBanner(korvex::KorvexBannerPosition) override {}
-    void HideBanner() override {}
-    qb::Task<bool> ShowInterstitialAdAsync() override { co_return true; }
-    bool IsRewardedVideoAvailable() override { return available; }
-
-private:
-    std::shared_ptr<qb::TaskCompletionSource<korvex::KorvexResutlAds>> pending_;
-};
 
 // The advert front's notice and loading overlay as the end screens see them: open, counted, closed by Hide.
 class TestPopup : public BaseUIComp {
@@ -94,12 +60,7 @@ protected:
 
         ASSERT_TRUE(EndScreenTemplates::RegisterTemplates());
         for (const char* id : {"NotifyDialog", "LoadingDialog"})
-            ScreenTemplates::Register(id, {eUILayer::Popup, true, false}, [id](qb::Scene& scene) -> qb::GameObject& {
-                qb::GameObject& go = scene.CreateObject(id);
-                go.AddComponent<qb::RectTransform>().SetFullScreen();
-                go.AddComponent<TestPopup>();
-                return go;
-            });
+            RegisterStandInScreen<TestPopup>(id, eUILayer::Popup, true);
         TestPopup::journal = &journal;
         korvex::KorvexSupport::SetKorvexAds(&ads);
         save = GameSave::I();

@@ -12,6 +12,7 @@
 #include "data/GameSave.h"
 #include "gameplay/SkinModels.h"
 #include "platform/ui/UISystem.h"
+#include "support/game/ScreenTestWorld.h"
 #include "support/ui/UIDriver.h"
 #include "ui/MainMenuUI.h"
 #include "ui/MenuScreenTemplates.h"
@@ -42,11 +43,7 @@ protected:
         TestSkinDialog::openedWith.clear();
         SkinModels::RegisterTemplates();
         ASSERT_TRUE(MenuScreenTemplates::RegisterTemplates());
-        CanvasManager::SetTemplateSource([](std::string key) -> qb::Task<ScreenTemplateLoad> {
-            std::shared_ptr<const ScreenTemplate> found = ScreenTemplates::Find(key);
-            co_return ScreenTemplateLoad{
-                found ? ScreenTemplateLoad::Status::Succeeded : ScreenTemplateLoad::Status::Failed, found};
-        });
+        OpenScreensFromTemplates();
         LoadTables();
         save = GameSave::I();
     }
@@ -55,15 +52,7 @@ protected:
         CanvasManager::SetTemplateSource(nullptr);
     }
 
-    void RegisterSkinShop() {
-        ScreenTemplates::Register("SkinDialog", {eUILayer::Popup, true, false},
-                                  [](qb::Scene& scene) -> qb::GameObject& {
-                                      qb::GameObject& go = scene.CreateObject("SkinDialog");
-                                      go.AddComponent<qb::RectTransform>();
-                                      go.AddComponent<TestSkinDialog>();
-                                      return go;
-                                  });
-    }
+    void RegisterSkinShop() { RegisterStandInScreen<TestSkinDialog>("SkinDialog"); }
 
     // Opens the main menu as the start-up does and lets its entry clip play out.
     MainMenuUI* OpenMenu() {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,10 +37,7 @@ protected:
         SpriteManager::I()->rankIconAtlas = atlas;
     }
 
-    static void WriteFile(const std::filesystem::path& path, std::string_view text) {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
+    static void WriteFile(const std::filesystem::path& path, std::string_view text) { WriteContentFile(path, text); }
 
     // Starts a push; the caller steps the world.
     static qb::Task<qb::Ref<BaseUIComp>> Start(std::string_view identifier,

@@ -8,9 +8,8 @@
 #include "ShopTestWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
-#include "platform/ui/Graphic.h"
 #include "platform/ui/UISystem.h"
-#include "support/ui/ScreenRects.h"
+#include "support/game/ScreenTestWorld.h"
 #include "ui/SkillDialog.h"
 #include "ui/SkinDialog.h"
 #include "ui/UITheme.h"
@@ -18,23 +17,6 @@
 
 namespace quorble::test {
 namespace {
-
-// The path of the first active graphic below `node` outside `bounds`, or ""; a pager's pages are checked against
-// the pager's own rectangle (the ones off to the side are masked).
-std::string FirstOutside(qb::Transform& node, const qb::UIRect& bounds, const std::string& path) {
-    for (qb::Transform* child : node.Children()) {
-        qb::GameObject& go = child->gameObject();
-        if (!go.ActiveInHierarchy()) continue;
-        const std::string at = path + "/" + go.Name();
-        qb::RectTransform* rect = qb::RectTransform::Of(go);
-        if (go.GetComponent<qb::Graphic>())
-            if (rect && !qb::test::RectInside(rect->ScreenRect(), bounds)) return at;
-        if (go.Name() == "Pager") continue;
-        std::string below = FirstOutside(*child, bounds, at);
-        if (!below.empty()) return below;
-    }
-    return {};
-}
 
 class ShopScreenTemplatesTest : public ShopTest {};
 
@@ -62,12 +44,7 @@ TEST_F(ShopScreenTemplatesTest, EachShopOpensOnThePopupLayerWithEveryPartInsideI
             ASSERT_NE(opened, nullptr);
             ui.StepSeconds(0.5f);
             EXPECT_EQ(opened->UILayer(), eUILayer::Popup);
-            qb::UISystem::UpdateLayout();
-            const qb::UIRect screen{{0, 0}, CanvasManager::UICanvas()->PixelSize()};
-            const qb::UIRect panel = qb::test::ScreenRectOf(opened->gameObject(), "Panel");
-            EXPECT_TRUE(qb::test::RectInside(panel, screen)) << "the panel fits the portrait screen";
-            qb::Transform& panelNode = qb::UILayoutReader::FindPath(opened->gameObject(), "Panel")->transform();
-            EXPECT_EQ(FirstOutside(panelNode, panel, "Panel"), "") << "every part inside the panel";
+            ExpectPanelOnScreen(*opened, "Pager");
             opened->Pop();
             ui.Step(2);
         }

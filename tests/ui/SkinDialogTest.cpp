@@ -15,8 +15,8 @@
 #include "platform/scene/Templates.h"
 #include "platform/tasks/TaskCompletionSource.h"
 #include "platform/tasks/Tasks.h"
-#include "services/IKorvexAds.h"
 #include "services/IKorvexOfferWall.h"
+#include "support/game/ScriptedAds.h"
 #include "ui/SkinDialog.h"
 
 namespace quorble::test {
@@ -38,32 +38,6 @@ public:
         auto waiting = pending;
         co_return co_await waiting->GetTask();
     }
-};
-
-// Rewarded adverts the test answers.
-class ScriptedRewards final : public korvex::IKorvexAds {
-public:
-    int shows = 0;
-    std::shared_ptr<qb::TaskCompletionSource<korvex::KorvexResutlAds>> pending;
-
-    void Answer(bool rewarded) {
-        if (pending) pending->TrySetResult(korvex::KorvexResutlAds{rewarded});
-    }
-    bool IsLoadBanner() const override { return false; }
-    void SetIsLoadBanner(bool) override {}
-    bool IsBannerDisplay() const override { return false; }
-    void SetIsBannerDisplay(bool) override {}
-    void Init() override {}
-    qb::Task<korvex::KorvexResutlAds> ShowVideoRewardAsync(korvex::RewardAdsPosition) override {
-        ++shows;
-        pending = std::make_shared<qb::TaskCompletionSource<korvex::KorvexResutlAds>>();
-        auto waiting = pending;
-        co_return co_await waiting->GetTask();
-    }
-    void ShowBanner(korvex::KorvexBannerPosition) override {}
-    void HideBanner() override {}
-    qb::Task<bool> ShowInterstitialAdAsync() override { co_return false; }
-    bool IsRewardedVideoAvailable() override { return true; }
 };
 
 // A map manager whose skin load takes some frames: what it saw when it began, and whether it ran to its end.
@@ -317,7 +291,8 @@ TEST_F(SkinDialogTest, TheOfferWallButtonsFollowTheFacadeAndOneFreeRewardRunsAtA
 }
 
 TEST_F(SkinDialogTest, FreeCoinsAreCreditedOnceForOneRewardedAdvertAndNotForAFailedOne) {
-    ScriptedRewards ads;
+    ScriptedAds ads;
+    ads.interstitialShown = false;
     korvex::KorvexSupport::SetKorvexAds(&ads);
     const int start = save->Coin();
     SkinDialog* dialog = Open(true);

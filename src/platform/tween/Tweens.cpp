@@ -52,6 +52,13 @@ Tween MakePath(Transform* t, Binding binding, float duration, PathSpec spec) {
     });
 }
 
+// A rotation tween whose end is given as Euler angles in degrees.
+Tween MakeEulerRotation(Transform& t, Binding binding, Vector3 eulerDegrees, float duration) {
+    Tween tween = MakeTransform(t, binding, ValueKind::Quaternion, Vector4(eulerDegrees, 0), duration);
+    if (TweenSlot* s = TweenWorld::Current().Resolve(tween.Id())) s->eulerInput = true;
+    return tween;
+}
+
 }  // namespace
 
 Tween Tweens::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
@@ -132,9 +139,7 @@ Tween Tweens::LocalMove(Transform& t, Vector3 to, float duration) {
 }
 
 Tween Tweens::Rotate(Transform& t, Vector3 eulerDegrees, float duration) {
-    Tween tween = MakeTransform(t, Binding::Rotation, ValueKind::Quaternion, Vector4(eulerDegrees, 0), duration);
-    if (TweenSlot* s = TweenWorld::Current().Resolve(tween.Id())) s->eulerInput = true;
-    return tween;
+    return MakeEulerRotation(t, Binding::Rotation, eulerDegrees, duration);
 }
 
 Tween Tweens::Rotate(Transform& t, Quaternion to, float duration) {
@@ -142,9 +147,7 @@ Tween Tweens::Rotate(Transform& t, Quaternion to, float duration) {
 }
 
 Tween Tweens::LocalRotate(Transform& t, Vector3 eulerDegrees, float duration) {
-    Tween tween = MakeTransform(t, Binding::LocalRotation, ValueKind::Quaternion, Vector4(eulerDegrees, 0), duration);
-    if (TweenSlot* s = TweenWorld::Current().Resolve(tween.Id())) s->eulerInput = true;
-    return tween;
+    return MakeEulerRotation(t, Binding::LocalRotation, eulerDegrees, duration);
 }
 
 Tween Tweens::LocalRotate(Transform& t, Quaternion to, float duration) {
