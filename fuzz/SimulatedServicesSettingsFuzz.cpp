@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qb::fuzz::FuzzWorld world;
     qb::OfferWallSimulation::SetSettings(settings.Value());
     qb::OfferWallSimulation::SetPayout([](qb::OfferWallKind, const qb::WallOffer&) {});
-    qb::Tapjoy::OnContentReady().Add("fuzz", [](const qb::TJPlacement& p) { qb::Tapjoy::ShowContent(p); });
+    qb::Tapjoy::OnContentReady().AddListener("fuzz", [](const qb::TJPlacement& p) { qb::Tapjoy::ShowContent(p); });
     qb::Tapjoy::Connect("fuzz-key", {{"TJC_OPTION_USER_ID", "fuzz"}});
     world.StepFrames(3);
     qb::Tapjoy::RequestContent(qb::Tapjoy::CreatePlacement("offerwall"));
