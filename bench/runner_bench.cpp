@@ -1,7 +1,9 @@
 // Benchmarks of the headless runner: whole matches (real time per simulated minute), the start-up to an
-// interactive main menu without the splash bar's easing, and the resident size after 50 matches against 1.
+// interactive main menu without the splash bar's easing, the resident size after 50 matches against 1, and the
+// resident size and the heap in use after 1000 matches against 10.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
@@ -60,6 +62,15 @@ double ResidentMegabytes() {
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+// Bytes the allocator has handed out and not had back (small blocks and mapped large ones): what the program
+// holds, without the free pages the allocator keeps.
+double HeapInUseMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+double GrowthPercent(double from, double to) { return from > 0 ? 100.0 * (to - from) / from : 0.0; }
 
 // One whole match per iteration, from the main menu's play button back to the menu. The iteration time is the
 // match's wall time; "s_per_sim_min" is wall seconds per simulated minute over all of them. The argument says
@@ -145,10 +156,46 @@ void BM_ResidentAfter50Matches(benchmark::State& state) {
         const double afterFifty = ResidentMegabytes();
         state.counters["rss_1_MB"] = afterOne;
         state.counters["rss_50_MB"] = afterFifty;
-        state.counters["growth_pct"] = afterOne > 0 ? 100.0 * (afterFifty - afterOne) / afterOne : 0.0;
+        state.counters["growth_pct"] = GrowthPercent(afterOne, afterFifty);
     }
 }
 BENCHMARK(BM_ResidentAfter50Matches)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The resident size and the heap in use after 10 matches and after 1000, in one run (about two minutes), with
+// the heap after 100 to show where it levels off. The resident size is read as the process has it (no trim):
+// free pages the allocator keeps count, as they do on the player's phone.
+void BM_ResidentAfter1000Matches(benchmark::State& state) {
+    for (auto _ : state) {
+        std::unique_ptr<HeadlessRunner> runner = StartedRunner(23);
+        if (!runner) {
+            state.SkipWithError("the start-up failed");
+            return;
+        }
+        double rssTen = 0, heapTen = 0, heapHundred = 0;
+        for (int i = 1; i <= 1000; ++i) {
+            quorble::MatchReport match = runner->PlayMatch(i);
+            if (!match.ok) {
+                state.SkipWithError(match.failure.c_str());
+                return;
+            }
+            if (i == 10) {
+                rssTen = ResidentMegabytes();
+                heapTen = HeapInUseMegabytes();
+            }
+            if (i == 100) heapHundred = HeapInUseMegabytes();
+        }
+        const double rssThousand = ResidentMegabytes();
+        const double heapThousand = HeapInUseMegabytes();
+        state.counters["rss_10_MB"] = rssTen;
+        state.counters["rss_1000_MB"] = rssThousand;
+        state.counters["rss_growth_pct"] = GrowthPercent(rssTen, rssThousand);
+        state.counters["heap_10_MB"] = heapTen;
+        state.counters["heap_100_MB"] = heapHundred;
+        state.counters["heap_1000_MB"] = heapThousand;
+        state.counters["heap_growth_pct"] = GrowthPercent(heapTen, heapThousand);
+    }
+}
+BENCHMARK(BM_ResidentAfter1000Matches)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
