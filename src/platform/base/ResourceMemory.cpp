@@ -35,8 +35,7 @@ std::string_view ResourceMemory::Name(ResourceKind kind) { return kNames[static_
 
 std::string ResourceMemory::Summary() {
     std::string out;
-    for (int i = 0; i < kResourceKinds; ++i)
-        out += Format("{0}={1:0.00} MiB ", kNames[i], Mebibytes(Counters()[i]));
+    for (int i = 0; i < kResourceKinds; ++i) out += Format("{0}={1:0.00} MiB ", kNames[i], Mebibytes(Counters()[i]));
     return out + Format("total={0:0.00} MiB", Mebibytes(Total()));
 }
 
