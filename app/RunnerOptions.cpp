@@ -181,7 +181,8 @@ std::string RunnerOptionsParser::HelpText() {
            "  --screenshot FILE  start the game in a hidden window (fresh temporary data folder unless --data),\n"
            "                 play from the main menu on the autopilot and write the frame drawn N frames after\n"
            "                 the get-ready countdown as a PNG; also writes FILE.json, a debug aid naming the\n"
-           "                 camera and where each character projects in the picture; no display: exit code 3\n"
+           "                 camera, where each character projects in the picture and the bytes the game holds\n"
+           "                 in its textures, buffers, render targets, pixels and sounds; no display: exit code 3\n"
            "  --frames N     with --screenshot: frames of 1/60 s after the countdown, 1 to " +
            std::to_string(MaxFrames) +
            "\n"

@@ -27,7 +27,8 @@
 //   --help         the usage text
 //   --screenshot FILE   open the game in a hidden window, play from the main menu on the autopilot and write
 //                  the frame drawn N frames after the get-ready countdown as a PNG; beside it FILE.json, a
-//                  debug aid: the camera and where each character projects in the picture (WindowedGame.h).
+//                  debug aid: the camera, where each character projects in the picture and the bytes the game
+//                  holds in its own resources (WindowedGame.h).
 //                  No display: a message and exit code 3
 //   --frames N     with --screenshot: frames of 1/60 s after the countdown, 1 to 36000
 //   --frame-times  with --screenshot: print the average split of those frames (simulation, UI, rendering)

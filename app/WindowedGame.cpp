@@ -25,6 +25,7 @@
 #include "platform/assets/GeneratedContent.h"
 #include "platform/audio/Audio.h"
 #include "platform/base/Format.h"
+#include "platform/base/ResourceMemory.h"
 #include "platform/log/Log.h"
 #include "platform/offerwall/OfferWallSimulation.h"
 #include "platform/render/Camera.h"
@@ -254,7 +255,8 @@ Json Matrix(const qb::Matrix4& m) {
     return values;
 }
 
-// The side file of a screenshot: the frame's camera and where each character still in the match shows.
+// The side file of a screenshot: the frame's camera, where each character still in the match shows, and the
+// bytes held in the game's own resources (qb::ResourceMemory).
 Json DescribeFrame(const qb::Window& window, int frames) {
     const int width = window.Width();
     const int height = window.Height();
@@ -324,6 +326,12 @@ Json DescribeFrame(const qb::Window& window, int frames) {
                                   {"inFront", centre.z > camera->NearClipPlane()}});
         }
     root["characters"] = std::move(characters);
+    // What the game holds in its own resources at this frame, in bytes (the driver's and libraries' not counted).
+    Json resources = Json::object();
+    for (int kind = 0; kind < qb::kResourceKinds; ++kind)
+        resources[std::string(qb::ResourceMemory::Name(static_cast<qb::ResourceKind>(kind)))] =
+            qb::ResourceMemory::Held(static_cast<qb::ResourceKind>(kind));
+    root["resourceBytes"] = std::move(resources);
     return root;
 }
 

@@ -1,7 +1,9 @@
 // Benchmarks of the headless runner: whole matches (real time per simulated minute), the start-up to an
-// interactive main menu without the splash bar's easing, and the resident size after many matches against a few.
+// interactive main menu without the splash bar's easing, and the resident size and the heap in use after many
+// matches against a few.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <chrono>
 #include <cstdio>
@@ -60,6 +62,15 @@ double ResidentMegabytes() {
     }
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
+
+// Bytes the allocator has handed out and not had back (small blocks and mapped large ones): what the program
+// holds, without the free pages the allocator keeps.
+double HeapInUseMegabytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+double GrowthPercent(double from, double to) { return from > 0 ? 100.0 * (to - from) / from : 0.0; }
 
 // One whole match per iteration, from the main menu's play button back to the menu. The iteration time is the
 // match's wall time; "s_per_sim_min" is wall seconds per simulated minute over all of them. The argument says
@@ -125,8 +136,9 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToMainMenu)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The resident size after a few matches and after many, in one run: arguments (first, last) = (1, 50) and
-// (10, 1000) (goal: the last within 2 % of the first).
+// The resident size and the heap in use after a few matches and after many, in one run: arguments (first,
+// last) = (1, 50) and (10, 1000) (goal: the last within 2 % of the first). The resident size is read as the
+// process has it (no trim): free pages the allocator keeps count, as they do on the player's phone.
 void BM_ResidentGrowth(benchmark::State& state) {
     const int first = static_cast<int>(state.range(0)), last = static_cast<int>(state.range(1));
     for (auto _ : state) {
@@ -135,19 +147,26 @@ void BM_ResidentGrowth(benchmark::State& state) {
             state.SkipWithError("the start-up failed");
             return;
         }
-        double afterFirst = 0;
+        double afterFirst = 0, heapFirst = 0;
         for (int i = 1; i <= last; ++i) {
             quorble::MatchReport match = runner->PlayMatch(i);
             if (!match.ok) {
                 state.SkipWithError(match.failure.c_str());
                 return;
             }
-            if (i == first) afterFirst = ResidentMegabytes();
+            if (i == first) {
+                afterFirst = ResidentMegabytes();
+                heapFirst = HeapInUseMegabytes();
+            }
         }
         const double afterLast = ResidentMegabytes();
         state.counters["rss_first_MB"] = afterFirst;
         state.counters["rss_last_MB"] = afterLast;
-        state.counters["growth_pct"] = afterFirst > 0 ? 100.0 * (afterLast - afterFirst) / afterFirst : 0.0;
+        state.counters["growth_pct"] = GrowthPercent(afterFirst, afterLast);
+        state.counters["heap_first_MB"] = heapFirst;
+        const double heapLast = HeapInUseMegabytes();
+        state.counters["heap_last_MB"] = heapLast;
+        state.counters["heap_growth_pct"] = GrowthPercent(heapFirst, heapLast);
     }
 }
 BENCHMARK(BM_ResidentGrowth)
@@ -156,6 +175,7 @@ BENCHMARK(BM_ResidentGrowth)
     ->Args({10, 1000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/Format.h"
+#include "platform/base/ResourceMemory.h"
 
 namespace qb {
 namespace {
@@ -20,7 +21,15 @@ std::uint16_t ReadU16(std::string_view b, std::size_t at) {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, int sampleRate, std::vector<std::int16_t> samples)
-    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {}
+    : name_(std::move(name)), channels_(channels), sampleRate_(sampleRate), samples_(std::move(samples)) {
+    ResourceMemory::Add(ResourceKind::SoundSamples, SampleBytes());
+}
+
+AudioClip::~AudioClip() { ResourceMemory::Remove(ResourceKind::SoundSamples, SampleBytes()); }
+
+std::int64_t AudioClip::SampleBytes() const {
+    return static_cast<std::int64_t>(samples_.size() * sizeof(std::int16_t));
+}
 
 Result<std::shared_ptr<AudioClip>> AudioClip::FromWav(std::string_view b, std::string_view name) {
     auto fail = [&](std::string_view why) { return Error{Format("Audio clip '{0}': {1}", name, why)}; };

@@ -19,6 +19,9 @@ namespace qb {
 class AudioClip {
 public:
     AudioClip(std::string name, int channels, int sampleRate, std::vector<std::int16_t> samples);
+    ~AudioClip();  // the samples are counted in ResourceMemory while the clip lives
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
 
     static Result<std::shared_ptr<AudioClip>> FromWav(std::string_view bytes, std::string_view name);
 
@@ -29,6 +32,7 @@ public:
     std::size_t FrameCount() const { return samples_.size() / static_cast<std::size_t>(channels_); }
     // Length in seconds.
     float Length() const { return static_cast<float>(FrameCount()) / static_cast<float>(sampleRate_); }
+    std::int64_t SampleBytes() const;
 
 private:
     std::string name_;

@@ -1,9 +1,10 @@
-// ImGuiGlRenderer: the Dear ImGui GL 3 renderer's set-up, drawing, and RGBA texture uploads.
+// ImGuiGlRenderer: the Dear ImGui GL 3 renderer's set-up, drawing, the font texture, and RGBA texture uploads.
 #include "platform/uidraw/ImGuiGlRenderer.h"
 
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "platform/base/ResourceMemory.h"
 #include "platform/log/Log.h"
 #include "platform/uidraw/ImGuiUIBackend.h"
 #include "platform/window/GlApi.h"
@@ -30,6 +31,35 @@ private:
     ImGuiContext* previous_;
 };
 
+// Makes the font atlas's texture: one byte a texel (coverage) read as white with that alpha, which is what
+// Dear ImGui's own RGBA upload holds in four. 0 when GL refused it.
+GLuint MakeFontTexture(const unsigned char* coverage, int width, int height) {
+    GLint previous = 0;
+    gl::GetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    for (int i = 0; i < 16 && gl::GetError() != GL_NO_ERROR; ++i) {
+        // errors of earlier calls are not ours to report
+    }
+    GLuint texture = 0;
+    gl::GenTextures(1, &texture);
+    gl::BindTexture(GL_TEXTURE_2D, texture);
+    // Filtering as Dear ImGui's renderer sets it; wrapping left at GL's default, as it does.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    const GLenum error = gl::GetError();
+    gl::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    if (error != GL_NO_ERROR && texture) {
+        gl::DeleteTextures(1, &texture);
+        return 0;
+    }
+    return texture;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<ImGuiGlRenderer>> ImGuiGlRenderer::Create(ImGuiUIBackend& ui) {
@@ -39,11 +69,36 @@ Result<std::unique_ptr<ImGuiGlRenderer>> ImGuiGlRenderer::Create(ImGuiUIBackend&
         if (Result<void> loaded = gl::Load(); !loaded) return Error{"UI renderer: " + loaded.ErrorMessage()};
     }
     if (!ImGui_ImplOpenGL3_Init(kGlslVersion)) return Error{"UI renderer: Dear ImGui's GL 3 renderer could not start"};
-    if (!ImGui_ImplOpenGL3_CreateDeviceObjects()) {
-        ImGui_ImplOpenGL3_Shutdown();
-        return Error{"UI renderer: the shaders or the font texture could not be made"};
+    // Dear ImGui's renderer bakes and uploads the atlas in RGBA, four bytes a texel, as it makes its shaders: it
+    // is handed a stand-in atlas (its built-in font) for that, and the real atlas is uploaded below at one byte
+    // a texel. The atlas's pixels are let go once on the GPU (it bakes them again if another renderer asks).
+    ImFontAtlas& atlas = ui.Fonts().Atlas();
+    bool made = false;
+    {
+        ImFontAtlas standIn;
+        ImGui::GetIO().Fonts = &standIn;
+        made = ImGui_ImplOpenGL3_CreateDeviceObjects();
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui::GetIO().Fonts = &atlas;
     }
+    if (!made) {
+        ImGui_ImplOpenGL3_Shutdown();
+        return Error{"UI renderer: the shaders could not be made"};
+    }
+    unsigned char* coverage = nullptr;
+    int width = 0, height = 0;
+    atlas.GetTexDataAsAlpha8(&coverage, &width, &height);
+    const GLuint font = coverage ? MakeFontTexture(coverage, width, height) : 0;
+    if (!font) {
+        ImGui_ImplOpenGL3_Shutdown();
+        return Error{"UI renderer: the font texture could not be made"};
+    }
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(font)));
+    ui.Fonts().ReleasePixels();
     std::unique_ptr<ImGuiGlRenderer> renderer(new ImGuiGlRenderer(ui));
+    renderer->fontTexture_ = font;
+    renderer->fontBytes_ = ResourceMemory::ImageBytes(width, height, 1);
+    ResourceMemory::Add(ResourceKind::GpuTexture, renderer->fontBytes_);
     ui.Sprites().SetUploader(renderer.get());
     return renderer;
 }
@@ -51,6 +106,9 @@ Result<std::unique_ptr<ImGuiGlRenderer>> ImGuiGlRenderer::Create(ImGuiUIBackend&
 ImGuiGlRenderer::~ImGuiGlRenderer() {
     ContextScope scope(ui_.Context());
     ui_.Sprites().SetUploader(nullptr);  // releases the atlas textures through this renderer
+    if (fontTexture_ && gl::Loaded()) gl::DeleteTextures(1, &fontTexture_);
+    ResourceMemory::Remove(ResourceKind::GpuTexture, fontBytes_);
+    ImGui::GetIO().Fonts->SetTexID(nullptr);
     ImGui_ImplOpenGL3_Shutdown();
 }
 
@@ -92,6 +150,9 @@ std::uintptr_t ImGuiGlRenderer::Upload(const UITextureImage& image) {
         return 0;
     }
     ++textures_;
+    const std::int64_t bytes = ResourceMemory::ImageBytes(image.width, image.height, 4);
+    textureBytes_[texture] = bytes;
+    ResourceMemory::Add(ResourceKind::GpuTexture, bytes);
     return texture;
 }
 
@@ -100,6 +161,10 @@ void ImGuiGlRenderer::Release(std::uintptr_t texture) {
     auto name = static_cast<GLuint>(texture);
     gl::DeleteTextures(1, &name);
     --textures_;
+    if (auto it = textureBytes_.find(texture); it != textureBytes_.end()) {
+        ResourceMemory::Remove(ResourceKind::GpuTexture, it->second);
+        textureBytes_.erase(it);
+    }
 }
 
 }  // namespace qb

@@ -5,12 +5,13 @@
 //   renderer.Draw(width, height);      the backend's last frame into the bound frame buffer (the overlay)
 //
 // Creation loads the renderer's GL functions, compiles its shaders ("#version 330 core", using nothing OpenGL
-// ES 3.0 lacks; an ES build passes "#version 300 es"), uploads the font atlas and becomes the backend's texture
-// uploader. One renderer per backend; it must go before the backend, with the GL context still current, and
+// ES 3.0 lacks; an ES build passes "#version 300 es"), uploads the font atlas (one byte a texel, read as white
+// with that alpha; the atlas's own pixels are let go then) and becomes the backend's texture uploader. One renderer per backend; it must go before the backend, with the GL context still current, and
 // then releases every texture it made. Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 #include "platform/base/Result.h"
@@ -40,6 +41,9 @@ public:
 private:
     explicit ImGuiGlRenderer(ImGuiUIBackend& ui) : ui_(ui) {}
     ImGuiUIBackend& ui_;
+    unsigned fontTexture_ = 0;
+    std::int64_t fontBytes_ = 0;
+    std::map<std::uintptr_t, std::int64_t> textureBytes_;  // the sprite textures made, by id
     int textures_ = 0;
     bool uploadFailed_ = false;
 };

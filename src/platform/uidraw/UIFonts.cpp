@@ -10,6 +10,7 @@
 #include <imgui.h>
 #include <imgui_freetype.h>
 
+#include "platform/base/ResourceMemory.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Files.h"
 
@@ -67,7 +68,32 @@ UIFonts::UIFonts(const UIFontsDef& def) : atlas_(std::make_unique<ImFontAtlas>()
     Build(def);
 }
 
-UIFonts::~UIFonts() = default;
+UIFonts::~UIFonts() {
+    LetGoOfFaces();
+    ResourceMemory::Remove(ResourceKind::ImagePixels, countedPixels_);
+}
+
+void UIFonts::LetGoOfFaces() {
+    for (ImFontConfig& config : atlas_->ConfigData)
+        for (const auto& [path, bytes] : bytes_)
+            if (config.FontData == bytes->data()) config.FontDataOwnedByAtlas = false;
+}
+
+std::int64_t UIFonts::PixelBytes() const {
+    const std::int64_t texels = ResourceMemory::ImageBytes(atlas_->TexWidth, atlas_->TexHeight, 1);
+    return (atlas_->TexPixelsAlpha8 ? texels : 0) + (atlas_->TexPixelsRGBA32 ? 4 * texels : 0);
+}
+
+void UIFonts::Recount() {
+    const std::int64_t now = PixelBytes();
+    ResourceMemory::Add(ResourceKind::ImagePixels, now - countedPixels_);
+    countedPixels_ = now;
+}
+
+void UIFonts::ReleasePixels() {
+    atlas_->ClearTexData();
+    Recount();
+}
 
 const std::string* UIFonts::FaceBytes(const std::filesystem::path& path) {
     for (const auto& [p, bytes] : bytes_)
@@ -115,7 +141,9 @@ void UIFonts::Build(const UIFontsDef& def) {
     auto add = [&](const std::filesystem::path& face, float size, const ImWchar* ranges) {
         ImFontConfig cfg;
         cfg.SizePixels = size;
-        cfg.FontDataOwnedByAtlas = false;
+        // Dear ImGui copies a face it does not own for every size added (3 MB for the five); told that it owns
+        // ours, it reads them in place. LetGoOfFaces takes that back before the atlas could free them.
+        cfg.FontDataOwnedByAtlas = true;
         const std::string* bytes = face.empty() ? nullptr : FaceBytes(face);
         if (!bytes) return atlas_->AddFontDefault(&cfg);
         return atlas_->AddFontFromMemoryTTF(const_cast<char*>(bytes->data()), static_cast<int>(bytes->size()), size,
@@ -128,18 +156,21 @@ void UIFonts::Build(const UIFontsDef& def) {
     };
 
     atlas_->FontBuilderIO = ImGuiFreeType::GetBuilderForFreeType();
-    atlas_->Flags |= ImFontAtlasFlags_NoMouseCursors;
+    // The texture's height is what the glyphs fill, not the next power of two (a third of it went unused).
+    atlas_->Flags |= ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoPowerOfTwoHeight;
     addAll();
     if (!atlas_->Build()) {
         // The faces passed FreeType's check, so this is unexpected: keep the UI readable with the built-in font.
         Log::Error("Font atlas could not be built from {0} and {1}: using the built-in font", textFace_.string(),
                    consoleFace_.string());
+        LetGoOfFaces();
         atlas_->Clear();
         textFace_.clear();
         consoleFace_.clear();
         addAll();
         atlas_->Build();
     }
+    Recount();
 }
 
 const ImFont& UIFonts::TextFont(float pixels) const {

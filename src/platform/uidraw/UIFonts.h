@@ -5,6 +5,7 @@
 //   UIFonts fonts(UIFontsDef{});          reads the faces and builds the atlas (RGBA pixels, not uploaded)
 //   const ImFont& f = fonts.TextFont(30); the baked size best for drawing 30 pixels high
 //   fonts.Atlas()                         what a renderer uploads; outlives every context that uses it
+//   fonts.ReleasePixels()                 once uploaded: the atlas's pixels go (baked again when asked for)
 //
 // Each face is the first file of its list that exists and that FreeType can open as a Unicode face; a file
 // that is there but cannot be used is logged (warning) and the next one is tried. When a role finds nothing,
@@ -12,6 +13,7 @@
 // at every size of `textSizes` with Latin, Vietnamese and general punctuation. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -47,6 +49,12 @@ public:
     const std::filesystem::path& ConsoleFace() const { return consoleFace_; }
     bool TextUsesBuiltIn() const { return textFace_.empty(); }
 
+    // Frees the atlas's pixels (a renderer has its texture); the glyphs stay, and Dear ImGui bakes the pixels
+    // again from the faces if they are asked for.
+    void ReleasePixels();
+    // Bytes of atlas pixels held now (one byte a texel, four more while an RGBA copy exists).
+    std::int64_t PixelBytes() const;
+
     // Whether FreeType opens these bytes as a face with a Unicode map; the reason when it does not.
     static bool CanUseFace(const std::string& bytes, std::string* reason = nullptr);
 
@@ -54,6 +62,8 @@ private:
     std::filesystem::path FindFace(const std::vector<std::filesystem::path>& candidates, const char* role);
     const std::string* FaceBytes(const std::filesystem::path& path);
     void Build(const UIFontsDef& def);
+    void Recount();       // brings ResourceMemory's image pixels to PixelBytes()
+    void LetGoOfFaces();  // the atlas reads the faces in `bytes_` but must never free them
 
     std::unique_ptr<ImFontAtlas> atlas_;
     std::vector<std::pair<std::filesystem::path, std::unique_ptr<std::string>>> bytes_;  // kept for the atlas
@@ -61,6 +71,7 @@ private:
     std::filesystem::path consoleFace_;
     std::vector<ImFont*> text_;  // by ascending size
     ImFont* console_ = nullptr;
+    std::int64_t countedPixels_ = 0;
 };
 
 }  // namespace qb

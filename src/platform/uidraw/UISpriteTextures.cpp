@@ -7,6 +7,7 @@
 
 #include <stb_image.h>
 
+#include "platform/base/ResourceMemory.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Files.h"
 
@@ -29,7 +30,30 @@ UITextureImage Greyed(const UITextureImage& image) {
 
 }  // namespace
 
-UISpriteTextures::~UISpriteTextures() { ReleaseTextures(); }
+UISpriteTextures::~UISpriteTextures() {
+    ReleaseTextures();
+    for (auto& [name, entry] : atlases_) DropPixels(entry);
+}
+
+void UISpriteTextures::DropPixels(Entry& entry) {
+    ResourceMemory::Remove(ResourceKind::ImagePixels, static_cast<std::int64_t>(entry.pixels.rgba.size()));
+    entry.pixels.rgba = {};
+}
+
+bool UISpriteTextures::HasPixels(Entry& entry) {
+    if (!entry.pixels.rgba.empty()) return true;
+    Result<UITextureImage> image = Error{"no image file"};
+    if (!entry.file.empty())
+        if (Result<std::string> bytes = files::ReadAll(entry.file); bytes) image = DecodeImage(bytes.Value());
+    if (!image || image.Value().width != entry.pixels.width || image.Value().height != entry.pixels.height) {
+        Log::Warning("UI image: atlas '{0}' cannot be read again from {1}; its images are drawn as plain quads",
+                     entry.atlas->Name(), entry.file.string());
+        return false;
+    }
+    entry.pixels = std::move(image).Value();
+    ResourceMemory::Add(ResourceKind::ImagePixels, static_cast<std::int64_t>(entry.pixels.rgba.size()));
+    return true;
+}
 
 Result<UITextureImage> UISpriteTextures::DecodeImage(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -63,10 +87,12 @@ Result<void> UISpriteTextures::AddAtlas(std::shared_ptr<const SpriteAtlas> atlas
             if (it->second.texture) uploader_->Release(it->second.texture);
             if (it->second.greyTexture) uploader_->Release(it->second.greyTexture);
         }
+        DropPixels(it->second);
         atlases_.erase(it);
     }
     std::erase_if(reported_, [&](const std::string& key) { return key.starts_with(name + "/"); });
     asked_.erase(name);
+    ResourceMemory::Add(ResourceKind::ImagePixels, static_cast<std::int64_t>(pixels.rgba.size()));
     atlases_.emplace(name, Entry{std::move(atlas), std::move(pixels)});
     return Success();
 }
@@ -78,7 +104,10 @@ Result<void> UISpriteTextures::AddAtlasFile(std::shared_ptr<const SpriteAtlas> a
     if (!bytes) return Error{Format("atlas {0}: {1}", atlas->Name(), bytes.ErrorMessage())};
     Result<UITextureImage> image = DecodeImage(bytes.Value());
     if (!image) return Error{Format("atlas {0}: {1}: {2}", atlas->Name(), pngFile.string(), image.ErrorMessage())};
-    return AddAtlas(std::move(atlas), std::move(image).Value());
+    std::string name = atlas->Name();
+    Result<void> added = AddAtlas(std::move(atlas), std::move(image).Value());
+    if (added) atlases_.find(name)->second.file = pngFile;
+    return added;
 }
 
 std::uintptr_t UISpriteTextures::Make(const UITextureImage& image) {
@@ -113,8 +142,14 @@ std::optional<UIResolvedSprite> UISpriteTextures::Resolve(const SpriteRef& ref, 
         return report(atlasKey + ref.name, "UI image: sprite '{0}' in atlas '{1}' is not known; drawn as a plain quad");
     std::uintptr_t& texture = grey ? entry.greyTexture : entry.texture;
     if (!texture && !entry.failed) {
-        texture = grey ? Make(Greyed(entry.pixels)) : Make(entry.pixels);
-        entry.failed = texture == 0;  // the uploader said why
+        if (!HasPixels(entry)) {
+            entry.failed = true;
+        } else {
+            texture = grey ? Make(Greyed(entry.pixels)) : Make(entry.pixels);
+            entry.failed = texture == 0;  // the uploader said why
+            // Once on the GPU, pixels that the file gives again are not kept (the grey look reads it again).
+            if (texture && uploader_ && !entry.file.empty()) DropPixels(entry);
+        }
     }
     if (!texture) return std::nullopt;
     return UIResolvedSprite{

@@ -8,7 +8,8 @@
 // source, when one is set (atlases that load on first use, like the game's icon atlases). Textures are made on first use through the uploader (the GL
 // renderer in the windowed build); without one, each texture gets a stand-in id (1, 2, ...) so draw lists can be
 // built and checked headless. The grey look of an image uses a second texture, the atlas in luminance, made the
-// first time it is asked for. An unknown atlas or sprite resolves to nothing; each such key is logged once.
+// first time it is asked for. An atlas read from a file keeps no pixels once its texture is made (the file is
+// read again when a texture must be made anew); pixels given in memory are kept. An unknown atlas or sprite resolves to nothing; each such key is logged once.
 // Main thread only.
 #pragma once
 
@@ -94,12 +95,16 @@ public:
 private:
     struct Entry {
         std::shared_ptr<const SpriteAtlas> atlas;
-        UITextureImage pixels;
+        UITextureImage pixels;       // the size always; the pixels may have gone (see `file`)
+        std::filesystem::path file;  // where the pixels came from, when from a file
         std::uintptr_t texture = 0;
         std::uintptr_t greyTexture = 0;
         bool failed = false;  // the uploader refused it: not tried again until the atlas is replaced
     };
     std::uintptr_t Make(const UITextureImage& image);
+    // Whether the entry has its pixels, reading its file again when they were let go (logged when that fails).
+    bool HasPixels(Entry& entry);
+    static void DropPixels(Entry& entry);
 
     std::map<std::string, Entry, std::less<>> atlases_;
     std::set<std::string, std::less<>> reported_;

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <optional>
 
+#include "platform/base/ResourceMemory.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -34,6 +35,7 @@ struct GpuMesh {
     GLuint ibo = 0;
     GLsizei indexCount = 0;
     std::int64_t lastUsed = 0;
+    std::int64_t bytes = 0;  // in the two buffers
 };
 
 struct SpriteVertex {
@@ -181,25 +183,40 @@ struct GlRenderBackend::Impl {
         if (shadowTexture) gl::DeleteTextures(1, &shadowTexture);
         if (spriteVbo) gl::DeleteBuffers(1, &spriteVbo);
         if (spriteVao) gl::DeleteVertexArrays(1, &spriteVao);
+        if (shadowTexture) ResourceMemory::Remove(ResourceKind::GpuTexture, ShadowBytes());
+        ResourceMemory::Remove(ResourceKind::GpuBuffer, static_cast<std::int64_t>(spriteCapacity));
     }
+
+    // A depth texel is held in four bytes.
+    std::int64_t ShadowBytes() const { return ResourceMemory::ImageBytes(shadowSize, shadowSize, 4); }
 
     static void FreeMesh(GpuMesh& m) {
         if (m.vao) gl::DeleteVertexArrays(1, &m.vao);
         if (m.vbo) gl::DeleteBuffers(1, &m.vbo);
         if (m.ibo) gl::DeleteBuffers(1, &m.ibo);
         m.vao = m.vbo = m.ibo = 0;
+        ResourceMemory::Remove(ResourceKind::GpuBuffer, m.bytes);
+        m.bytes = 0;
     }
 
     static void FreePreview(PreviewTarget& p) {
         if (p.fbo) gl::DeleteFramebuffers(1, &p.fbo);
-        if (p.texture) gl::DeleteTextures(1, &p.texture);
-        if (p.depth) gl::DeleteRenderbuffers(1, &p.depth);
+        if (p.texture) {
+            gl::DeleteTextures(1, &p.texture);
+            ResourceMemory::Remove(ResourceKind::GpuTexture, ResourceMemory::ImageBytes(p.width, p.height, 4));
+        }
+        if (p.depth) {
+            gl::DeleteRenderbuffers(1, &p.depth);
+            ResourceMemory::Remove(ResourceKind::RenderTarget, ResourceMemory::ImageBytes(p.width, p.height, 4));
+        }
         p = {};
     }
 
     Result<void> MakeShadowMap(int size) {
+        if (shadowTexture) ResourceMemory::Remove(ResourceKind::GpuTexture, ShadowBytes());
         shadowSize = size;
         gl::GenTextures(1, &shadowTexture);
+        ResourceMemory::Add(ResourceKind::GpuTexture, ShadowBytes());
         gl::BindTexture(GL_TEXTURE_2D, shadowTexture);
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                        nullptr);
@@ -269,6 +286,9 @@ struct GlRenderBackend::Impl {
         g.owner = mesh;
         g.revision = mesh->Revision();
         g.indexCount = static_cast<GLsizei>(source->Indices().size());
+        const auto bytes = static_cast<std::int64_t>((data.size() + source->Indices().size()) * 4);
+        ResourceMemory::Add(ResourceKind::GpuBuffer, bytes - g.bytes);
+        g.bytes = bytes;
     }
 
     void Evict() {
@@ -510,6 +530,8 @@ struct GlRenderBackend::Impl {
         gl::BindVertexArray(spriteVao);
         gl::BindBuffer(GL_ARRAY_BUFFER, spriteVbo);
         std::size_t bytes = spriteVertices.size() * sizeof(SpriteVertex);
+        ResourceMemory::Add(ResourceKind::GpuBuffer,
+                            static_cast<std::int64_t>(std::max(bytes, spriteCapacity) - spriteCapacity));
         spriteCapacity = std::max(bytes, spriteCapacity);
         // A fresh store each frame (the driver need not wait for last frame's draw), sized to the largest seen.
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity), nullptr, GL_STREAM_DRAW);
@@ -684,6 +706,7 @@ unsigned GlRenderBackend::PreviewTexture(const UIDrawCommand& command, int width
         gl::GenTextures(1, &t.texture);
         gl::BindTexture(GL_TEXTURE_2D, t.texture);
         gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        ResourceMemory::Add(ResourceKind::GpuTexture, ResourceMemory::ImageBytes(width, height, 4));
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -691,6 +714,7 @@ unsigned GlRenderBackend::PreviewTexture(const UIDrawCommand& command, int width
         gl::GenRenderbuffers(1, &t.depth);
         gl::BindRenderbuffer(GL_RENDERBUFFER, t.depth);
         gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        ResourceMemory::Add(ResourceKind::RenderTarget, ResourceMemory::ImageBytes(width, height, 4));
         gl::GenFramebuffers(1, &t.fbo);
         gl::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/base/ResourceMemory.h"
 #include "platform/device/Hardware.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -151,6 +152,8 @@ Result<void> Window::MakeFrameBuffer(int width, int height) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_);
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_);
+    frameBufferBytes_ = ResourceMemory::ImageBytes(width, height, 8);  // RGBA8 and depth-stencil, 4 bytes each
+    ResourceMemory::Add(ResourceKind::RenderTarget, frameBufferBytes_);
     if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return Error{Format("The window's frame buffer of {0} x {1} pixels is incomplete", width, height)};
     gl::Viewport(0, 0, width, height);
@@ -164,6 +167,8 @@ void Window::FreeFrameBuffer() {
     if (colorBuffer_) gl::DeleteRenderbuffers(1, &colorBuffer_);
     if (depthBuffer_) gl::DeleteRenderbuffers(1, &depthBuffer_);
     frameBuffer_ = colorBuffer_ = depthBuffer_ = 0;
+    ResourceMemory::Remove(ResourceKind::RenderTarget, frameBufferBytes_);
+    frameBufferBytes_ = 0;
 }
 
 unsigned Window::FrameBuffer() const { return frameBuffer_; }

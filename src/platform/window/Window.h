@@ -28,6 +28,7 @@
 // Main thread only; one window at a time.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -155,6 +156,7 @@ private:
     bool controllersUp_ = false;
     unsigned frameBuffer_ = 0;
     unsigned colorBuffer_ = 0;
+    std::int64_t frameBufferBytes_ = 0;  // counted in ResourceMemory
     unsigned depthBuffer_ = 0;
     PixelImage lastFrame_;
     FrameTimes lastTimes_;

@@ -5,6 +5,7 @@
 
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/base/ResourceMemory.h"
 #include "platform/scene/GameObject.h"
 #include "support/TestWorld.h"
 
@@ -43,6 +44,17 @@ TEST(AudioClipTest, ReadsPcmWav) {
     EXPECT_EQ(clip.Value()->Channels(), 2);
     EXPECT_EQ(clip.Value()->FrameCount(), 11025u);
     EXPECT_FLOAT_EQ(clip.Value()->Length(), 0.5f);
+}
+
+TEST(AudioClipTest, ItsSamplesAreCountedWhileItLives) {
+    const std::int64_t before = ResourceMemory::Held(ResourceKind::SoundSamples);
+    {
+        auto clip = AudioClip::FromWav(Wav(2, 22050, 11025), "stereo");
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip.Value()->SampleBytes(), 11025 * 2 * 2);
+        EXPECT_EQ(ResourceMemory::Held(ResourceKind::SoundSamples) - before, 11025 * 2 * 2);
+    }
+    EXPECT_EQ(ResourceMemory::Held(ResourceKind::SoundSamples), before);
 }
 
 TEST(AudioClipTest, RefusesWhatItCannotPlay) {

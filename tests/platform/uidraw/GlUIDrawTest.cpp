@@ -1,13 +1,16 @@
 // The UI drawn by OpenGL in a hidden window (Xvfb when there is no display), checked by its pixels: the screen
-// flip, sprite textures and their orientation, clipping, labels, the 3D preview and the console's key.
+// flip, sprite textures and their orientation, clipping, labels, the 3D preview, the console's key, and the font
+// atlas uploaded at one byte a texel with its pixels let go.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include "platform/base/ResourceMemory.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/UI.h"
@@ -137,6 +140,38 @@ TEST_F(GlUIDrawTest, LabelsAndTheThreeDPreviewShowInTheirRectangles) {
     EXPECT_GT(centre.g, 0.5f) << "the green ball in the preview's middle";
     EXPECT_LT(centre.r, 0.5f);
     EXPECT_LT(Distance(At(image, 52, 22), {0, 0, 0, 1}), 0.05f) << "transparent round the ball";
+}
+
+TEST_F(GlUIDrawTest, TheFontAtlasIsOnTheGpuAloneAndBakedAgainForANewRenderer) {
+    Text& label = Place(*canvas, "Label", {0, 200}, {200, 100}).AddComponent<Text>();
+    label.SetText("<color=#FFFF00>HH</color>");
+    label.SetFontSize(60);
+    auto yellowInk = [&] {
+        const PixelImage& image = Frame();
+        int yellow = 0;
+        for (int y = 200; y < 300; ++y)
+            for (int x = 0; x < 200; ++x) {
+                Color c = At(image, x, y);
+                if (c.r > 0.8f && c.g > 0.8f && c.b < 0.3f) ++yellow;
+            }
+        return yellow;
+    };
+    EXPECT_EQ(ui->Fonts().PixelBytes(), 0) << "the atlas's pixels went once uploaded";
+    const int first = yellowInk();
+    EXPECT_GT(first, 300);
+    const std::int64_t withRenderer = ResourceMemory::Held(ResourceKind::GpuTexture);
+    const ImFontAtlas& atlas = ui->Fonts().Atlas();
+    EXPECT_GE(withRenderer, static_cast<std::int64_t>(atlas.TexWidth) * atlas.TexHeight);
+
+    binding.reset();
+    EXPECT_EQ(withRenderer - ResourceMemory::Held(ResourceKind::GpuTexture),
+              static_cast<std::int64_t>(atlas.TexWidth) * atlas.TexHeight)
+        << "one byte a texel, given back with the renderer";
+    auto bound = ImGuiWindowBinding::Create(*window, *ui);
+    ASSERT_TRUE(bound) << bound.ErrorMessage();
+    binding = std::move(bound.Value());
+    EXPECT_EQ(yellowInk(), first) << "the same label from the atlas baked again";
+    EXPECT_EQ(ui->Fonts().PixelBytes(), 0);
 }
 
 TEST_F(GlUIDrawTest, TheToggleKeyShowsTheConsoleOverTheGameAndIsKeptFromIt) {

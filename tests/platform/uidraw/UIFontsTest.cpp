@@ -1,4 +1,5 @@
-// UI fonts: the DejaVu faces found at run time, refused files, and the built-in font standing in.
+// UI fonts: the DejaVu faces found at run time, refused files, the built-in font standing in, and the atlas's
+// pixels let go once uploaded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "platform/base/ResourceMemory.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/uidraw/ImGuiUIBackend.h"
@@ -117,6 +119,45 @@ TEST(UIFontsTest, TextFontPicksTheSmallestBakedSizeTallEnough) {
     };
     for (const Case& c : std::vector<Case>{{4, 18}, {18, 18}, {18.9f, 18}, {20, 28}, {28, 28}, {30, 44}, {200, 44}})
         EXPECT_FLOAT_EQ(fonts.TextFont(c.pixels).FontSize, c.baked) << c.pixels;
+}
+
+// Once a renderer has the texture the pixels go; a later renderer gets the same pixels baked again from the faces
+// the atlas still reads in place (freed or copied faces would show here, or to the sanitizers).
+TEST(UIFontsTest, ReleasedPixelsAreCountedGoneAndBakedAgainTheSame) {
+    struct Case {
+        const char* name;
+        std::filesystem::path face;
+    };
+    for (const Case& c : std::vector<Case>{{"DejaVu", kDejaVu}, {"built-in", "/nonexistent/face.ttf"}}) {
+        SCOPED_TRACE(c.name);
+        if (c.face == kDejaVu && !std::filesystem::exists(kDejaVu)) continue;
+        LogCapture log;
+        const std::int64_t before = ResourceMemory::Held(ResourceKind::ImagePixels);
+        {
+            UIFontsDef def;
+            def.textFaces = def.consoleFaces = {c.face};
+            def.textSizes = {16, 40};
+            UIFonts fonts(def);
+            unsigned char* pixels = nullptr;
+            int width = 0, height = 0;
+            fonts.Atlas().GetTexDataAsAlpha8(&pixels, &width, &height);
+            ASSERT_NE(pixels, nullptr);
+            const std::vector<unsigned char> first(pixels, pixels + static_cast<std::size_t>(width) * height);
+            EXPECT_EQ(fonts.PixelBytes(), static_cast<std::int64_t>(first.size()));
+            EXPECT_EQ(ResourceMemory::Held(ResourceKind::ImagePixels) - before, fonts.PixelBytes());
+
+            fonts.ReleasePixels();
+            EXPECT_EQ(fonts.PixelBytes(), 0);
+            EXPECT_EQ(ResourceMemory::Held(ResourceKind::ImagePixels), before);
+            EXPECT_TRUE(fonts.Atlas().IsBuilt()) << "the glyphs stay for drawing";
+            EXPECT_NE(fonts.TextFont(40).FindGlyphNoFallback('A'), nullptr);
+
+            fonts.Atlas().GetTexDataAsAlpha8(&pixels, &width, &height);
+            ASSERT_NE(pixels, nullptr);
+            EXPECT_EQ(std::vector<unsigned char>(pixels, pixels + static_cast<std::size_t>(width) * height), first);
+        }
+        EXPECT_EQ(ResourceMemory::Held(ResourceKind::ImagePixels), before) << "nothing counted once the fonts go";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Sprite textures: atlas images read from files that may be missing or damaged, textures made once through the
-// uploader, and atlases found on first use.
+// uploader, atlases found on first use, and pixels let go once uploaded.
 #include <gtest/gtest.h>
 
 #include <stb_image_write.h>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/ResourceMemory.h"
 #include "platform/storage/Files.h"
 #include "platform/uidraw/UISpriteTextures.h"
 #include "support/TestWorld.h"
@@ -102,6 +103,49 @@ TEST(UISpriteTexturesTest, TexturesAreMadeOnceGreyOnlyWhenAskedAndReleasedWithTh
         EXPECT_EQ(sprites.Resolve({"Icons", "Bronze"})->texture, 102u);
     }
     EXPECT_EQ(uploader.released.back(), 102u) << "the rest go with the registry";
+}
+
+// An atlas from a file keeps no pixels once its texture is made; the grey look and textures made again read
+// the file anew. Pixels given in memory are kept, as nothing could give them again.
+TEST(UISpriteTexturesTest, PixelsFromAFileAreNotKeptOnceUploaded) {
+    test::ScopedLogCapture log;
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.Path() / "icons.png";
+    ASSERT_TRUE(files::WriteAllAtomic(file, Png(4, 2)));
+    const std::int64_t before = ResourceMemory::Held(ResourceKind::ImagePixels);
+    auto held = [&] { return ResourceMemory::Held(ResourceKind::ImagePixels) - before; };
+    CountingUploader uploader;
+    {
+        UISpriteTextures sprites;
+        sprites.SetUploader(&uploader);
+        ASSERT_TRUE(sprites.AddAtlasFile(Atlas("Icons"), file));
+        ASSERT_TRUE(sprites.AddAtlas(Atlas("Memory"), Red2x1()));
+        EXPECT_EQ(held(), 4 * 2 * 4 + 2 * 1 * 4);
+
+        ASSERT_TRUE(sprites.Resolve({"Icons", "Bronze"}));
+        ASSERT_TRUE(sprites.Resolve({"Memory", "Bronze"}));
+        EXPECT_EQ(held(), 2 * 1 * 4) << "only the pixels given in memory are kept";
+
+        auto grey = sprites.Resolve({"Icons", "Bronze"}, true);
+        ASSERT_TRUE(grey);
+        EXPECT_EQ(grey->textureSize, Vector2(4, 2));
+        ASSERT_EQ(uploader.uploads.size(), 3u);
+        EXPECT_EQ(uploader.uploads[2].rgba[0], 200) << "the grey look of the file's pixels";
+        EXPECT_EQ(held(), 2 * 1 * 4);
+
+        sprites.ReleaseTextures();  // as when the GL context goes: made again on use, from the file
+        ASSERT_TRUE(sprites.Resolve({"Icons", "Bronze"}));
+        ASSERT_EQ(uploader.uploads.size(), 4u);
+        EXPECT_TRUE(uploader.uploads[3].Valid());
+
+        ASSERT_TRUE(files::WriteAllAtomic(file, "gone bad"));
+        EXPECT_FALSE(sprites.Resolve({"Icons", "Bronze"}, true)) << "the file cannot give the pixels again";
+        EXPECT_FALSE(sprites.Resolve({"Icons", "Bronze"}, true));
+        EXPECT_EQ(log.sink.Count(LogLevel::Warning), 1);
+        EXPECT_TRUE(log.sink.Contains(LogLevel::Warning, "atlas 'Icons' cannot be read again"));
+        EXPECT_TRUE(sprites.Resolve({"Icons", "Bronze"})) << "the texture made stays usable";
+    }
+    EXPECT_EQ(held(), 0) << "nothing counted once the registry goes";
 }
 
 TEST(UISpriteTexturesTest, AFailedUploadIsNotRetriedEveryFrame) {
