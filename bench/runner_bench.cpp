@@ -176,7 +176,6 @@ BENCHMARK(BM_ResidentGrowth)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-
 }  // namespace
 
 BENCHMARK_MAIN();
