@@ -143,34 +143,42 @@ TEST(MatchBalanceSweep, TwoSeedsOnEachArenaEndWithAWinnerWithinFiveMinutes) {
 
 // Twenty seeds on each shipped arena, breaking on: how long matches last and whether every one ends. The goal:
 // every match ends within 300 s and the median lies between 120 and 180 s. Run by hand in a release build;
-// QUORBLE_SWEEP_FIRST_SEED=21 plays seeds 21 to 40 instead, and so on.
+// QUORBLE_SWEEP_FIRST_SEED=21 plays seeds 21 to 40 instead, and so on. Matches are played up to the headless
+// runner's 600 s, so one that ends late is told from one that never ends; each match past 300 s is printed
+// with its seed and falls.
 TEST(MatchBalanceSweep, DISABLED_TwentySeedsOnEachArena) {
+    constexpr float kBand = 300.0f;
     qb::test::TempFolder folder;
+    MatchRunOptions options;
+    options.maxSeconds = 600.0f;
     for (const std::string& arena : ShippedArenas()) {
         const std::filesystem::path content = ContentWithOnly(folder.Path(), arena);
         std::vector<float> lengths;
-        int unfinished = 0, wins = 0;
+        int unfinished = 0, late = 0, wins = 0;
         std::vector<int> places;
         std::map<std::string, int> causes;
         const char* from = std::getenv("QUORBLE_SWEEP_FIRST_SEED");
         const std::uint64_t first = from ? std::stoull(from) : 1;
         for (std::uint64_t seed = first; seed < first + 20; ++seed) {
-            const MatchRun s = Play(seed, MatchRunOptions{}, content);
+            const MatchRun s = Play(seed, options, content);
             lengths.push_back(s.lastOneSeconds < 0 ? 1e9f : s.lastOneSeconds);
             unfinished += s.lastOneSeconds < 0;
+            late += s.lastOneSeconds < 0 || s.lastOneSeconds > kBand;
             wins += s.playerWon;
             places.push_back(s.playerPlace);
             for (const MatchFall& f : s.falls) ++causes[f.cause];
+            if (s.lastOneSeconds < 0 || s.lastOneSeconds > kBand)
+                std::printf("seed %llu: %s", static_cast<unsigned long long>(seed), Describe(s).c_str());
         }
         std::sort(lengths.begin(), lengths.end());
         std::sort(places.begin(), places.end());
         std::printf(
-            "%s: median %.1f s, shortest %.1f s, longest %.1f s, unfinished %d, player wins %d, player's "
-            "median place %d, falls by ball or blast %d, bump %d, edge %d\n",
-            arena.c_str(), lengths[10], lengths.front(), lengths.back(), unfinished, wins, places[10], causes["ball"],
-            causes["bump"], causes["edge"]);
+            "%s: median %.1f s, shortest %.1f s, longest %.1f s, past 300 s %d, unfinished %d, player wins %d, "
+            "player's median place %d, falls by ball or blast %d, bump %d, edge %d\n",
+            arena.c_str(), lengths[10], lengths.front(), lengths.back(), late, unfinished, wins, places[10],
+            causes["ball"], causes["bump"], causes["edge"]);
         EXPECT_EQ(unfinished, 0) << arena;
-        EXPECT_LE(lengths.back(), 300.0f) << arena;
+        EXPECT_LE(lengths.back(), kBand) << arena;
         EXPECT_GE(lengths[10], 120.0f) << arena;
         EXPECT_LE(lengths[10], 180.0f) << arena;
     }
