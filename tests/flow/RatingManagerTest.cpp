@@ -2,7 +2,6 @@
 // and GameManager's screen identifiers.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <ctime>
@@ -78,16 +77,6 @@ protected:
         if (open) CanvasManager::Pop("RatingPopup");
         return open != nullptr;
     }
-    // An advance from now that stays within the local day (an hour, or half of what is left of the day near
-    // its end): now follows the real clock, as the popup stores the real time.
-    std::int64_t LaterTheSameDay() const {
-        const std::time_t seconds = static_cast<std::time_t>(now / 1000);
-        std::tm local{};
-        localtime_r(&seconds, &local);
-        const std::int64_t sinceMidnight =
-            (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * std::int64_t{1000} + now % 1000;
-        return std::min(kHour, (kDay - sinceMidnight) / 2);
-    }
     void Played(int lifetime, int today) {
         save->SetPlayCount(lifetime);
         qb::Preferences::SetInt(RatingManager::playCountKey, today);
@@ -108,7 +97,7 @@ TEST_F(RatingManagerTest, FirstPromptAtTheFifthMatchThenAfterFiveMatchesOnALater
     const Step steps[] = {
         {4, 4, 0, false, "four matches: none"},
         {5, 5, 0, true, "the fifth: prompt"},
-        {5, 5, LaterTheSameDay(), false, "again the same day: none"},
+        {5, 5, kHour, false, "again the same day: none"},
         {6, 4, kDay, false, "a later day with four today: none"},
         {7, 5, 0, true, "five today: prompt"},
         {8, 6, kDay, true, "the next day with six today: prompt"},
