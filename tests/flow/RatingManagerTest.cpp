@@ -107,6 +107,14 @@ TEST_F(RatingManagerTest, FirstPromptAtTheFifthMatchThenAfterFiveMatchesOnALater
         {7, 5, 0, true, "five today: prompt"},
         {8, 6, kDay, true, "the next day with six today: prompt"},
     };
+    // From midday today, local time: an hour later is still the same day at whatever hour the test runs.
+    const std::time_t clock = std::time(nullptr);
+    std::tm local{};
+    ASSERT_NE(localtime_r(&clock, &local), nullptr);
+    local.tm_hour = 12;
+    local.tm_min = 0;
+    local.tm_sec = 0;
+    now = static_cast<std::int64_t>(std::mktime(&local)) * 1000;
     for (const Step& s : steps) {
         now += s.advance;
         Played(s.lifetime, s.today);
