@@ -1,5 +1,5 @@
-// UI benchmarks: the layout pass (of an unchanged screen, and of one that changed), a whole engine frame with
-// the screen open, hit testing and the draw list of a 300-widget screen.
+// UI benchmarks: the layout pass (of an unchanged screen, of one with a small live list, and of one that
+// changed), a whole engine frame with the screen open, hit testing and the draw list of a 300-widget screen.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -22,6 +22,7 @@ struct Screen {
     explicit Screen(int cards, Kind kind = Kind::LaidOut) : engine(EngineDef{&clock, 1}) {
         const bool groups = kind == Kind::LaidOut;
         GameObject& canvas = GameObject::Create("Canvas");
+        root = &canvas;
         canvas.AddComponent<Canvas>();
         canvas.AddComponent<CanvasScaler>().SetMatchWidthOrHeight(0.5f);
         GameObject& header = Child(canvas, "Header", {1080, 200});
@@ -89,6 +90,7 @@ struct Screen {
     }
     ManualClock clock;
     Engine engine;
+    GameObject* root = nullptr;  // the canvas
     int widgets = 0;
 };
 
@@ -114,6 +116,23 @@ void BM_LayoutPassUnchanged(benchmark::State& state) {
     PerWidget(state, screen);
 }
 BENCHMARK(BM_LayoutPassUnchanged)->Arg(10)->Arg(142)->Unit(benchmark::kMicrosecond);
+
+// A static screen with a small live list over it, as the result screen's leader board over the menus: a pass
+// walks the list's nine rows only.
+void BM_LayoutPassLiveList(benchmark::State& state) {
+    Screen screen(static_cast<int>(state.range(0)), Screen::Kind::Static);
+    GameObject& canvas = *screen.root;
+    GameObject& list = screen.Child(canvas, "Leaderboard", {900, 10});
+    list.AddComponent<VerticalLayoutGroup>().SetFitContent(true);
+    for (int i = 0; i < 9; ++i)
+        screen.Child(list, "Entry", {900, 80}).AddComponent<Text>().SetText("Player " + std::to_string(i));
+    UISystem::UpdateLayout();
+    screen.widgets = 0;
+    screen.Count(canvas);
+    for (auto _ : state) UISystem::UpdateLayout();
+    PerWidget(state, screen);
+}
+BENCHMARK(BM_LayoutPassLiveList)->Arg(10)->Arg(142)->Unit(benchmark::kMicrosecond);
 
 // Every pass has real work: the grid's spacing changes, so every card moves.
 void BM_LayoutPassAfterChange(benchmark::State& state) {

@@ -1,6 +1,8 @@
 // Building arenas, the home scenery and the match world's root from content, and their templates.
 #include "gameplay/ArenaBuilder.h"
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "gameplay/BattlePlatform.h"
@@ -202,20 +204,25 @@ int ArenaBuilder::RegisterTemplates(const std::shared_ptr<const qb::AssetStore>&
         if (entry.kind != qb::AssetKind::Template || !entry.file.starts_with(ArenaFolder)) continue;
         ++count;
         std::string key = entry.key;
-        qb::Templates::Register(entry.templateName, [weak, key](qb::Scene& scene) -> qb::GameObject& {
+        // Read and parsed once: every match on the arena builds from the same definition.
+        auto loaded = std::make_shared<std::optional<ArenaDefinition>>();
+        qb::Templates::Register(entry.templateName, [weak, key, loaded](qb::Scene& scene) -> qb::GameObject& {
             auto locked = weak.lock();
             if (!locked) {
                 qb::Log::Error("Arena '{0}': the asset store is gone; an empty arena is made", key);
                 return EmptyArena(scene, key);
             }
-            auto path = locked->Locate(key);
-            auto arena = path ? ArenaDefinition::Load(path.Value(), key)
-                              : qb::Result<ArenaDefinition>(qb::Error{path.ErrorMessage()});
-            if (!arena) {
-                qb::Log::Error("Arena '{0}' cannot be built: {1}", key, arena.ErrorMessage());
-                return EmptyArena(scene, key);
+            if (!*loaded) {
+                auto path = locked->Locate(key);
+                auto arena = path ? ArenaDefinition::Load(path.Value(), key)
+                                  : qb::Result<ArenaDefinition>(qb::Error{path.ErrorMessage()});
+                if (!arena) {
+                    qb::Log::Error("Arena '{0}' cannot be built: {1}", key, arena.ErrorMessage());
+                    return EmptyArena(scene, key);
+                }
+                *loaded = std::move(arena.Value());
             }
-            return Build(arena.Value(), scene);
+            return Build(**loaded, scene);
         });
     }
     qb::Templates::Register(MapManagerTemplate, [weak](qb::Scene& scene) -> qb::GameObject& {

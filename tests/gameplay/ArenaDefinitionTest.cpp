@@ -1,10 +1,11 @@
 // Arena content files: what reading keeps and refuses, what the lint reports, and building from a file that
-// cannot be read.
+// cannot be read, and from one read once for every build.
 #include "gameplay/ArenaDefinition.h"
 
 #include <gtest/gtest.h>
 
 #include "ArenaTestWorld.h"
+#include "gameplay/BattlePlatformPart.h"
 
 namespace quorble {
 namespace {
@@ -197,6 +198,33 @@ TEST_F(ArenaFileTest, AnArenaFileThatCannotBeReadBuildsAnEmptyObject) {
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->GetComponent<BattlePlatform>(), nullptr);
     EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Arena 'Arena_Broken' cannot be built"));
+}
+
+// Every match on an arena builds it: the file is read and parsed for the first only.
+TEST_F(ArenaFileTest, AnArenaFileIsReadForItsFirstBuildOnly) {
+    test::WriteContentFile(
+        content.Path() / "catalogue.json",
+        R"({"entries": [{"key": "Arena_Once", "kind": "template", "file": "arenas/Arena_Once.json"}]})");
+    const auto file = content.Path() / "arenas" / "Arena_Once.json";
+    test::WriteContentFile(file, R"({"parts": [{"shape": "box", "size": [4, 4], "position": [0, 0, 0]},
+                                               {"shape": "box", "size": [4, 4], "position": [4, 0, 0]}]})");
+    auto store = std::make_shared<qb::AssetStore>(
+        qb::AssetStoreDef{.contentFolder = content.Path(), .cacheFolder = world.dataFolder.Path() / "cache"});
+    ASSERT_TRUE(store->Initialize().Ok());
+    ASSERT_EQ(ArenaBuilder::RegisterTemplates(store), 1);
+    registered.push_back("Arena_Once");
+    registered.push_back(std::string(ArenaBuilder::MapManagerTemplate));
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build);
+        qb::GameObject* built = qb::Templates::Instantiate("Arena_Once");
+        ASSERT_NE(built, nullptr);
+        const auto* arena = built->GetComponent<BattlePlatform>();
+        ASSERT_NE(arena, nullptr) << "the second build from what the first read";
+        EXPECT_EQ(built->GetComponentsInChildren<BattlePlatformPart>().size(), 2u);
+        qb::Destroy(*built);
+        world.Step();
+        test::WriteContentFile(file, R"({"parts": [)");
+    }
 }
 
 }  // namespace

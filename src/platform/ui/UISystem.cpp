@@ -85,6 +85,9 @@ struct UIRuntime {
     std::vector<Canvas*> laidOutCanvases;
     std::uint64_t controllerSerial = 0;
     std::vector<Component*> knownControllers;  // under the canvases, live or not; valid while the serial holds
+    bool collectControllers = false;           // a full walk is making knownControllers again
+    std::vector<GameObject*> liveObjects;      // FindLiveRoots' buffers
+    std::vector<GameObject*> liveRoots;
     std::vector<PointerState> pointers;
     std::vector<QueuedInput> queue;
     Ref<TextField> focused;
@@ -156,11 +159,14 @@ void LayoutNode(UIRuntime& rt, GameObject& object) {
         }
     }
     const std::size_t endController = controllers.size();
-    if (rect) {
-        for (const RectTransform::Controller& c : rect->LayoutControllers()) rt.knownControllers.push_back(c.component);
-    } else {
-        for (std::size_t i = firstController; i < endController; ++i)
-            rt.knownControllers.push_back(controllers[i].component);
+    if (rt.collectControllers) {
+        if (rect) {
+            for (const RectTransform::Controller& c : rect->LayoutControllers())
+                rt.knownControllers.push_back(c.component);
+        } else {
+            for (std::size_t i = firstController; i < endController; ++i)
+                rt.knownControllers.push_back(controllers[i].component);
+        }
     }
     for (std::size_t i = firstController; i < endController; ++i) controllers[i].controller->ApplyLayout();
     // The children as they are now: a controller's listener may reparent while the pass runs.
@@ -174,37 +180,58 @@ void LayoutNode(UIRuntime& rt, GameObject& object) {
     controllers.resize(firstController);
 }
 
+// What a pass has to walk: nothing, the subtrees of the live layout controllers, or every canvas.
+enum class Pass { None, LiveControllers, Full };
+
+bool IsLive(const Component& c) {
+    const GameObject& go = c.gameObject();
+    return c.Enabled() && go.ActiveInHierarchy() && !go.IsDestroyRequested();
+}
+
 // Whether a pass could change anything. Outside a pass every setter applies to its element and the elements
 // below it at once, and a Transform move is taken up lazily (RectTransform::AnchoredPosition), so with no live
 // layout controller a pass only has work after: a canvas's screen rectangle changed, the set of canvases
-// changed, a RectTransform was made or went, or one got another parent through its Transform. Updates what
-// it compares with, so each change asks for one pass.
-bool LayoutNeeded(UIRuntime& rt, const std::vector<Canvas*>& canvases, bool screenChanged) {
-    bool needed = screenChanged || rt.rectsChanged;
+// changed, a RectTransform was made or went, or one got another parent through its Transform: then every
+// canvas is walked. Otherwise only live controllers have work, below themselves. Updates what it compares
+// with, so each change asks for one pass.
+Pass LayoutNeeded(UIRuntime& rt, const std::vector<Canvas*>& canvases, bool screenChanged) {
+    bool full = screenChanged || rt.rectsChanged;
     rt.rectsChanged = false;
     if (canvases != rt.laidOutCanvases) {
         rt.laidOutCanvases = canvases;
-        needed = true;
+        full = true;
     }
-    if (ILayoutController::Serial() != rt.controllerSerial) {
-        needed = true;  // a controller came or went: the known list may dangle, the next walk makes it again
-    } else {
-        for (Component* c : rt.knownControllers) {
-            const GameObject& go = c->gameObject();
-            if (c->Enabled() && go.ActiveInHierarchy() && !go.IsDestroyRequested()) {
-                needed = true;
-                break;
-            }
-        }
-    }
+    // A controller came or went: the known list may dangle, the next walk makes it again.
+    if (ILayoutController::Serial() != rt.controllerSerial) full = true;
     for (UIRuntime::RectEntry& e : rt.rects) {
         const Transform* parent = e.transform->Parent();
         if (parent != e.parent) {
             e.parent = parent;
-            needed = true;
+            full = true;
         }
     }
-    return needed;
+    if (full) return Pass::Full;
+    for (Component* c : rt.knownControllers)
+        if (IsLive(*c)) return Pass::LiveControllers;
+    return Pass::None;
+}
+
+// The objects below which live controllers can change anything: each live controller's object that has no
+// live controller above it, in the order of the last full walk. Everything outside them is as the setters left
+// it, so a pass over these subtrees does all a full walk would.
+void FindLiveRoots(UIRuntime& rt) {
+    auto& live = rt.liveObjects;
+    live.clear();
+    for (Component* c : rt.knownControllers)
+        if (IsLive(*c) && (live.empty() || live.back() != &c->gameObject())) live.push_back(&c->gameObject());
+    rt.liveRoots.clear();
+    for (GameObject* object : live) {
+        bool under = false;
+        for (const Transform* t = object->transform().Parent(); t && !under; t = t->Parent())
+            under = std::find(live.begin(), live.end(), &t->gameObject()) != live.end();
+        if (!under && std::find(rt.liveRoots.begin(), rt.liveRoots.end(), object) == rt.liveRoots.end())
+            rt.liveRoots.push_back(object);
+    }
 }
 
 // --- Hit testing ---
@@ -435,6 +462,7 @@ void UISystem::UpdateLayout() {
     UIRuntime& rt = Runtime();
     const bool outer = rt.layoutDepth == 0;
     const bool wasInPass = ui_detail::InLayoutPass();
+    const bool wasCollecting = rt.collectControllers;
     // A pass started from inside a pass (a listener) sorts into its own list: the outer one is being walked.
     std::vector<Canvas*> nestedCanvases;
     std::vector<Canvas*>& canvases = outer ? rt.layoutCanvases : nestedCanvases;
@@ -444,6 +472,7 @@ void UISystem::UpdateLayout() {
     auto end = [&] {
         --rt.layoutDepth;
         ui_detail::SetInLayoutPass(wasInPass);
+        rt.collectControllers = wasCollecting;
         if (outer) {
             rt.layoutChildren.clear();
             rt.layoutControllers.clear();
@@ -452,20 +481,29 @@ void UISystem::UpdateLayout() {
     try {
         bool screenChanged = false;
         for (Canvas* canvas : canvases) screenChanged |= canvas->ApplyScreen();
-        // A pass from inside a pass always runs: the outer pass has not brought things up to date yet.
-        if (outer && !LayoutNeeded(rt, canvases, screenChanged)) {
+        // A pass from inside a pass always walks everything: the outer pass has not brought things up to date yet.
+        const Pass pass = outer ? LayoutNeeded(rt, canvases, screenChanged) : Pass::Full;
+        if (pass == Pass::None) {
             end();
             return;
         }
         RectTransform::InvalidateRects();
-        if (outer) {
-            rt.knownControllers.clear();
-            rt.controllerSerial = ILayoutController::Serial();
-        }
-        for (std::size_t i = 0; i < canvases.size(); ++i) {
-            Canvas* canvas = canvases[i];
-            canvas->ApplyScreen();
-            LayoutNode(rt, canvas->gameObject());
+        if (pass == Pass::LiveControllers) {
+            // Only the live controllers' subtrees (a result list under a screen of static menus).
+            FindLiveRoots(rt);
+            rt.collectControllers = false;
+            for (std::size_t i = 0; i < rt.liveRoots.size(); ++i) LayoutNode(rt, *rt.liveRoots[i]);
+        } else {
+            if (outer) {
+                rt.knownControllers.clear();
+                rt.controllerSerial = ILayoutController::Serial();
+            }
+            rt.collectControllers = outer;
+            for (std::size_t i = 0; i < canvases.size(); ++i) {
+                Canvas* canvas = canvases[i];
+                canvas->ApplyScreen();
+                LayoutNode(rt, canvas->gameObject());
+            }
         }
     } catch (...) {
         end();

@@ -384,5 +384,41 @@ TEST_F(LayoutTest, ALiveControllerRunsInEveryPass) {
     EXPECT_EQ(counter.applied, before + 2);
 }
 
+// With only live controllers to serve, a pass walks just their subtrees: each still runs once a pass, the
+// outermost first, and what they place is what a walk of everything gives.
+TEST_F(LayoutTest, APassForLiveControllersRunsEachOnceAndPlacesAsAFullWalk) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& left = MakeRect(canvas, "Left", {200, 200}, {-300, 0});
+    auto& leftCounter = left.AddComponent<CountingController>();
+    GameObject& list = MakeRect(canvas, "List", {200, 10}, {200, 0});
+    auto& outer = list.AddComponent<VerticalLayoutGroup>();
+    outer.SetFitContent(true);
+    GameObject& first = MakeRect(list, "First", {200, 40});
+    GameObject& nested = MakeRect(list, "Nested", {200, 10});
+    auto& inner = nested.AddComponent<VerticalLayoutGroup>();
+    inner.SetFitContent(true);
+    auto& innerCounter = nested.AddComponent<CountingController>();
+    GameObject& row = MakeRect(nested, "Row", {200, 30});
+    GameObject& last = MakeRect(list, "Last", {200, 40});
+    world.StepFrames(2);
+    const int leftBefore = leftCounter.applied;
+    const int innerBefore = innerCounter.applied;
+    world.StepFrames(3);
+    EXPECT_EQ(leftCounter.applied, leftBefore + 6) << "a controller in another branch";
+    EXPECT_EQ(innerCounter.applied, innerBefore + 6) << "a controller under another runs once, not twice";
+
+    // The list spans y 1015..905 (centre 960, 40 + 30 + 40 tall); the inner group grows by a second row.
+    ExpectNear(last.GetComponent<RectTransform>()->ScreenRect().min, {640, 905}, "before");
+    MakeRect(nested, "Second", {200, 30});
+    world.Step();
+    EXPECT_NEAR(nested.GetComponent<RectTransform>()->Size().y, 60, 1e-3f) << "the inner group fits two rows";
+    EXPECT_NEAR(list.GetComponent<RectTransform>()->Size().y, 140, 1e-3f) << "the outer group takes it up";
+    row.GetComponent<RectTransform>()->SetSizeDelta({200, 50});
+    world.StepFrames(2);
+    EXPECT_NEAR(list.GetComponent<RectTransform>()->Size().y, 160, 1e-3f) << "a row's own resize";
+    ExpectNear(first.GetComponent<RectTransform>()->ScreenRect().min, {640, 1000}, "the first row at the top");
+    ExpectNear(last.GetComponent<RectTransform>()->ScreenRect().min, {640, 880}, "the last row at the bottom");
+}
+
 }  // namespace
 }  // namespace qb
