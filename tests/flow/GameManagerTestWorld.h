@@ -94,6 +94,35 @@ inline const RecordingScreen::Record& Recorded(const std::string& identifier) {
 
 using qb::test::ZoneScope;
 
+// One start of the assembled game with an engine of its own, for tests that start the game again on the same
+// data folder: the derived start's constructor builds `game` (after ResetRunState); going, the start ends the
+// manager, as quitting does, and resets the run's state.
+class GameStart {
+public:
+    GameStart(const GameStart&) = delete;
+    GameStart& operator=(const GameStart&) = delete;
+    ~GameStart() {
+        if (GameManager* manager = GameManager::instantiated() ? GameManager::I() : nullptr) {
+            qb::Destroy(manager->gameObject());
+            world.Step();
+        }
+        CanvasManager::SetTemplateSource(nullptr);
+        ResetRunState();
+        qb::Device::OverrideUniqueIdentifier("");
+    }
+    // Runs frames until the start-up has ended; false when it has not within 3000 frames.
+    bool RunStartup() {
+        world.StepUntil([&] { return game->Stage() == GameManager::StartupStage::Running; }, 3000);
+        return game->Stage() == GameManager::StartupStage::Running;
+    }
+
+    qb::test::TestWorld world;
+    GameManager* game = nullptr;
+
+protected:
+    GameStart() = default;
+};
+
 class GameManagerTest : public qb::test::EngineTest {
 protected:
     GameManagerTest() {

@@ -45,6 +45,7 @@
 #include "support/TestWorld.h"
 #include "support/game/ScreenTestWorld.h"
 #include "support/game/TestContent.h"
+#include "support/game/Water.h"
 #include "ui/CanvasManager.h"
 #include "ui/MatchScreenTemplates.h"
 #include "ui/ScreenTemplates.h"
@@ -207,29 +208,7 @@ protected:
         return false;
     }
 
-    // Drops a character into the water once and steps until the water has taken it (dead, or sent back by a
-    // spare life). Returns whether it is dead.
-    bool DropInWater(BaseCharacter& c) {
-        const qb::Vector3 at = c.transform().Position();
-        // First up in the air for a step, so that any earlier touch of the water has ended.
-        Teleport(c, {at.x, 40.0f, at.z});
-        world.StepFrames(3);
-        Teleport(c, {at.x, -3.0f, at.z});  // inside the water box (its top is at -2)
-        for (int i = 0; i < 30; ++i) {
-            world.Step();
-            if (c.IsStatus(CharacterStatus::Dead) || c.transform().Position().y > -1.0f) break;
-        }
-        return c.IsStatus(CharacterStatus::Dead);
-    }
-
-    static void Teleport(BaseCharacter& c, const qb::Vector3& p) {
-        c.transform().SetPosition(p);
-        if (SimpleMovement* mover = c.MoveController())
-            if (qb::Rigidbody* body = mover->Rigidbody()) {
-                body->SetPosition(p);
-                body->SetVelocity(qb::Vector3(0, -1, 0));
-            }
-    }
+    bool DropInWater(BaseCharacter& c) { return test::DropInWater(world, c); }
 
     // Drowns a character until it has left the match (spare lives used up).
     void Eliminate(BaseCharacter& c) {

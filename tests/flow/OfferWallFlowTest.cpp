@@ -30,7 +30,7 @@ constexpr std::int64_t kFirstStart = 1714532400000;
 constexpr std::int64_t kDay = 86'400'000;
 
 // One start of the game on the same device: its own engine, the shipped offline services, the same data folder.
-class Start {
+class Start : public GameStart {
 public:
     explicit Start(const std::filesystem::path& folder) {
         ResetRunState();
@@ -44,22 +44,6 @@ public:
         game = GameBootstrap::Build({.dataFolder = folder, .services = services, .splashScreen = false});
         OpenScreensFromTemplates();
     }
-    ~Start() {
-        if (GameManager* manager = GameManager::instantiated() ? GameManager::I() : nullptr) {
-            qb::Destroy(manager->gameObject());
-            world.Step();
-        }
-        CanvasManager::SetTemplateSource(nullptr);
-        ResetRunState();
-        qb::Device::OverrideUniqueIdentifier("");
-    }
-    bool RunStartup() {
-        world.StepUntil([&] { return game->Stage() == GameManager::StartupStage::Running; }, 3000);
-        return game->Stage() == GameManager::StartupStage::Running;
-    }
-
-    qb::test::TestWorld world;
-    GameManager* game = nullptr;
 };
 
 class OfferWallFlowTest : public ::testing::Test {

@@ -12,9 +12,8 @@
 #include "flow/PlaySession.h"
 #include "gameplay/BaseCharacter.h"
 #include "gameplay/PlayerControl.h"
-#include "gameplay/SimpleMovement.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/review/InAppReview.h"
+#include "support/game/Water.h"
 #include "support/ui/UIDriver.h"
 #include "ui/MainMenuUI.h"
 #include "ui/RatingPopup.h"
@@ -34,15 +33,6 @@ protected:
         return world.StepUntil(done, qb::test::TestWorld::FramesIn(seconds));
     }
 
-    static void Teleport(BaseCharacter& c, const qb::Vector3& p) {
-        c.transform().SetPosition(p);
-        if (SimpleMovement* mover = c.MoveController())
-            if (qb::Rigidbody* body = mover->Rigidbody()) {
-                body->SetPosition(p);
-                body->SetVelocity(qb::Vector3(0, -1, 0));
-            }
-    }
-
     // Drops an NPC into the water (up in the air first, so an earlier touch of the water has ended) until it
     // has left the match, its spare lives used up.
     void Drown(BaseCharacter& c) {
@@ -52,13 +42,7 @@ protected:
                 if (ref.Get() == &c) return true;
             return false;
         };
-        for (int tries = 0; tries < 4 && inMatch(); ++tries) {
-            const qb::Vector3 at = c.transform().Position();
-            Teleport(c, {at.x, 40.0f, at.z});
-            world.StepFrames(3);
-            Teleport(c, {at.x, -3.0f, at.z});
-            StepUntil([&] { return c.IsStatus(CharacterStatus::Dead) || c.transform().Position().y > -1.0f; }, 0.5f);
-        }
+        for (int tries = 0; tries < 4 && inMatch(); ++tries) DropInWater(world, c);
         EXPECT_FALSE(inMatch()) << c.gameObject().Name() << " is still in the match";
     }
 

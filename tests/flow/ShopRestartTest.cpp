@@ -21,7 +21,7 @@ namespace quorble::test {
 namespace {
 
 // One run of the game: its own engine, the shipped offline services, the given data folder.
-class GameRun {
+class GameRun : public GameStart {
 public:
     explicit GameRun(const std::filesystem::path& folder) {
         ResetRunState();
@@ -29,17 +29,9 @@ public:
         game = GameBootstrap::Build({.dataFolder = folder, .splashScreen = false});
         OpenScreensFromTemplates();
     }
-    ~GameRun() {
-        if (GameManager::instantiated()) {
-            qb::Destroy(GameManager::I()->gameObject());
-            world.Step();
-        }
-        CanvasManager::SetTemplateSource(nullptr);
-        ResetRunState();
-        qb::Device::OverrideUniqueIdentifier("");
-    }
+    // The start-up, then half a second for the menu's entry.
     bool RunStartup() {
-        world.StepUntil([&] { return game->Stage() == GameManager::StartupStage::Running; }, 3000);
+        GameStart::RunStartup();
         world.StepSeconds(0.5f);
         return game->Stage() == GameManager::StartupStage::Running;
     }
@@ -68,9 +60,6 @@ public:
             confirmation->OnClickButtonDiamond();
         return world.StepUntil(paid, 600) && world.StepUntil([] { return !ShopPayment::InFlight(); }, 600);
     }
-
-    qb::test::TestWorld world;
-    GameManager* game = nullptr;
 };
 
 TEST(ShopRestartTest, TheUpgradeTheSkillAndTheSkinBoughtAndTheBalancesAreKeptAfterARestart) {

@@ -31,33 +31,51 @@ private:
     ImGuiContext* previous_;
 };
 
-// Makes the font atlas's texture: one byte a texel (coverage) read as white with that alpha, which is what
-// Dear ImGui's own RGBA upload holds in four. 0 when GL refused it.
-GLuint MakeFontTexture(const unsigned char* coverage, int width, int height) {
+// The two kinds of texture the UI uploads.
+enum class TextureLayout {
+    Rgba,      // four bytes a texel, clamped at the edges
+    Coverage,  // one byte a texel read as white with that alpha (the font atlas: what Dear ImGui's own RGBA
+               // upload holds in four); wrapping left at GL's default, as Dear ImGui's renderer leaves it
+};
+
+struct MadeTexture {
+    GLuint texture = 0;  // 0 when GL refused it
+    GLenum error = GL_NO_ERROR;
+};
+
+// Makes a linearly filtered texture of `pixels`, leaving the bound texture as it was.
+MadeTexture MakeTexture(TextureLayout layout, int width, int height, const void* pixels) {
     GLint previous = 0;
     gl::GetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     for (int i = 0; i < 16 && gl::GetError() != GL_NO_ERROR; ++i) {
         // errors of earlier calls are not ours to report
     }
-    GLuint texture = 0;
-    gl::GenTextures(1, &texture);
-    gl::BindTexture(GL_TEXTURE_2D, texture);
-    // Filtering as Dear ImGui's renderer sets it; wrapping left at GL's default, as it does.
+    MadeTexture made;
+    gl::GenTextures(1, &made.texture);
+    gl::BindTexture(GL_TEXTURE_2D, made.texture);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
-    const GLenum error = gl::GetError();
-    gl::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    if (error != GL_NO_ERROR && texture) {
-        gl::DeleteTextures(1, &texture);
-        return 0;
+    if (layout == TextureLayout::Coverage) {
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else {
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
-    return texture;
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (layout == TextureLayout::Coverage)
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    else
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    made.error = gl::GetError();
+    gl::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    if (made.error != GL_NO_ERROR && made.texture) {
+        gl::DeleteTextures(1, &made.texture);
+        made.texture = 0;
+    }
+    return made;
 }
 
 }  // namespace
@@ -88,7 +106,7 @@ Result<std::unique_ptr<ImGuiGlRenderer>> ImGuiGlRenderer::Create(ImGuiUIBackend&
     unsigned char* coverage = nullptr;
     int width = 0, height = 0;
     atlas.GetTexDataAsAlpha8(&coverage, &width, &height);
-    const GLuint font = coverage ? MakeFontTexture(coverage, width, height) : 0;
+    const GLuint font = coverage ? MakeTexture(TextureLayout::Coverage, width, height, coverage).texture : 0;
     if (!font) {
         ImGui_ImplOpenGL3_Shutdown();
         return Error{"UI renderer: the font texture could not be made"};
@@ -124,25 +142,8 @@ void ImGuiGlRenderer::Draw(int width, int height) {
 
 std::uintptr_t ImGuiGlRenderer::Upload(const UITextureImage& image) {
     if (!image.Valid() || !gl::Loaded()) return 0;
-    GLint previous = 0;
-    gl::GetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    for (int i = 0; i < 16 && gl::GetError() != GL_NO_ERROR; ++i) {
-        // errors of earlier calls are not ours to report
-    }
-    GLuint texture = 0;
-    gl::GenTextures(1, &texture);
-    gl::BindTexture(GL_TEXTURE_2D, texture);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   image.rgba.data());
-    GLenum error = gl::GetError();
-    gl::BindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-    if (error != GL_NO_ERROR || texture == 0) {
-        if (texture) gl::DeleteTextures(1, &texture);
+    const auto [texture, error] = MakeTexture(TextureLayout::Rgba, image.width, image.height, image.rgba.data());
+    if (texture == 0) {
         if (!uploadFailed_)
             Log::Error("UI texture of {0} x {1} pixels could not be made (GL error {2})", image.width, image.height,
                        static_cast<int>(error));
