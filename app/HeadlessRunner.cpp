@@ -89,7 +89,13 @@ HeadlessRunner::HeadlessRunner(HeadlessRunDef def) : state(std::make_unique<Stat
     PlaySessionDef play;
     play.driver.frame = [&s] {
         s.clock.Advance(FrameSeconds);
+        if (!s.def.afterFrame) {
+            s.engine->Frame();
+            return;
+        }
+        const Clock::time_point start = Clock::now();
         s.engine->Frame();
+        s.def.afterFrame(SecondsSince(start));
     };
     play.driver.now = [&s] { return s.clock.Now(); };
     play.bootstrap.dataFolder = s.dataFolder;

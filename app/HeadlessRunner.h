@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -50,6 +51,9 @@ struct HeadlessRunDef {
     float matchLimitSeconds = 600.0f;  // game seconds from the end of the countdown
     bool quietLog = true;              // the game's info lines are dropped; warnings and errors still show
     bool watchAdverts = false;         // the player watches the revive and double-reward adverts (AdvertWatcher.h)
+    // Called after each frame with the frame's wall seconds (benchmarks read the game between frames); frames
+    // are timed only when it is set.
+    std::function<void(double frameSeconds)> afterFrame;
 };
 
 class HeadlessRunner {

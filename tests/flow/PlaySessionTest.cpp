@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GameManagerTestWorld.h"
+#include "core/ObjectPool.h"
 #include "data/GameSave.h"
 #include "flow/LevelManager.h"
 #include "flow/PlaySession.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "ui/MainMenuUI.h"
 
 namespace quorble::test {
@@ -79,6 +83,37 @@ TEST_F(PlaySessionTest, APopupOverTheMenuIsClosedAndAMatchFromTheMenuIsReportedA
     ASSERT_TRUE(MainMenuUI::I);
     EXPECT_TRUE(MainMenuUI::I->gameObject().ActiveInHierarchy());
     EXPECT_FALSE(MainMenuUI::I->IsPlayStarted());
+}
+
+// What a match leaves live on the main menu: components on active objects, colliders and bodies in the physics
+// world, the scheduler's waiting routines. Pools keep their copies, inactive; a pool itself is made the first
+// time its kind is needed (a skill's effect), so pools are not counted.
+struct LiveState {
+    std::size_t components = 0, colliders = 0, bodies = 0, waitingRoutines = 0;
+    bool operator==(const LiveState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LiveState& s) {
+    return out << "components " << s.components << ", colliders " << s.colliders << ", bodies " << s.bodies
+               << ", waiting routines " << s.waitingRoutines;
+}
+
+TEST_F(PlaySessionTest, EveryMatchLeavesTheMenuAsTheFirstLeftIt) {
+    ASSERT_TRUE(StartUp().ok);
+    auto live = [&] {
+        const qb::Scene& scene = world.engine.scene();
+        return LiveState{scene.FindObjectsOfType<qb::Component>().size() - scene.FindObjectsOfType<ObjectPool>().size(),
+                         scene.FindObjectsOfType<qb::Collider>().size(),
+                         scene.FindObjectsOfType<qb::Rigidbody>().size(), world.engine.tasks().WaitingCount()};
+    };
+    std::vector<LiveState> after;
+    for (int i = 1; i <= 3; ++i) {
+        const MatchReport report = session.PlayMatch(i);
+        ASSERT_TRUE(report.ok) << "match " << i << ": " << report.failure;
+        world.StepSeconds(2.0f);
+        after.push_back(live());
+    }
+    for (std::size_t i = 1; i < after.size(); ++i) EXPECT_EQ(after[i], after.front()) << "after match " << i + 1;
 }
 
 TEST_F(PlaySessionTest, BeforeTheStartUpNoStepOfAMatchRuns) {
