@@ -6,7 +6,7 @@
 // transform sync, forces and event derivation); the bare side builds the same bodies with the same shapes,
 // masses, damping, CCD settings and one internal Bullet step per fixed step, and does the steering inline.
 // The two are run in interleaved rounds; the medians and their ratio are printed last:
-//   physics overhead ratio: R        (kept at or below 1.3)
+//   physics overhead ratio: R        (goal: at most 0.80)
 // The ground-ray pair measures the queries the characters make between steps, through the layer and on
 // Bullet.
 #include <benchmark/benchmark.h>
