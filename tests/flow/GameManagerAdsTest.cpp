@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <any>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "services/IKorvexAds.h"
 #include "services/IKorvexOfferWall.h"
 #include "support/backend/TestBackend.h"
+#include "support/game/ScriptedAds.h"
 #include "ui/LoadingDialog.h"
 #include "ui/NotifyDialog.h"
 
@@ -25,31 +25,6 @@ using korvex::RewardAdsPosition;
 using qb::LogLevel;
 
 enum class Outcome { Success, Fail, Throw };
-
-// An advert network whose answers the test sets; it answers a frame after the show, as a real one does.
-class ScriptedAds final : public korvex::KorvexAdsDefaults {
-public:
-    bool available = true;
-    Outcome rewarded = Outcome::Success;
-    Outcome interstitial = Outcome::Success;
-    int rewardedShows = 0;
-    int interstitialShows = 0;
-    int frames = 3;  // frames until the answer
-
-    bool IsRewardedVideoAvailable() override { return available; }
-    qb::Task<korvex::KorvexResutlAds> ShowVideoRewardAsync(RewardAdsPosition) override {
-        ++rewardedShows;
-        co_await qb::Tasks::Frames(frames);
-        if (rewarded == Outcome::Throw) throw std::runtime_error("advert network down");
-        co_return korvex::KorvexResutlAds{rewarded == Outcome::Success};
-    }
-    qb::Task<bool> ShowInterstitialAdAsync() override {
-        ++interstitialShows;
-        co_await qb::Tasks::Frames(frames);
-        if (interstitial == Outcome::Throw) throw std::runtime_error("advert network down");
-        co_return interstitial == Outcome::Success;
-    }
-};
 
 class ScriptedWall final : public korvex::IKorvexOfferWall {
 public:
@@ -91,6 +66,8 @@ protected:
         ASSERT_TRUE(StepUntil([] { return qb::Http::InFlightCount() == 0; }));
         backend.ClearRequests();
 
+        ScriptRewarded(Outcome::Success);
+        ads.answerFrames = 3;
         korvex::KorvexSupport::SetKorvexAds(&ads);
         korvex::KorvexSupport::SetTapjoyOfferWall(&tapjoy);
         korvex::KorvexSupport::SetFyberOfferWall(&fyber);
@@ -113,6 +90,16 @@ protected:
         flyTexts.clear();
         world.log.Clear();
         backend.ClearRequests();
+    }
+
+    // The advert network answers every show itself, a few frames later as a real one does.
+    void ScriptRewarded(Outcome rewarded) {
+        ads.answerAtOnce = rewarded == Outcome::Success;
+        ads.faults = rewarded == Outcome::Throw;
+    }
+    void ScriptInterstitial(Outcome shown) {
+        ads.interstitialShown = shown == Outcome::Success;
+        ads.faults = shown == Outcome::Throw;
     }
 
     qb::test::TestBackend backend;
@@ -146,7 +133,7 @@ TEST_F(GameManagerAdsTest, RewardedAdvertPathsCloseTheOverlayAndAnswerOnce) {
         SCOPED_TRACE(c.name);
         Reset();
         ads.available = c.available;
-        ads.rewarded = c.outcome;
+        ScriptRewarded(c.outcome);
         qb::Task<bool> shown = game->ShowAdsReward(RewardAdsPosition::Normal, c.reason);
         world.Step();
         EXPECT_TRUE(Showing(kLoading)) << "the overlay is up while the advert runs";
@@ -167,7 +154,7 @@ TEST_F(GameManagerAdsTest, NoRewardedAdvertOpensTheNoticeWithoutTheOverlay) {
     ads.available = false;
     qb::Task<bool> shown = game->ShowAdsReward(RewardAdsPosition::Shop, "Shop Free Diamond");
     EXPECT_FALSE(Await(shown));
-    EXPECT_EQ(ads.rewardedShows, 0);
+    EXPECT_EQ(ads.shows, 0);
     EXPECT_EQ(Recorded(kLoading).opened, 0);
     const auto& notice = Recorded(kNotice);
     ASSERT_EQ(notice.opened, 1);
@@ -194,16 +181,16 @@ TEST_F(GameManagerAdsTest, RemoveAdsSkipsNormalRewardsAndInterstitialsButNotTheS
     GameSave::I()->SetIsRemoveAds(true);
     qb::Task<bool> normal = game->ShowAdsReward(RewardAdsPosition::Normal, "Revive Ads");
     EXPECT_TRUE(normal.IsCompleted() && normal.Result()) << "true at once";
-    EXPECT_EQ(ads.rewardedShows, 0);
+    EXPECT_EQ(ads.shows, 0);
 
     qb::Task<void> interstitial = game->ShowInterstitialAds();
     Await(interstitial);
-    EXPECT_EQ(ads.interstitialShows, 0);
+    EXPECT_EQ(ads.interstitials, 0);
     EXPECT_EQ(Recorded(kLoading).opened, 0);
 
     qb::Task<bool> shop = game->ShowAdsReward(RewardAdsPosition::Shop, "Shop Free Diamond");
     EXPECT_TRUE(Await(shop));
-    EXPECT_EQ(ads.rewardedShows, 1);
+    EXPECT_EQ(ads.shows, 1);
     EXPECT_EQ(backend.RequestCount(kInfo), 1);
 }
 
@@ -224,7 +211,7 @@ TEST_F(GameManagerAdsTest, InterstitialPathsCloseTheOverlay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         Reset();
-        ads.interstitial = c.outcome;
+        ScriptInterstitial(c.outcome);
         qb::Task<void> shown = game->ShowInterstitialAds();
         Await(shown);
         EXPECT_TRUE(world.log.Contains(c.level, c.line));
@@ -283,7 +270,7 @@ TEST_F(GameManagerAdsTest, WithoutAnAdvertNetworkTheFailureBranchRuns) {
 TEST_F(GameManagerAdsTest, TheGamesOwnOverlayAndNoticeOpenAndClose) {
     world.ExpectError("IronSource: khởi tạo thất bại: the user record carries no IronSource keys");
     game->uiTheme = std::make_shared<const UITheme>(UITheme::Load());
-    ads.rewarded = Outcome::Fail;
+    ScriptRewarded(Outcome::Fail);
     qb::Task<bool> failed = game->ShowAdsReward(RewardAdsPosition::Normal, "Double Reward");
     world.Step();
     auto* overlay = dynamic_cast<LoadingDialog*>(CanvasManager::IsSpecificUIShown("LoadingDialog"));

@@ -1,12 +1,14 @@
 // The application manager's tests' fixture: the run-wide state of the services and utilities reset, the game
 // assembled with GameBootstrap, screens opened from the built-in templates, recording test screens for the
-// screens a test watches, and helpers that run the start-up chain on the manual clock.
+// screens a test watches, and helpers that run the start-up chain on the manual clock; GameStart, one start of
+// the game with an engine of its own, for the tests that start it again on the same data folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -94,33 +96,59 @@ inline const RecordingScreen::Record& Recorded(const std::string& identifier) {
 
 using qb::test::ZoneScope;
 
+// Ends a run of the game in `world`: the manager ended, as quitting does (its last line, "Application ending
+// after ...", goes to the world's log), the screens' template source dropped and the run's state reset.
+inline void EndGameRun(qb::test::TestWorld& world) {
+    if (GameManager* manager = GameManager::instantiated() ? GameManager::I() : nullptr) {
+        qb::Destroy(manager->gameObject());
+        world.Step();
+    }
+    CanvasManager::SetTemplateSource(nullptr);
+    ResetRunState();
+    qb::Device::OverrideUniqueIdentifier("");
+}
+
+// Runs frames until the game's start-up has ended; false when it has not within `maxFrames`.
+inline bool RunStartup(qb::test::TestWorld& world, const GameManager* game, int maxFrames = 3000) {
+    const auto running = [game] { return game && game->Stage() == GameManager::StartupStage::Running; };
+    world.StepUntil(running, maxFrames);
+    return running();
+}
+
 // One start of the assembled game with an engine of its own, for tests that start the game again on the same
-// data folder: the derived start's constructor builds `game` (after ResetRunState); going, the start ends the
-// manager, as quitting does, and resets the run's state.
+// data folder: the run's state reset, the device's identifier set, the game built from the definition and the
+// screens opened from the registered templates; going, the start ends the run (EndGameRun).
 class GameStart {
 public:
+    GameStart(const std::string& deviceId, const GameBootstrapDef& def) : GameStart(deviceId, [&def] { return def; }) {}
+    // `makeDef` runs once the run's state is reset: it may reset more and read the reset services settings.
+    GameStart(const std::string& deviceId, const std::function<GameBootstrapDef()>& makeDef) {
+        ResetRunState();
+        const GameBootstrapDef def = makeDef();
+        qb::Device::OverrideUniqueIdentifier(deviceId);
+        game = GameBootstrap::Build(def);
+        OpenScreensFromTemplates();
+    }
     GameStart(const GameStart&) = delete;
     GameStart& operator=(const GameStart&) = delete;
-    ~GameStart() {
-        if (GameManager* manager = GameManager::instantiated() ? GameManager::I() : nullptr) {
-            qb::Destroy(manager->gameObject());
-            world.Step();
-        }
-        CanvasManager::SetTemplateSource(nullptr);
-        ResetRunState();
-        qb::Device::OverrideUniqueIdentifier("");
-    }
+    ~GameStart() { EndGameRun(world); }
+
     // Runs frames until the start-up has ended; false when it has not within 3000 frames.
-    bool RunStartup() {
-        world.StepUntil([&] { return game->Stage() == GameManager::StartupStage::Running; }, 3000);
+    bool RunStartup() { return test::RunStartup(world, game); }
+    // The start-up, then half a second for the menu's entry; false when the start-up did not end.
+    bool RunStartupToMenu() {
+        RunStartup();
+        world.StepSeconds(0.5f);
         return game->Stage() == GameManager::StartupStage::Running;
+    }
+    // Quits as a player closes the window (the quit saves).
+    void Quit() {
+        world.engine.Quit();
+        world.Step();
     }
 
     qb::test::TestWorld world;
     GameManager* game = nullptr;
-
-protected:
-    GameStart() = default;
 };
 
 class GameManagerTest : public qb::test::EngineTest {
@@ -133,15 +161,8 @@ protected:
         qb::Device::OverrideUniqueIdentifier("gm-test-device");
     }
     ~GameManagerTest() override {
-        // The manager's last line ("Application ending after ...") goes to the captured log.
-        if (GameManager* manager = GameManager::instantiated() ? GameManager::I() : nullptr) {
-            qb::Destroy(manager->gameObject());
-            world.Step();
-        }
+        EndGameRun(world);
         qb::Time::SetTimeScale(1);
-        CanvasManager::SetTemplateSource(nullptr);
-        ResetRunState();
-        qb::Device::OverrideUniqueIdentifier("");
     }
 
     // Assembles the game as the program does (the splash off unless asked: it only adds its easing time).
@@ -151,10 +172,7 @@ protected:
         return game;
     }
     // Runs frames until the start-up has ended; false when it has not within `maxFrames`.
-    bool RunStartup(int maxFrames = 3000) {
-        world.StepUntil([&] { return Running(); }, maxFrames);
-        return Running();
-    }
+    bool RunStartup(int maxFrames = 3000) { return test::RunStartup(world, game, maxFrames); }
     bool Running() const { return game && game->Stage() == GameManager::StartupStage::Running; }
 
     // Closes the forced notice as the player does, and lets its exit run.

@@ -202,19 +202,10 @@ protected:
             if (c != manager->Player()) out.push_back(c);
         return out;
     }
-    bool InMatch(const BaseCharacter& c) const {
-        for (BaseCharacter* other : Characters())
-            if (other == &c) return true;
-        return false;
-    }
-
     bool DropInWater(BaseCharacter& c) { return test::DropInWater(world, c); }
 
     // Drowns a character until it has left the match (spare lives used up).
-    void Eliminate(BaseCharacter& c) {
-        for (int tries = 0; tries < 4 && InMatch(c); ++tries) DropInWater(c);
-        EXPECT_FALSE(InMatch(c)) << c.gameObject().Name() << " is still in the match";
-    }
+    void Eliminate(BaseCharacter& c) { DrownUntilOut(world, c); }
 
     // The character's place on the leader board, 0 when it has none.
     int Place(const BaseCharacter& c) const {

@@ -32,18 +32,16 @@ constexpr std::int64_t kDay = 86'400'000;
 // One start of the game on the same device: its own engine, the shipped offline services, the same data folder.
 class Start : public GameStart {
 public:
-    explicit Start(const std::filesystem::path& folder) {
-        ResetRunState();
-        korvex::KorvexSupportTapjoy::Reset();
-        korvex::KorvexSupport::localNotificationManager().Reset();
-        korvex::FakeServer::Instance().ResetAdverts();
-        qb::Device::OverrideUniqueIdentifier("walls-flow-device");
-        korvex::KorvexConfig services = korvex::KorvexConfig::Instance();
-        services.isFakeServer = true;
-        services.isFakeServerAds = true;
-        game = GameBootstrap::Build({.dataFolder = folder, .services = services, .splashScreen = false});
-        OpenScreensFromTemplates();
-    }
+    explicit Start(const std::filesystem::path& folder)
+        : GameStart("walls-flow-device", [&folder] {
+              korvex::KorvexSupportTapjoy::Reset();
+              korvex::KorvexSupport::localNotificationManager().Reset();
+              korvex::FakeServer::Instance().ResetAdverts();
+              korvex::KorvexConfig services = korvex::KorvexConfig::Instance();
+              services.isFakeServer = true;
+              services.isFakeServerAds = true;
+              return GameBootstrapDef{.dataFolder = folder, .services = services, .splashScreen = false};
+          }) {}
 };
 
 class OfferWallFlowTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "GameManagerTestWorld.h"
+#include "PlaySessionTestWorld.h"
 #include "core/ObjectPool.h"
 #include "data/GameSave.h"
 #include "flow/LevelManager.h"
@@ -22,18 +22,7 @@
 namespace quorble::test {
 namespace {
 
-class PlaySessionTest : public GameManagerTest {
-protected:
-    StartupReport StartUp() {
-        OpenScreensFromTemplates();
-        StartupReport report = session.StartUp();
-        game = GameManager::I();
-        return report;
-    }
-
-    PlaySession session{{.driver = {.frame = [this] { world.Step(); }, .now = [this] { return world.clock.Now(); }},
-                         .bootstrap = {.splashScreen = false}}};
-};
+class PlaySessionTest : public PlaySessionTestBase {};
 
 TEST_F(PlaySessionTest, APopupOverTheMenuIsClosedAndAMatchFromTheMenuIsReportedAsTheResultScreenShowedIt) {
     const StartupReport startup = StartUp();

@@ -57,6 +57,8 @@ protected:
         test::RegisterStandInScreen<TestRatingPopup>("RatingPopup");
         qb::GameObject& canvas = qb::GameObject::Create("Canvas");
         canvas.AddComponent<CanvasManager>();
+        // Not OpenScreensFromTemplates(): a screen without a template loads here as nothing, as a key whose asset
+        // is no screen template does, which is the popup that cannot open below.
         CanvasManager::SetTemplateSource([](std::string key) -> qb::Task<ScreenTemplateLoad> {
             co_return ScreenTemplateLoad{ScreenTemplateLoad::Status::Succeeded, ScreenTemplates::Find(key)};
         });

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "GameManagerTestWorld.h"
+#include "PlaySessionTestWorld.h"
 #include "data/GameSave.h"
 #include "flow/LevelManager.h"
 #include "flow/PlaySession.h"
@@ -24,26 +24,13 @@ namespace {
 constexpr const char* kPlay = "Canvas/UI/Menu/MainMenuUI/Bottom/PlayButton";
 constexpr const char* kRate = "Canvas/UI/Popup/RatingPopup/Panel/ButtonRate";
 
-class RatingPromptFlowTest : public GameManagerTest {
+class RatingPromptFlowTest : public PlaySessionTestBase {
 protected:
     void SetUp() override { qb::InAppReview::Reset(); }
     void TearDown() override { qb::InAppReview::Reset(); }
 
     bool StepUntil(const std::function<bool()>& done, float seconds) {
         return world.StepUntil(done, qb::test::TestWorld::FramesIn(seconds));
-    }
-
-    // Drops an NPC into the water (up in the air first, so an earlier touch of the water has ended) until it
-    // has left the match, its spare lives used up.
-    void Drown(BaseCharacter& c) {
-        LevelManager* level = LevelManager::I();
-        auto inMatch = [&] {
-            for (const auto& ref : level->EnemyList())
-                if (ref.Get() == &c) return true;
-            return false;
-        };
-        for (int tries = 0; tries < 4 && inMatch(); ++tries) DropInWater(world, c);
-        EXPECT_FALSE(inMatch()) << c.gameObject().Name() << " is still in the match";
     }
 
     // One match as a player plays it: Play, every NPC in the water, Collect on the result screen, home.
@@ -55,22 +42,18 @@ protected:
         for (const auto& ref : level->EnemyList())
             if (!dynamic_cast<PlayerControl*>(ref.Get())) npcs.push_back(ref);
         for (const auto& npc : npcs)
-            if (BaseCharacter* c = npc.Get()) Drown(*c);
+            if (BaseCharacter* c = npc.Get()) DrownUntilOut(world, *c);
         ASSERT_TRUE(level->IsEnded());
         ASSERT_TRUE(session.LeaveMatch(report)) << report.failure;
         world.StepSeconds(0.5f);
     }
 
-    PlaySession session{{.driver = {.frame = [this] { world.Step(); }, .now = [this] { return world.clock.Now(); }},
-                         .bootstrap = {.splashScreen = false}}};
     qb::test::UIDriver ui{world};
 };
 
 TEST_F(RatingPromptFlowTest, TheFifthMatchFromAFreshInstallOpensTheRatingPopupAndRateRunsTheReviewOnce) {
-    OpenScreensFromTemplates();
-    const StartupReport startup = session.StartUp();
+    const StartupReport startup = StartUp();
     ASSERT_TRUE(startup.ok) << startup.failure;
-    game = GameManager::I();
     GameSave* save = GameSave::I();
     ASSERT_EQ(save->PlayCount(), 0) << "a fresh install";
     for (int match = 1; match <= 4; ++match) {

@@ -14,8 +14,8 @@
 #include "gameplay/Mine.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/tasks/Tasks.h"
-#include "services/IKorvexAds.h"
 #include "support/game/ScreenTestWorld.h"
+#include "support/game/ScriptedAds.h"
 #include "ui/GameplayUI.h"
 #include "ui/IRatingPopup.h"
 #include "ui/IndicatorCanvas.h"
@@ -23,19 +23,6 @@
 
 namespace quorble::test {
 namespace {
-
-// An advert network that counts the interstitials asked of it and shows none; no video is ever ready.
-class CountingAds final : public korvex::KorvexAdsDefaults {
-public:
-    int interstitials = 0;
-    qb::Task<korvex::KorvexResutlAds> ShowVideoRewardAsync(korvex::RewardAdsPosition) override {
-        co_return korvex::KorvexResutlAds{};
-    }
-    qb::Task<bool> ShowInterstitialAdAsync() override {
-        ++interstitials;
-        co_return true;
-    }
-};
 
 // The rating popup as the rating manager sees it: it counts its openings.
 class CountingRatingPopup : public BaseUIComp, public IRatingPopup {
@@ -89,6 +76,9 @@ protected:
         CountingRatingPopup::opened = 0;
         RegisterStandInScreen<CountingRatingPopup>("RatingPopup");
         RegisterStandInScreen<PlainOverlay>("LoadingDialog");
+        // An advert network whose interstitials answer shown at once and that has no video ready.
+        ads.available = false;
+        ads.answerAtOnce = false;
         korvex::KorvexSupport::SetKorvexAds(&ads);
         GameManager::I();
         RatingManager::I();
@@ -132,7 +122,7 @@ protected:
 
     static bool IsOpen(eUIID id) { return CanvasManager::IsSpecificUIShown(GameManager::I()->GetUIString(id)); }
 
-    CountingAds ads;
+    ScriptedAds ads;
 };
 
 TEST_F(ReturnHomeTest, EveryPooledObjectGoesBackAndASecondMatchStartsClean) {

@@ -23,16 +23,12 @@ std::string Toggle(std::string_view row) {
     return "Canvas/UI/Popup/SettingDialog/Panel/" + std::string(row) + "/Toggle";
 }
 
-// One run of the game on `folder`, up to its interactive main menu; false when the start-up did not end.
-bool StartGame(qb::test::TestWorld& world, const std::filesystem::path& folder) {
-    ResetRunState();
-    qb::Device::OverrideUniqueIdentifier("restart-device");
-    GameManager* game = GameBootstrap::Build({.dataFolder = folder, .splashScreen = false});
-    OpenScreensFromTemplates();
-    world.StepUntil([&] { return game->Stage() == GameManager::StartupStage::Running; }, 3000);
-    world.StepSeconds(0.5f);
-    return game->Stage() == GameManager::StartupStage::Running;
-}
+// One run of the game on `folder`.
+class GameRun : public GameStart {
+public:
+    explicit GameRun(const std::filesystem::path& folder)
+        : GameStart("restart-device", {.dataFolder = folder, .splashScreen = false}) {}
+};
 
 // Opens the settings from the menu as a player does.
 SettingDialog* OpenSettings(qb::test::TestWorld& world, qb::test::UIDriver& ui) {
@@ -44,22 +40,18 @@ SettingDialog* OpenSettings(qb::test::TestWorld& world, qb::test::UIDriver& ui) 
 TEST(SettingsRestartTest, SwitchesTurnedOffInTheDialogAreOffAfterARestart) {
     qb::test::TempFolder folder;
     {
-        qb::test::TestWorld world;
-        ASSERT_TRUE(StartGame(world, folder.Path()));
-        qb::test::UIDriver ui(world);
-        ASSERT_NE(OpenSettings(world, ui), nullptr);
+        GameRun run(folder.Path());
+        ASSERT_TRUE(run.RunStartupToMenu());
+        qb::test::UIDriver ui(run.world);
+        ASSERT_NE(OpenSettings(run.world, ui), nullptr);
         for (const char* row : {"Sound", "Music", "Vibration"}) ASSERT_TRUE(ui.SetToggle(Toggle(row), false)) << row;
         EXPECT_FALSE(SoundManager::I()->IsMusicOn());
-        world.engine.Quit();  // the quit saves
-        world.Step();
-        qb::Destroy(GameManager::I()->gameObject());
-        world.Step();
-        CanvasManager::SetTemplateSource(nullptr);
+        run.Quit();  // the quit saves
     }
     {
-        qb::test::TestWorld world;
         qb::Haptics::ResetCount();
-        ASSERT_TRUE(StartGame(world, folder.Path()));
+        GameRun run(folder.Path());
+        ASSERT_TRUE(run.RunStartupToMenu());
         EXPECT_FALSE(GameSave::I()->SoundOn());
         EXPECT_FALSE(GameSave::I()->MusicOn());
         EXPECT_FALSE(GameSave::I()->VibrationOn());
@@ -70,15 +62,10 @@ TEST(SettingsRestartTest, SwitchesTurnedOffInTheDialogAreOffAfterARestart) {
             << "the menu's music stays silent";
         EXPECT_FALSE(VibrationManager::I()->IsOn());
         EXPECT_EQ(qb::Haptics::PulseCount(), 0) << "vibration off: the start-up gives no pulse";
-        qb::test::UIDriver ui(world);
-        ASSERT_NE(OpenSettings(world, ui), nullptr);
+        qb::test::UIDriver ui(run.world);
+        ASSERT_NE(OpenSettings(run.world, ui), nullptr);
         for (const char* row : {"Sound", "Music", "Vibration"}) EXPECT_FALSE(ui.IsOn(Toggle(row))) << row;
-        qb::Destroy(GameManager::I()->gameObject());
-        world.Step();
-        CanvasManager::SetTemplateSource(nullptr);
-        ResetRunState();
     }
-    qb::Device::OverrideUniqueIdentifier("");
     qb::Preferences::UseMemory();  // done with the folder before it is removed
 }
 

@@ -23,23 +23,8 @@ namespace {
 // One run of the game: its own engine, the shipped offline services, the given data folder.
 class GameRun : public GameStart {
 public:
-    explicit GameRun(const std::filesystem::path& folder) {
-        ResetRunState();
-        qb::Device::OverrideUniqueIdentifier("shop-restart-device");
-        game = GameBootstrap::Build({.dataFolder = folder, .splashScreen = false});
-        OpenScreensFromTemplates();
-    }
-    // The start-up, then half a second for the menu's entry.
-    bool RunStartup() {
-        GameStart::RunStartup();
-        world.StepSeconds(0.5f);
-        return game->Stage() == GameManager::StartupStage::Running;
-    }
-    // Quits as a player closes the window (the quit saves).
-    void Quit() {
-        world.engine.Quit();
-        world.Step();
-    }
+    explicit GameRun(const std::filesystem::path& folder)
+        : GameStart("shop-restart-device", {.dataFolder = folder, .splashScreen = false}) {}
 
     template <typename T>
     T* Open(eUIID id, UIParameters parameters = {}) {
@@ -71,7 +56,7 @@ TEST(ShopRestartTest, TheUpgradeTheSkillAndTheSkinBoughtAndTheBalancesAreKeptAft
     {
         GameRun run(folder.Path());
         korvex::DataSave::SetInt("__money", 100);  // the offline backend's balance, read at the start-up's login
-        ASSERT_TRUE(run.RunStartup());
+        ASSERT_TRUE(run.RunStartupToMenu());
         GameSave* save = GameSave::I();
         ASSERT_EQ(save->Diamond(), 100);
         const auto& tables = *DataTableManager::I();
@@ -115,7 +100,7 @@ TEST(ShopRestartTest, TheUpgradeTheSkillAndTheSkinBoughtAndTheBalancesAreKeptAft
         run.Quit();
     }
     GameRun again(folder.Path());
-    ASSERT_TRUE(again.RunStartup());
+    ASSERT_TRUE(again.RunStartupToMenu());
     GameSave* save = GameSave::I();
     EXPECT_EQ(save->UpgradeLevel(), 2);
     EXPECT_EQ(save->SkillLevel(skillId), 1);

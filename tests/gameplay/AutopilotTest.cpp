@@ -76,7 +76,7 @@ TEST_F(AutopilotTest, ItRollsTowardsAStandingOpponentAndThrowsByLettingGoOfTheSt
 TEST_F(AutopilotTest, AloneOnTheArenaItWandersWithoutWalkingOffTheEdge) {
     PlayerControl& player = Pilot({0, 0, 2.2f}, {0, 1});  // facing the north edge
     RunFor(30.0f);
-    EXPECT_TRUE(removed.empty()) << "it fell in the water";
+    EXPECT_TRUE(match.removed.empty()) << "it fell in the water";
     EXPECT_FALSE(player.IsStatus(CharacterStatus::Dead));
     EXPECT_GT(player.TotalMoveDistance(), 10.0f);
 }
@@ -126,14 +126,14 @@ TEST_F(AutopilotTest, ItKeepsOutOfALyingMinesBlastEvenWhereItWantsToGo) {
     mine.transform().SetPosition({6, 0, 0});
     mine.DoInitialize(player);
     float nearest = 1e9f;
-    for (int i = 0; i < 60 * 20 && removed.empty(); ++i) {
+    for (int i = 0; i < 60 * 20 && match.removed.empty(); ++i) {
         world.Step();
         const qb::Vector3 offset = player.transform().Position() - mine.transform().Position();
         nearest = std::min(nearest, glm::length(qb::Vector2(offset.x, offset.z)));
     }
     EXPECT_FALSE(mine.IsHit()) << "it stepped on the mine";
     EXPECT_GT(nearest, mine.influenceRange + 0.5f) << "its blast would have reached it";
-    EXPECT_TRUE(removed.empty());
+    EXPECT_TRUE(match.removed.empty());
 }
 
 TEST_F(AutopilotTest, OnBreakingGroundItRunsForWholeGround) {
@@ -148,7 +148,7 @@ TEST_F(AutopilotTest, OnBreakingGroundItRunsForWholeGround) {
         },
         60 * 3))
         << "it stayed on the breaking part";
-    EXPECT_TRUE(removed.empty());
+    EXPECT_TRUE(match.removed.empty());
 }
 
 TEST_F(AutopilotTest, ItSendsNothingWhileTheCharacterIsNotReadyAndLetsGoWhenDisabled) {
@@ -213,7 +213,7 @@ TEST_P(AutopilotLastPartTest, TheLastTwoGetOneAnotherOff) {
     const qb::Vector3 centre = Part(c.part)->GetCenter() * qb::Vector3(1, 0, 1);
     Pilot(centre + qb::Vector3(-1, 0, 0), {1, 0});
     SpawnNpc("NPC", centre + qb::Vector3(1, 0, 0), {0, 1}, brawler, true);
-    EXPECT_TRUE(StepUntil([&] { return !removed.empty(); }, 60 * 150)) << "nobody fell in 150 s";
+    EXPECT_TRUE(StepUntil([&] { return !match.removed.empty(); }, 60 * 150)) << "nobody fell in 150 s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AutopilotLastPartTest,
@@ -227,14 +227,14 @@ TEST_F(AutopilotRingTest, ItWalksTheRingAndItsBridgesWithoutFallingIntoAHole) {
     PlayerControl& player = Pilot(spawns[1]->transform().Position());  // on the ring, between two bridges
     bool onHub = false, onRing = false;
     const float end = qb::Time::TimeSinceStart() + 90.0f;
-    while (qb::Time::TimeSinceStart() < end && removed.empty()) {
+    while (qb::Time::TimeSinceStart() < end && match.removed.empty()) {
         world.Step();
         if (BattlePlatformPart* part = maps->GetStandingZone(player.transform().Position())) {
             onHub = onHub || part->Index() <= 6;  // parts 0 .. 6: the hub
             onRing = onRing || (part->Index() >= 7 && part->Index() <= 24);
         }
     }
-    EXPECT_TRUE(removed.empty()) << "it fell in the water";
+    EXPECT_TRUE(match.removed.empty()) << "it fell in the water";
     EXPECT_TRUE(onHub && onRing) << "it crossed no bridge";
     EXPECT_GT(player.TotalMoveDistance(), 60.0f);
 }

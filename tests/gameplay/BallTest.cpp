@@ -77,7 +77,7 @@ TEST_F(BallTest, GrowthFormulaInSinglePrecision) {
 
 TEST_F(BallTest, RollingCountsDistanceAndSpinsTheModelByTheGrowthDivisor) {
     TestCharacter& owner = Spawn("Owner", {4, 0, 4});
-    Ball* ball = IdleBall();
+    Ball* ball = PooledBall();
     const float speed = ball->speed;
     EXPECT_FLOAT_EQ(speed, CharacterTemplates::BallSpeed) << "the template's speed";
     ball->DoInitialize(owner, Anchor({0, 0, -3}, {0, 0, 1}), 0.5f);
@@ -256,8 +256,8 @@ TEST_F(BallTest, TwoEqualishBallsBothEndAndOneTwelveTenthsLargerSurvives) {
     TestCharacter& ownerR = Spawn("OwnerR", {5, 0, 5});
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.left << " meets " << r.right);
-        Ball* left = IdleBall();
-        Ball* right = IdleBall();
+        Ball* left = PooledBall();
+        Ball* right = PooledBall();
         ASSERT_TRUE(left && right && left != right);
         for (Ball* b : {left, right}) b->baseGrowthRate = 0;  // keep the sizes as given
         left->DoInitialize(ownerL, Anchor({-2, 0, 0}, {1, 0, 0}), r.left);
@@ -284,7 +284,7 @@ TEST_F(BallTest, AWallEndsAThrownBallButTheFloorAndItsOwnerDoNot) {
     wall.AddComponent<qb::BoxCollider>(qb::BoxColliderDef{.size = {4, 2, 0.5f}});
     TestCharacter& owner = Spawn("Owner", {0, 0, 1.5f});
     owner.EnableMovement(false);
-    Ball* ball = IdleBall();
+    Ball* ball = PooledBall();
     ball->DoInitialize(owner, Anchor({0, 0, -2}, {0, 0, 1}), 0.5f);
     world.Step();
     ball->Throw();
@@ -302,7 +302,7 @@ TEST_F(BallTest, AnInvisibleOwnersBallIsTransparentWhileCarriedAndNormalOnceThro
     qb::MaterialPropertyBlock look;
     look.SetColor("_Color", {1, 1, 1, 0.3f});
     owner.Avatar()->SetPropertyBlock(look, {});
-    Ball* ball = IdleBall();
+    Ball* ball = PooledBall();
     ball->DoInitialize(owner, owner.ballHolder->transform(), 0.5f);
     qb::Renderer& r = *ball->Renderer();
     ASSERT_NE(r.sharedMaterial(), nullptr);

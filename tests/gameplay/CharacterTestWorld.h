@@ -75,8 +75,7 @@ protected:
         floor = ground.floor;
         water = ground.water;
 
-        // Balls are lent from the "Ball" template's pool, as the match manager lends them.
-        calls.lendBall = [] { return IdleBall(); };
+        calls.lendBall = PooledBall;
     }
 
     // A fighter of type T set up with `stats` and standing with its feet at `feet`; made ready unless asked.
@@ -108,8 +107,6 @@ protected:
         float target = start + steps * qb::Time::FixedDeltaTime() - 0.001f;
         while (qb::Time::FixedTime() < target) world.Step();
     }
-
-    static Ball* IdleBall() { return ObjectPool::GetPool(Ball::TemplateName)->GetObject<Ball>(); }
 
     qb::GameObject* floor = nullptr;
     qb::GameObject* water = nullptr;

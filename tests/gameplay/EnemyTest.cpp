@@ -489,7 +489,7 @@ TEST_P(EnemyKnockUpTest, MovementComesBackAfterTheKnockUp) {
     ASSERT_TRUE(StepUntil([&] { return !npc.IsStatus(CharacterStatus::ThrowingUp); }, 300));
     ASSERT_TRUE(StepUntil([&] { return npc.fsm->CurrentStateName() == "Wander"; }, 3));
     EXPECT_TRUE(npc.IsStatus(CharacterStatus::Moving));
-    EXPECT_TRUE(removed.empty());
+    EXPECT_TRUE(match.removed.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EnemyKnockUpTest,

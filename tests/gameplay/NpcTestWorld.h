@@ -89,8 +89,7 @@ protected:
         RunToEnd(maps->InitBattlefield());
         world.Step();  // the physics world holds the parts
         ASSERT_NE(maps->CurrentBattlefield(), nullptr);
-        // Balls are lent from the "Ball" template's pool, as the match manager lends them.
-        match.lendBall = [] { return ObjectPool::GetPool(Ball::TemplateName)->GetObject<Ball>(); };
+        match.lendBall = PooledBall;
     }
 
     // The arena of the one map: the fixture's own, or a shipped one (its file is copied with it).
@@ -219,7 +218,6 @@ protected:
     // The match manager: the characters spawned here in the order they came (the target searches walk them),
     // the first player spawned, the falls recorded.
     RecordingMatchManager match;
-    std::vector<qb::Ref<BaseCharacter>>& removed = match.removed;
 };
 
 }  // namespace quorble::test

@@ -188,7 +188,7 @@ TEST_F(PlayerControlTest, ThePlayersBallHitReachesTheHudAndItsThrowRaisesTheSize
     } rows[] = {{5, 4.2f, 5}, {1, 1.5f, 1.5f}};
     for (const Row& r : rows) {
         GameSave::I()->SetMaxQuorbleSize(r.record);
-        Ball* ball = IdleBall();
+        Ball* ball = PooledBall();
         ball->DoInitialize(player, player.ballHolder->transform(), r.size);
         EXPECT_TRUE(player.ThrowBall(ball));
         EXPECT_FLOAT_EQ(GameSave::I()->MaxQuorbleSize(), r.after);

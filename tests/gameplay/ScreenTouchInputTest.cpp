@@ -122,10 +122,11 @@ TEST_F(JoystickTest, EightAxisModeSnapsTheKnob) {
         qb::Vector2 knob;
     };
     const Case cases[] = {
-        {{10, 8}, {70, 70}},  // diagonal
-        {{10, 5}, {100, 0}},  // horizontal
-        {{-4, 9}, {0, 100}},  // vertical
-        {{-10, -9}, {-70, -70}}, {{0, -3}, {0, -100}},
+        {{10, 8}, {70, 70}},      // diagonal
+        {{10, 5}, {100, 0}},      // horizontal
+        {{-4, 9}, {0, 100}},      // vertical
+        {{-10, -9}, {-70, -70}},  // diagonal
+        {{0, -3}, {0, -100}},     // vertical
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset.x << ", " << c.offset.y);
@@ -268,9 +269,17 @@ TEST_F(JoystickPowerTest, EqualDeadZonesStepAndOddLengthsGiveZero) {
         qb::Vector2 value;
     };
     const Case cases[] = {
-        {{49, 0}, 100, {0, 0}}, {{50, 0}, 100, {1, 0}},     // exactly at the shared dead zone: full power, no 0 / 0
-        {{0, 51}, 100, {0, 1}}, {{3, 4}, 0, {0.6f, 0.8f}},  // no radius: full power
-        {{0, 0}, 100, {0, 0}},  {{inf, 0}, 100, {0, 0}},   {{nan, 1}, 100, {0, 0}},
+        // below the shared dead zone: nothing
+        {{49, 0}, 100, {0, 0}},
+        // at it or beyond: full power, no 0 / 0
+        {{50, 0}, 100, {1, 0}},
+        {{0, 51}, 100, {0, 1}},
+        // no radius: full power
+        {{3, 4}, 0, {0.6f, 0.8f}},
+        // no offset, or one that is no number: nothing
+        {{0, 0}, 100, {0, 0}},
+        {{inf, 0}, 100, {0, 0}},
+        {{nan, 1}, 100, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset.x << ", " << c.offset.y << " r " << c.radius);

@@ -276,12 +276,13 @@ TEST(MagicChariotSkillTest, BuildUpSteps) {
         bool powered;
     };
     const Step steps[] = {
-        {0.5f, 0, false},                           // below 1 s: nothing yet
-        {0.25f, 0, false},    {0.25f, 0.1f, true},  // 1 s: step 2 → 2 × (1 × 10 × 0.5) / 100
-        {0.25f, 0.1f, true},                        // 1.25 s: still step 2
-        {0.25f, 0.15f, true},                       // 1.5 s: step 3
-        {3.5f, 0.5f, true},                         // 5 s: full
-        {1.0f, 0.5f, true},                         // full: nothing changes
+        {0.5f, 0, false},      // below 1 s: nothing yet
+        {0.25f, 0, false},     // 0.75 s: still nothing
+        {0.25f, 0.1f, true},   // 1 s: step 2 → 2 × (1 × 10 × 0.5) / 100
+        {0.25f, 0.1f, true},   // 1.25 s: still step 2
+        {0.25f, 0.15f, true},  // 1.5 s: step 3
+        {3.5f, 0.5f, true},    // 5 s: full
+        {1.0f, 0.5f, true},    // full: nothing changes
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(holder.stackTime + step.dt);
@@ -338,9 +339,14 @@ TEST(MineTest, BlastStrengthIgnoresTheDistance) {
         float factor;
     };
     const Case cases[] = {
-        {3, {0.5f, 0, 0}, 1.5f}, {3, {2.9f, 0, 0}, 1.5f},
-        {1, {0, 0, 0.9f}, 1000}, {0.5f, {0.4f, 0, 0}, 500},  // clamped to 0.001 below
-        {3, {0, 0, 0}, 1},                                   // coinciding: no direction, no push
+        // 3 / (3 − 1) wherever in the range
+        {3, {0.5f, 0, 0}, 1.5f},
+        {3, {2.9f, 0, 0}, 1.5f},
+        // clamped to 0.001 below
+        {1, {0, 0, 0.9f}, 1000},
+        {0.5f, {0.4f, 0, 0}, 500},
+        // coinciding: no direction, no push
+        {3, {0, 0, 0}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "range " << c.range << " offset " << c.offset.x << "," << c.offset.z);
@@ -365,13 +371,12 @@ protected:
         config->cooldown = cooldown;
         return config;
     }
-    std::vector<qb::Ref<Mine>>& lent = match.minesLent;
 };
 
 TEST_F(MineSkillTest, AMineIsLaidBehindAtTheStartAndBlastsEveryoneInRangeAlike) {
     SkillFighter& owner = Spawn("Owner", {0, 0, 0}, Mines(5));
-    ASSERT_EQ(lent.size(), 1u) << "the first mine when the match begins";
-    Mine& mine = *lent[0];
+    ASSERT_EQ(match.minesLent.size(), 1u) << "the first mine when the match begins";
+    Mine& mine = *match.minesLent[0];
     // Set-up turns the character to face -z; the mine lies its local scale + 0.2 behind.
     EXPECT_NEAR(glm::distance(mine.transform().Position(), qb::Vector3(0, 0, 1.2f)), 0, 1e-3f);
     EXPECT_EQ(mine.Owner(), &owner);
@@ -421,8 +426,8 @@ TEST_F(MineSkillTest, AMineIsLaidBehindAtTheStartAndBlastsEveryoneInRangeAlike) 
 TEST_F(MineSkillTest, ABlastKnocksBackAStandingAndARunningCharacterAsToday) {
     // Pinned within 5 % of what the game plays with (the knock-back table of bumps and balls has the rest).
     Spawn("Owner", {0, 0, 0}, Mines(5));
-    ASSERT_EQ(lent.size(), 1u);
-    Mine& mine = *lent[0];
+    ASSERT_EQ(match.minesLent.size(), 1u);
+    Mine& mine = *match.minesLent[0];
     SkillFighter& runner = Spawn("Runner", {4, 0, 1.2f}, nullptr);
     SkillFighter& bystander = Spawn("Bystander", {-1.8f, 0, 1.2f}, nullptr);
     RunSteps(5);
@@ -441,8 +446,8 @@ TEST_F(MineSkillTest, ARefusedBlastMakesTheOwnerAngryUnlessItIsInvisible) {
         SCOPED_TRACE(invisible ? "invisible owner" : "visible owner");
         float z = invisible ? -4.0f : 3.0f;
         SkillFighter& owner = Spawn(invisible ? "Hidden Owner" : "Owner", {0, 0, z}, Mines(30));
-        ASSERT_FALSE(lent.empty());
-        Mine& mine = *lent.back();
+        ASSERT_FALSE(match.minesLent.empty());
+        Mine& mine = *match.minesLent.back();
         auto shield = std::make_shared<UnshakableSkill>();
         shield->cooldown = 30;
         SkillFighter& shielded = Spawn("Shielded", {3, 0, z + 1.2f}, shield);
@@ -466,21 +471,21 @@ TEST_F(MineSkillTest, NoMineWhileAirborneTheNextRetryAfterLandingLaysOne) {
     Place(owner, {0, 4, 0});
     owner.RemoveStatus(CharacterStatus::Grounding);
     owner.Ready();
-    EXPECT_TRUE(lent.empty()) << "not grounded: retried in 0.2 s";
+    EXPECT_TRUE(match.minesLent.empty()) << "not grounded: retried in 0.2 s";
     int landedFrame = -1;
-    for (int frame = 0; frame < 120 && lent.empty(); ++frame) {
+    for (int frame = 0; frame < 120 && match.minesLent.empty(); ++frame) {
         world.Step();
         if (landedFrame < 0 && owner.IsStatus(CharacterStatus::Grounding)) landedFrame = frame;
         if (landedFrame < 0) {
-            EXPECT_TRUE(lent.empty()) << "frame " << frame;
+            EXPECT_TRUE(match.minesLent.empty()) << "frame " << frame;
         }
-        if (!lent.empty()) {
+        if (!match.minesLent.empty()) {
             ASSERT_GE(landedFrame, 0);
             EXPECT_LE(frame - landedFrame, 13) << "within one 0.2 s retry of landing";
         }
     }
-    ASSERT_EQ(lent.size(), 1u);
-    EXPECT_NEAR(lent[0]->transform().Position().z, owner.transform().Position().z + 1.2f, 0.05f);
+    ASSERT_EQ(match.minesLent.size(), 1u);
+    EXPECT_NEAR(match.minesLent[0]->transform().Position().z, owner.transform().Position().z + 1.2f, 0.05f);
 }
 
 TEST_F(MineSkillTest, AMineThatFallsIntoTheWaterGoesBackWithoutABlast) {

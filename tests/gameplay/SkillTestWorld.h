@@ -83,8 +83,7 @@ protected:
         floor = ground.floor;
         water = ground.water;
 
-        // Balls are lent from the "Ball" template's pool, as the match manager lends them.
-        match.lendBall = [] { return ObjectPool::GetPool(Ball::TemplateName)->GetObject<Ball>(); };
+        match.lendBall = PooledBall;
     }
 
     // A fighter with `config` standing at `feet` (facing -z, as set-up turns it), made ready unless asked.

@@ -93,7 +93,7 @@ TEST_F(SkinModelsTest, EverySkinRowHasAModelInItsColoursStandingOnItsFeet) {
 }
 
 TEST_F(SkinModelsTest, TheBallsOriginIsItsContactPoint) {
-    Ball* ball = IdleBall();
+    Ball* ball = PooledBall();
     ASSERT_NE(ball, nullptr);
     ball->transform().SetPosition({0, 0, 0});
     ball->transform().SetLocalScale(qb::Vector3(2));

@@ -84,10 +84,17 @@ TEST(CharacterStatsOpsTest, GetMaxChangeKeepsTheStrongerValue) {
         float self, stats, expected;
     };
     const Case cases[] = {
-        {20, 30, 30},               // same sign: the larger magnitude wins
-        {30, 20, 30}, {0, 20, 20},  // either is 0: added
-        {20, 0, 20},  {-5, 3, -2},  // signs differ: added
-        {-5, -8, -8}, {-8, -5, -8},
+        // same sign: the larger magnitude wins
+        {20, 30, 30},
+        {30, 20, 30},
+        // either is 0: added
+        {0, 20, 20},
+        {20, 0, 20},
+        // signs differ: added
+        {-5, 3, -2},
+        // both below 0: the larger magnitude wins
+        {-5, -8, -8},
+        {-8, -5, -8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.self << " merged with " << c.stats);

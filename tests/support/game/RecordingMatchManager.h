@@ -3,9 +3,9 @@
 // construction to its destruction, so a fixture keeps it as a member (made after the engine, gone before it).
 //
 //   RecordingMatchManager match;
-//   match.lendBall = [] { return ObjectPool::GetPool(Ball::TemplateName)->GetObject<Ball>(); };
+//   match.lendBall = PooledBall;             GetBall: from the "Ball" template's pool
 //   match.player = &player;                  Player()
-//   match.characters = {&npc, &player};      the target searches: TargetQueries over these
+//   match.characters = {&npc, &player};      the target searches: TargetQueries over these, no layer blocking
 //   ... run ...
 //   EXPECT_EQ(match.removed.size(), 1u);     the falls reported
 //
@@ -14,12 +14,12 @@
 // Header only: the programs that include it link the game library.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/ObjectPool.h"
 #include "gameplay/Ball.h"
 #include "gameplay/BaseCharacter.h"
 #include "gameplay/MatchServices.h"
@@ -30,12 +30,13 @@
 
 namespace quorble::test {
 
+// A ball from the "Ball" template's pool, as the match manager lends them.
+inline Ball* PooledBall() { return ObjectPool::GetPool(Ball::TemplateName)->GetObject<Ball>(); }
+
 class RecordingMatchManager final : public IMatchManager {
 public:
     struct Emotion {
         qb::Ref<BaseCharacter> target;
-        qb::Vector3 offset;
-        Personality personality;
         EmotionCase emotionCase;
     };
 
@@ -51,14 +52,11 @@ public:
     qb::Ref<PlayerControl> player;
     std::vector<std::string> names;                  // GetRandomName hands them out in turn
     std::vector<qb::Ref<BaseCharacter>> characters;  // the match's characters, in the order searches walk them
-    std::uint32_t throwBlockLayer = 0;
     std::vector<qb::Ref<BaseCharacter>> leaderBoard;
     int totalPlayer = 0;
-    bool takesMoveListeners = true;   // false: as before any input reader, SubscribeMove keeps nothing
-    SkillEffects* effects = nullptr;  // unset: BasicSkillEffects
+    bool takesMoveListeners = true;  // false: as before any input reader, SubscribeMove keeps nothing
 
     // --- Recorded calls
-    std::vector<qb::Ref<Ball>> ballsLent;
     std::vector<qb::Ref<Mine>> minesLent;
     std::vector<qb::Ref<BaseCharacter>> removed;
     std::vector<qb::Vector3> ballHits;
@@ -69,11 +67,9 @@ public:
     std::function<void(const qb::Vector2&)> moveListener;  // the one subscribed now
     int subscriptions = 0;
     int unsubscriptions = 0;
-    int namesGiven = 0;
 
     // Forgets the recorded calls; the subscribed listener, the count of names given and the scripted answers stay.
     void ClearRecord() {
-        ballsLent.clear();
         minesLent.clear();
         removed.clear();
         ballHits.clear();
@@ -92,11 +88,7 @@ public:
     }
 
     // --- IMatchManager
-    Ball* GetBall() override {
-        Ball* ball = lendBall ? lendBall() : nullptr;
-        if (ball) ballsLent.emplace_back(ball);
-        return ball;
-    }
+    Ball* GetBall() override { return lendBall ? lendBall() : nullptr; }
     Mine* GetMine() override {
         Mine* mine = lendMine ? lendMine() : nullptr;
         if (mine) minesLent.emplace_back(mine);
@@ -109,9 +101,8 @@ public:
     void PlayBallHit(const qb::Vector3& position) override { ballHits.push_back(position); }
     void PlayWaterSplash(const qb::Vector3& position, float scale) override { splashes.emplace_back(position, scale); }
     void PlayRevive(BaseCharacter& target) override { revived.emplace_back(target); }
-    void ShowEmotion(BaseCharacter& target, const qb::Vector3& offset, Personality personality,
-                     EmotionCase emotionCase) override {
-        emotions.push_back({target, offset, personality, emotionCase});
+    void ShowEmotion(BaseCharacter& target, const qb::Vector3&, Personality, EmotionCase emotionCase) override {
+        emotions.push_back({target, emotionCase});
     }
     void ShowBlowState(BaseCharacter& target) override { blowStates.emplace_back(target); }
     int SubscribeMove(std::function<void(const qb::Vector2&)> listener) override {
@@ -125,12 +116,12 @@ public:
     }
     PlayerControl* Player() const override { return player.Get(); }
     std::string GetRandomName() override {
-        const std::size_t next = static_cast<std::size_t>(namesGiven++);
+        const std::size_t next = static_cast<std::size_t>(namesGiven_++);
         return next < names.size() ? names[next] : std::string();
     }
     bool IsAcceptableTarget(eTeam targetTeam, const BaseCharacter& shooter, const BaseCharacter* target,
                             float range) const override {
-        return TargetQueries::IsAcceptableTarget(targetTeam, shooter, target, range, throwBlockLayer);
+        return TargetQueries::IsAcceptableTarget(targetTeam, shooter, target, range, 0);
     }
     BaseCharacter* FindTargetInRangeWithDir(eTeam targetTeam, const BaseCharacter& shooter, float angleRange,
                                             float findRange, float minRange) const override {
@@ -138,14 +129,15 @@ public:
         for (const qb::Ref<BaseCharacter>& ref : characters)
             if (BaseCharacter* candidate = ref.Get()) candidates.push_back(candidate);
         return TargetQueries::FindTargetInRangeWithDir(targetTeam, shooter, angleRange, findRange, minRange, candidates,
-                                                       throwBlockLayer);
+                                                       0);
     }
     const std::vector<qb::Ref<BaseCharacter>>& LeaderBoard() const override { return leaderBoard; }
     int TotalPlayer() const override { return totalPlayer; }
-    SkillEffects& Effects() override { return effects ? *effects : basicEffects; }
+    SkillEffects& Effects() override { return basicEffects_; }
 
 private:
-    BasicSkillEffects basicEffects;
+    BasicSkillEffects basicEffects_;
+    int namesGiven_ = 0;
 };
 
 }  // namespace quorble::test

@@ -2,8 +2,12 @@
 //
 //   Teleport(character, {0, 40, 0});                 body and object moved, falling slowly
 //   bool dead = DropInWater(world, character);       once into the water: dead, or sent back by a spare life
+//   DrownUntilOut(world, character);                 again until it has left the match (expected within 4)
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include "flow/LevelManager.h"
 #include "gameplay/BaseCharacter.h"
 #include "gameplay/CharacterStatus.h"
 #include "gameplay/SimpleMovement.h"
@@ -36,6 +40,20 @@ inline bool DropInWater(qb::test::TestWorld& world, BaseCharacter& c) {
         if (c.IsStatus(CharacterStatus::Dead) || c.transform().Position().y > -1.0f) break;
     }
     return c.IsStatus(CharacterStatus::Dead);
+}
+
+// Whether the character is still one of the running match's characters.
+inline bool InMatch(const BaseCharacter& c) {
+    for (const auto& ref : LevelManager::I()->EnemyList())
+        if (ref.Get() == &c) return true;
+    return false;
+}
+
+// Drops a character into the water until it has left the match, its spare lives used up; expects that within
+// four drops.
+inline void DrownUntilOut(qb::test::TestWorld& world, BaseCharacter& c) {
+    for (int tries = 0; tries < 4 && InMatch(c); ++tries) DropInWater(world, c);
+    EXPECT_FALSE(InMatch(c)) << c.gameObject().Name() << " is still in the match";
 }
 
 }  // namespace quorble::test
