@@ -1,12 +1,11 @@
 // The headless runner: the engine on its own clock, a play session, and the printed report.
 #include "HeadlessRunner.h"
 
-#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
-#include <system_error>
 
+#include "RunFolder.h"
 #include "platform/base/Format.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -20,16 +19,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-// A fresh folder under the system's temporary directory.
-std::filesystem::path MakeTemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorble-run-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::error_code ec(errno, std::generic_category());
-        throw std::filesystem::filesystem_error("cannot make a temporary data folder", pattern, ec);
-    }
-    return pattern;
-}
 
 const char* AdvertName(AdvertNote::Kind kind) { return kind == AdvertNote::Kind::Revive ? "revive" : "double reward"; }
 
@@ -55,8 +44,7 @@ struct HeadlessRunner::State {
     HeadlessRunDef def;
     std::ostream* out = nullptr;
     std::ostream* notes = nullptr;
-    std::filesystem::path dataFolder;
-    bool temporaryFolder = false;
+    std::unique_ptr<RunFolder> folder;
     qb::ManualClock clock;
     std::unique_ptr<qb::Engine> engine;
     std::unique_ptr<PlaySession> session;
@@ -67,17 +55,10 @@ HeadlessRunner::HeadlessRunner(HeadlessRunDef def) : state(std::make_unique<Stat
     s.def = std::move(def);
     s.out = s.def.out ? s.def.out : &std::cout;
     s.notes = s.def.notes ? s.def.notes : &std::cerr;
-    if (s.def.dataFolder.empty()) {
-        s.dataFolder = MakeTemporaryFolder();
-        s.temporaryFolder = true;
-    } else {
-        s.dataFolder = s.def.dataFolder;
-        std::filesystem::create_directories(s.dataFolder);
-    }
-    *s.notes << "data folder: " << s.dataFolder.string()
-             << (s.temporaryFolder ? " (temporary, removed at the end)" : "") << "\n";
+    s.folder = std::make_unique<RunFolder>("quorble-run", s.def.dataFolder);
+    *s.notes << s.folder->Note() << "\n";
     if (s.def.quietLog) qb::Log::SetMinimumLevel(qb::LogLevel::Warning);
-    qb::DataFolder::SetPath(s.dataFolder);
+    qb::DataFolder::SetPath(s.folder->Path());
     s.engine = std::make_unique<qb::Engine>(qb::EngineDef{&s.clock, s.def.seed});
     // The engine takes 0 for "from the clock"; the run's seed is used as it is.
     s.engine->ReseedRandom(s.def.seed);
@@ -98,7 +79,7 @@ HeadlessRunner::HeadlessRunner(HeadlessRunDef def) : state(std::make_unique<Stat
         s.def.afterFrame(SecondsSince(start));
     };
     play.driver.now = [&s] { return s.clock.Now(); };
-    play.bootstrap.dataFolder = s.dataFolder;
+    play.bootstrap.dataFolder = s.folder->Path();
     play.bootstrap.offlineBackend = true;
     play.bootstrap.backend = s.def.backend;
     play.matchLimitSeconds = s.def.matchLimitSeconds;
@@ -113,13 +94,10 @@ HeadlessRunner::~HeadlessRunner() {
         s.engine.reset();
     }
     if (s.def.quietLog) qb::Log::SetMinimumLevel(qb::LogLevel::Info);
-    if (s.temporaryFolder) {
-        std::error_code ec;
-        std::filesystem::remove_all(s.dataFolder, ec);
-    }
+    s.folder.reset();
 }
 
-const std::filesystem::path& HeadlessRunner::DataFolder() const { return state->dataFolder; }
+const std::filesystem::path& HeadlessRunner::DataFolder() const { return state->folder->Path(); }
 
 double HeadlessRunner::SimulatedSeconds() const { return qb::Time::TimeSinceStart(); }
 

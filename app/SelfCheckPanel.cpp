@@ -25,54 +25,33 @@ SelfCheckPanel::SelfCheckPanel(const korvex::SelfCheckWaits& waits)
     unitTest_.waits = waits;
     // Awaited work runs on by itself; a failure reaches the error log.
     auto start = [](std::function<qb::Task<void>()> work) { return [work] { work().Forget(); }; };
-    const std::vector<std::function<void()>> actions = {
-        start([this] { return analytics_.SendEvent(); }),
-        start([this] { return fyber_.Show(); }),
-        start([this] { return tapjoy_.Login(); }),
-        start([this] { return tapjoy_.ShowOfferWall(); }),
-        [this] { notification_.test(); },
-        start([this] { return ironsource_.Login(); }),
-        start([this] { return ironsource_.ShowISVideo(); }),
-        [this] { ironsource_.ShowUser(); },
-        start([this] { return ironsource_.ReceivedReward(); }),
-        [this] { ironsource_.GetData(); },
-        [this] { ironsource_.SetData(); },
-        start([this] { return ironsource_.GetAdsId(); }),
-        [this] { ironsource_.ShowToken(); },
-        [this] { ironsource_.ShowBanner(); },
-        start([this] { return ironsource_.ShowInterstitial(); }),
-        [this] { ironsource_.HideBanner(); },
-        [this] { StartScriptedRun(); },
-        [this] { unitTest_.TestGameConfig(); },
+    struct Button {
+        const char* label;
+        std::function<void()> action;
     };
-    const std::vector<std::string>& labels = ButtonLabels();
-    for (std::size_t i = 0; i < labels.size() && i < actions.size(); ++i) panel_.AddButton(labels[i], actions[i]);
+    const Button buttons[] = {
+        {"AnalyticsTest.SendEvent()", start([this] { return analytics_.SendEvent(); })},
+        {"KorvexFyberTest.Show()", start([this] { return fyber_.Show(); })},
+        {"KorvexTapjoyTest.Login()", start([this] { return tapjoy_.Login(); })},
+        {"KorvexTapjoyTest.ShowOfferWall()", start([this] { return tapjoy_.ShowOfferWall(); })},
+        {"Test.test()", [this] { notification_.test(); }},
+        {"TestIronsource.Login()", start([this] { return ironsource_.Login(); })},
+        {"TestIronsource.ShowISVideo()", start([this] { return ironsource_.ShowISVideo(); })},
+        {"TestIronsource.ShowUser()", [this] { ironsource_.ShowUser(); }},
+        {"TestIronsource.ReceivedReward()", start([this] { return ironsource_.ReceivedReward(); })},
+        {"TestIronsource.GetData()", [this] { ironsource_.GetData(); }},
+        {"TestIronsource.SetData()", [this] { ironsource_.SetData(); }},
+        {"TestIronsource.GetAdsId()", start([this] { return ironsource_.GetAdsId(); })},
+        {"TestIronsource.ShowToken()", [this] { ironsource_.ShowToken(); }},
+        {"TestIronsource.ShowBanner()", [this] { ironsource_.ShowBanner(); }},
+        {"TestIronsource.ShowInterstitial()", start([this] { return ironsource_.ShowInterstitial(); })},
+        {"TestIronsource.HideBanner()", [this] { ironsource_.HideBanner(); }},
+        {"UnitTestIronsource.Test()", [this] { StartScriptedRun(); }},
+        {"UnitTestIronsource.TestGameConfig()", [this] { unitTest_.TestGameConfig(); }},
+    };
+    for (const Button& button : buttons) panel_.AddButton(button.label, button.action);
     panel_.AddHeading("Report");
     panel_.AddLabel([this] { return ironsource_.text; });
-}
-
-const std::vector<std::string>& SelfCheckPanel::ButtonLabels() {
-    static const std::vector<std::string> labels = {
-        "AnalyticsTest.SendEvent()",
-        "KorvexFyberTest.Show()",
-        "KorvexTapjoyTest.Login()",
-        "KorvexTapjoyTest.ShowOfferWall()",
-        "Test.test()",
-        "TestIronsource.Login()",
-        "TestIronsource.ShowISVideo()",
-        "TestIronsource.ShowUser()",
-        "TestIronsource.ReceivedReward()",
-        "TestIronsource.GetData()",
-        "TestIronsource.SetData()",
-        "TestIronsource.GetAdsId()",
-        "TestIronsource.ShowToken()",
-        "TestIronsource.ShowBanner()",
-        "TestIronsource.ShowInterstitial()",
-        "TestIronsource.HideBanner()",
-        "UnitTestIronsource.Test()",
-        "UnitTestIronsource.TestGameConfig()",
-    };
-    return labels;
 }
 
 void SelfCheckPanel::Frame() {

@@ -6,7 +6,7 @@
 //   ... each frame, after the window's frame: screen.Frame();
 //   ui.RemovePanel(&screen.Panel());
 //
-// Buttons are labelled "<component>.<operation>()" (SelfCheckPanel::ButtonLabels). A click starts the
+// Buttons are labelled "<component>.<operation>()" (Panel().ButtonLabels()). A click starts the
 // operation in the next Frame, outside the drawing; awaited work runs on in the frame loop and its failure is
 // logged at error level, stopping that operation only. The first Frame also does the Fyber screen's first-frame
 // login. While a full-screen advert or an offer wall is on screen the panel steps aside, so it can be watched
@@ -15,7 +15,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/tasks/Task.h"
 #include "platform/uidraw/ToolPanel.h"
@@ -31,8 +30,6 @@ namespace quorble::app {
 class SelfCheckPanel {
 public:
     static constexpr const char* Title = "SDK self-check";
-    // Every button's label, in the panel's order.
-    static const std::vector<std::string>& ButtonLabels();
 
     explicit SelfCheckPanel(const korvex::SelfCheckWaits& waits = {});
     SelfCheckPanel(const SelfCheckPanel&) = delete;

@@ -5,17 +5,14 @@
 #include <iostream>
 #include <thread>
 
-#include "SandboxFolder.h"
+#include "SelfCheckSandbox.h"
 #include "SelfCheckWindow.h"
 #include "flow/GameBootstrap.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Engine.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
 #include "platform/tasks/Task.h"
 #include "platform/time/Time.h"
 #include "services/KorvexConfig.h"
-#include "services/KorvexCore.h"
 #include "services/UnitTestIronsource.h"
 
 namespace quorble::app {
@@ -49,11 +46,7 @@ int SelfCheckRun::Run(const SelfCheckDef& def) {
     if (def.window) return SelfCheckWindow::Run(def);
     std::ostream& out = def.out ? *def.out : std::cout;
     std::ostream& notes = def.notes ? *def.notes : std::cerr;
-    SandboxFolder sandbox("quorble-self-check");
-    notes << "self-check data folder: " << sandbox.Path().string() << " (temporary, removed at the end)\n";
-    notes << "self-check backend: " << (def.backend.empty() ? std::string("offline") : def.backend) << "\n";
-    qb::DataFolder::SetPath(sandbox.Path());
-    qb::Preferences::Reset();
+    SelfCheckSandbox sandbox(def.backend, notes);
 
     // The check prints its own lines; the SDK's information lines would bury them.
     qb::Log::SetMinimumLevel(qb::LogLevel::Warning);
@@ -61,8 +54,7 @@ int SelfCheckRun::Run(const SelfCheckDef& def) {
     {
         qb::Engine engine(qb::EngineDef{});
         qb::Time::SetTargetFrameRate(60);
-        korvex::KorvexConfig::SetInstance(ServicesConfig(def.backend));
-        korvex::KorvexCore::RunStartupHooks();
+        sandbox.StartServices();
 
         korvex::UnitTestIronsource check;
         check.waits = check.waits.Scaled(def.waitScale);
@@ -81,7 +73,6 @@ int SelfCheckRun::Run(const SelfCheckDef& def) {
         engine.Quit();
     }
     qb::Log::SetMinimumLevel(qb::LogLevel::Info);
-    qb::Preferences::Reset();
     return exitCode;
 }
 

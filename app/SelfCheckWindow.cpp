@@ -4,21 +4,17 @@
 #include <iostream>
 #include <memory>
 
-#include "SandboxFolder.h"
 #include "SelfCheckPanel.h"
+#include "SelfCheckSandbox.h"
 #include "platform/adnetwork/AdNetwork.h"
 #include "platform/audio/Audio.h"
 #include "platform/log/Log.h"
 #include "platform/offerwall/OfferWallSimulation.h"
 #include "platform/scene/Engine.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/Preferences.h"
 #include "platform/time/Time.h"
 #include "platform/uidraw/ImGuiUIBackend.h"
 #include "platform/uidraw/ImGuiWindowBinding.h"
 #include "platform/window/Window.h"
-#include "services/KorvexConfig.h"
-#include "services/KorvexCore.h"
 #include "services/UnitTestIronsource.h"
 
 namespace quorble::app {
@@ -30,11 +26,7 @@ int SelfCheckWindow::Run(const SelfCheckDef& def) {
                  "or leave out --window)\n";
         return NoDisplayExitCode;
     }
-    SandboxFolder sandbox("quorble-self-check");
-    notes << "self-check data folder: " << sandbox.Path().string() << " (temporary, removed at the end)\n";
-    notes << "self-check backend: " << (def.backend.empty() ? std::string("offline") : def.backend) << "\n";
-    qb::DataFolder::SetPath(sandbox.Path());
-    qb::Preferences::Reset();
+    SelfCheckSandbox sandbox(def.backend, notes);
 
     int exitCode = 0;
     {
@@ -58,8 +50,7 @@ int SelfCheckWindow::Run(const SelfCheckDef& def) {
             exitCode = 1;
         } else {
             std::unique_ptr<qb::ImGuiWindowBinding> binding = std::move(bound).Value();
-            korvex::KorvexConfig::SetInstance(SelfCheckRun::ServicesConfig(def.backend));
-            korvex::KorvexCore::RunStartupHooks();
+            sandbox.StartServices();
             {
                 SelfCheckPanel screen(korvex::SelfCheckWaits{}.Scaled(def.waitScale));
                 ui->AddPanel(&screen.Panel());
@@ -77,7 +68,6 @@ int SelfCheckWindow::Run(const SelfCheckDef& def) {
         ui.reset();
         engine.reset();
     }
-    qb::Preferences::Reset();
     return exitCode;
 }
 

@@ -1,9 +1,7 @@
 // The windowed game and the screenshot run: the window, UI drawing, sound and log wiring around GameBootstrap.
 #include "WindowedGame.h"
 
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <iostream>
 #include <limits>
 #include <optional>
@@ -11,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RunFolder.h"
 #include "core/SpriteManager.h"
 #include "flow/GameBootstrap.h"
 #include "flow/GameManager.h"
@@ -121,37 +120,6 @@ std::optional<qb::UIAtlasFile> GameAtlas(std::string_view name) {
     return qb::UIAtlasFile{atlas, *file};
 }
 
-// A data folder: the one named, or a fresh temporary one removed when this goes.
-class RunFolder {
-public:
-    explicit RunFolder(const std::filesystem::path& chosen) {
-        if (!chosen.empty()) {
-            path_ = chosen;
-            std::filesystem::create_directories(path_);
-            return;
-        }
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorble-shot-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::error_code ec(errno, std::generic_category());
-            throw std::filesystem::filesystem_error("cannot make a temporary data folder", pattern, ec);
-        }
-        path_ = pattern;
-        temporary_ = true;
-    }
-    ~RunFolder() {
-        std::error_code ec;
-        if (temporary_) std::filesystem::remove_all(path_, ec);
-    }
-    RunFolder(const RunFolder&) = delete;
-    RunFolder& operator=(const RunFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-    bool Temporary() const { return temporary_; }
-
-private:
-    std::filesystem::path path_;
-    bool temporary_ = false;
-};
-
 // Lines below `level` are dropped while this lives.
 class LogLevelScope {
 public:
@@ -233,16 +201,6 @@ struct Session {
         engine->Frame();
         window->Present();
         return !engine->QuitRequested();
-    }
-
-    // Manual-clock frames until `done` holds: true then; false when the window closed or `limit` seconds passed.
-    template <typename F>
-    bool RunUntil(F&& done, float limit) {
-        const double until = manualClock.Now() + limit;
-        while (!done()) {
-            if (manualClock.Now() >= until || !ManualFrame()) return false;
-        }
-        return true;
     }
 };
 
@@ -390,9 +348,8 @@ int WindowedGame::Screenshot(const ScreenshotDef& def) {
         notes << "quorble: no display found; a screenshot needs a window (set DISPLAY, or run under xvfb-run)\n";
         return NoDisplayExitCode;
     }
-    RunFolder folder(def.dataFolder);
-    notes << "data folder: " << folder.Path().string() << (folder.Temporary() ? " (temporary, removed at the end)" : "")
-          << "\n";
+    RunFolder folder("quorble-shot", def.dataFolder);
+    notes << folder.Note() << "\n";
     LogLevelScope quiet(qb::LogLevel::Warning);
     Session session;
     if (std::string why = session.Open(qb::WindowDef{.vsync = false, .hidden = true}); !why.empty()) {
@@ -408,9 +365,12 @@ int WindowedGame::Screenshot(const ScreenshotDef& def) {
 
     // The start-up and the way into the match are the headless player's: frames until the menu takes taps,
     // then its play button, then frames until the match runs.
-    PlaySession play(
-        {.driver = {.frame = [&] { session.ManualFrame(); }, .now = [&] { return session.manualClock.Now(); }},
-         .bootstrap = {.dataFolder = folder.Path(), .offlineBackend = true, .backend = def.backend}});
+    // A closed window or a quit game ends the waits at once.
+    bool gone = false;
+    PlaySession play({.driver = {.frame = [&] { gone = gone || !session.ManualFrame(); },
+                                 .now = [&] { return session.manualClock.Now(); },
+                                 .gone = [&] { return gone; }},
+                      .bootstrap = {.dataFolder = folder.Path(), .offlineBackend = true, .backend = def.backend}});
     if (StartupReport started = play.StartUp(); !started.ok) return fail(started.failure);
     if (MatchReport match; !play.EnterMatch(match)) return fail(match.failure);
     LevelManager* level = LevelManager::I();

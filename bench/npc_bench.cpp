@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,12 +22,11 @@
 #include "gameplay/MapManager.h"
 #include "gameplay/MatchServices.h"
 #include "gameplay/Mine.h"
+#include "gameplay/NpcNameSource.h"
 #include "gameplay/PlayerControl.h"
-#include "gameplay/RandomNameGenerator.h"
 #include "gameplay/SkillEffects.h"
 #include "gameplay/SkinModels.h"
 #include "gameplay/TargetQueries.h"
-#include "platform/assets/BuiltInResources.h"
 #include "platform/log/Log.h"
 #include "platform/random/Random.h"
 #include "platform/scene/Engine.h"
@@ -64,16 +62,10 @@ public:
     int SubscribeMove(std::function<void(const qb::Vector2&)>) override { return 0; }
     void UnsubscribeMove(int) override {}
     quorble::PlayerControl* Player() const override { return nullptr; }
-    // Drawn as the match manager draws them: over the shipped list, by a generator of their own seeded once from
-    // the shared generator (here at the first name).
+    // Drawn as the match manager draws them (here seeded at the first name).
     std::string GetRandomName() override {
-        if (!names) {
-            nameRandom.Seed(qb::Random::Shared().NextUInt());
-            qb::Result<std::string> list = qb::BuiltInResources::LoadText("NpcNames.json");
-            names = std::make_unique<quorble::RandomNameGenerator>(nameRandom, list ? list.Value() : std::string());
-        }
-        std::vector<std::string> drawn = names->RandomNames(1, 0);
-        return drawn.empty() ? std::string() : drawn.front();
+        if (!names.IsOpen()) names.Open("NpcNames.json", "BenchMatchManager");
+        return names.Next();
     }
     bool IsAcceptableTarget(quorble::eTeam team, const quorble::BaseCharacter& shooter,
                             const quorble::BaseCharacter* target, float range) const override {
@@ -90,8 +82,7 @@ public:
 private:
     std::vector<qb::Ref<quorble::BaseCharacter>> board;
     quorble::BasicSkillEffects effects;
-    qb::RandomGenerator nameRandom;
-    std::unique_ptr<quorble::RandomNameGenerator> names;
+    quorble::NpcNameSource names;
 };
 
 // An engine with the shipped content started, a random shipped arena and eight NPCs at its spawn points.

@@ -77,6 +77,14 @@ ObjectPool* ObjectPool::CachePool(std::string_view templateName, int count) {
     return pool;
 }
 
+ObjectPool* ObjectPool::CachePoolOrEmpty(std::string_view owner, std::string_view templateName, int count) {
+    if (!qb::Templates::Has(templateName)) {
+        qb::Log::Warning("{0}: no template '{1}' yet; its pool starts empty", owner, templateName);
+        return GetPool(templateName);
+    }
+    return CachePool(templateName, count);
+}
+
 void ObjectPool::UseCustomPool(std::string_view templateName, ObjectPool& pool) {
     sPoolObjs()[KeyOf(templateName)] = &pool;
     pool.poolTemplate = std::string(templateName);

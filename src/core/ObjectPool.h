@@ -32,6 +32,9 @@ public:
     // The template's pool, created when missing, with at least `count` idle copies; each copy made here has
     // its Init started and is deactivated.
     static ObjectPool* CachePool(std::string_view templateName, int count);
+    // CachePool for a template that may not be registered yet: then its pool starts empty, with the warning
+    // "<owner>: no template '<name>' yet; its pool starts empty".
+    static ObjectPool* CachePoolOrEmpty(std::string_view owner, std::string_view templateName, int count);
     // The template's pool, created empty when missing.
     static ObjectPool* GetPool(std::string_view templateName);
     // Registers an existing pool for a template (replacing any), making the template its template.

@@ -3,24 +3,18 @@
 #include "flow/AdvertWatcher.h"
 
 #include "data/GameSave.h"
-#include "flow/GameManager.h"
+#include "flow/ShownScreen.h"
 #include "platform/adnetwork/AdNetwork.h"
 #include "platform/time/Time.h"
 #include "platform/ui/UILayoutReader.h"
 #include "services/KorvexSupport.h"
-#include "ui/CanvasManager.h"
 #include "ui/ResultDialog.h"
 #include "ui/ReviveDialog.h"
-#include "ui/eUIID.h"
 
 namespace quorble {
 namespace {
 
-ResultDialog* OpenResult() {
-    GameManager* game = GameManager::I();
-    BaseUIComp* open = game ? CanvasManager::IsSpecificUIShown(game->GetUIString(eUIID::ResultDialog)) : nullptr;
-    return dynamic_cast<ResultDialog*>(open);
-}
+ResultDialog* OpenResult() { return dynamic_cast<ResultDialog*>(ShownScreen(eUIID::ResultDialog)); }
 
 bool Shown(const qb::GameObject* button) { return button && button->ActiveInHierarchy(); }
 
@@ -72,13 +66,13 @@ void AdvertWatcher::Tapped(const qb::GameObject& button) {
     watch.at = qb::Time::TimeSinceStart() - matchStart_;
     watch.showsBefore = qb::AdNetwork::Shows().size();
     if (&button == reviveButton_ || (&button == closeButton_ && !reviveTried_ && Shown(reviveButton_))) {
-        watch.kind = Kind::Revive;
+        watch.kind = AdvertNote::Kind::Revive;
         watch.available = &button == reviveButton_;
         watch.before = save->ReviveCount();
         reviveTried_ = true;
         watches_.push_back(watch);
     } else if (&button == doubleButton_ || (&button == collectButton_ && !doubleTried_ && Shown(doubleButton_))) {
-        watch.kind = Kind::Double;
+        watch.kind = AdvertNote::Kind::DoubleReward;
         watch.available = &button == doubleButton_;
         watch.before = save->Coin();
         doubleTried_ = true;
@@ -113,13 +107,14 @@ std::vector<AdvertNote> AdvertWatcher::MatchNotes() {
     GameSave* save = GameSave::I();
     for (const Watch& watch : watches_) {
         AdvertNote note;
-        note.kind = watch.kind == Kind::Revive ? AdvertNote::Kind::Revive : AdvertNote::Kind::DoubleReward;
+        note.kind = watch.kind;
         note.at = watch.at;
         note.available = watch.available;
         if (watch.available) {
             note.outcome = Outcome(watch);
-            note.revive = watch.kind == Kind::Revive && save->ReviveCount() > watch.before;
-            if (watch.kind == Kind::Double && save->Coin() > watch.before) note.coins = save->Coin() - watch.before;
+            note.revive = watch.kind == AdvertNote::Kind::Revive && save->ReviveCount() > watch.before;
+            if (watch.kind == AdvertNote::Kind::DoubleReward && save->Coin() > watch.before)
+                note.coins = save->Coin() - watch.before;
         }
         notes.push_back(note);
     }

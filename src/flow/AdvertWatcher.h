@@ -57,13 +57,12 @@ public:
     std::vector<AdvertNote> MatchNotes();
 
 private:
-    enum class Kind { Revive, Double };
     struct Watch {
-        Kind kind = Kind::Revive;
-        double at = 0;                // game seconds since the countdown
-        bool available = true;        // false: the player had no advert to watch
-        std::size_t showsBefore = 0;  // the advert network's shows when it was tapped
-        int before = 0;               // the record's revives or coins then
+        AdvertNote::Kind kind = AdvertNote::Kind::Revive;  // the revive or the double reward
+        double at = 0;                                     // game seconds since the countdown
+        bool available = true;                             // false: the player had no advert to watch
+        std::size_t showsBefore = 0;                       // the advert network's shows when it was tapped
+        int before = 0;                                    // the record's revives or coins then
     };
     std::string Outcome(const Watch& watch) const;
 

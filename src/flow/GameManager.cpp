@@ -74,8 +74,8 @@ struct StartupStep {
     int framesAfter = 0;                               // frames waited once it is done
 };
 
-// Runs one start-up step; an error it raises is logged and the chain goes on. False when it failed.
-qb::Task<bool> RunStep(std::string name, std::function<qb::Task<void>()> start) {
+// Runs one start-up step; an error it raises is logged and the chain goes on.
+qb::Task<void> RunStep(std::string name, std::function<qb::Task<void>()> start) {
     std::exception_ptr error;
     try {
         qb::Task<void> step = start();
@@ -83,11 +83,7 @@ qb::Task<bool> RunStep(std::string name, std::function<qb::Task<void>()> start) 
     } catch (...) {
         error = std::current_exception();
     }
-    if (error) {
-        qb::Log::Error("Start-up: {0} failed: {1}", name, ErrorText(error));
-        co_return false;
-    }
-    co_return true;
+    if (error) qb::Log::Error("Start-up: {0} failed: {1}", name, ErrorText(error));
 }
 
 // Opens a screen, awaited until shown; a screen that cannot open is logged and gives none.
@@ -246,7 +242,10 @@ qb::Task<void> GameManager::StartupFlow(qb::Ref<GameManager> self) {
     using Self = qb::Ref<GameManager>;
     using S = GameManager::StartupStage;
     // Each step is awaited before the next, so the splash screen follows one road; a guarded step that fails is
-    // logged and the chain goes on. The waits on outside input are bounded, so the splash never stays for good.
+    // logged and the chain goes on. The unguarded ones (the content catalogue check, the tables check, the
+    // progress record, the splash bar, the splash screen's end, the save timer and the banner) handle their own
+    // failures: a throw from one of them ends the chain there. The waits on outside input are bounded, so the
+    // splash never stays for good.
     static const StartupStep steps[] = {
         {.name = "the content download",
          .run = [](Self) { return AddressablesManager::I()->DoInialize(); },
@@ -337,7 +336,7 @@ qb::Task<void> GameManager::StartupFlow(qb::Ref<GameManager> self) {
         if (step.stage) self->stage_ = *step.stage;
         if (step.progress) currentLoadingProgress_ = *step.progress;
         if (step.guarded) {
-            qb::Task<bool> run = RunStep(step.name, [&step, self] { return step.run(self); });
+            qb::Task<void> run = RunStep(step.name, [&step, self] { return step.run(self); });
             co_await run;
         } else {
             qb::Task<void> run = step.run(self);

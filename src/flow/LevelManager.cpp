@@ -30,10 +30,10 @@
 #include "gameplay/PlayerControl.h"
 #include "gameplay/StatSystem.h"
 #include "gameplay/TargetQueries.h"
-#include "platform/assets/BuiltInResources.h"
 #include "platform/base/Math.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/random/Random.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Templates.h"
 #include "platform/tasks/Tasks.h"
@@ -55,15 +55,6 @@ constexpr const char* kVictorySound = "victory";
 std::string ScreenId(eUIID id) {
     GameManager* game = GameManager::I();
     return game ? game->GetUIString(id) : ToString(id);
-}
-
-// Makes the pool of a template with `count` copies; a template nobody registered gets an empty pool (logged).
-ObjectPool* MakePool(const std::string& templateName, int count) {
-    if (!qb::Templates::Has(templateName)) {
-        qb::Log::Warning("LevelManager: no template '{0}' yet; its pool starts empty", templateName);
-        return ObjectPool::GetPool(templateName);
-    }
-    return ObjectPool::CachePool(templateName, count);
 }
 
 // Places a character at a point, its body with it (a respawn starts at rest).
@@ -121,9 +112,9 @@ void LevelManager::Awake() {
     if (!qb::Templates::Has(Enemy::TemplateName)) Enemy::RegisterTemplate();
 
     // The pools in this order: ball 10, mine 10, NPC 10, then the effects' (MatchEffectsDef).
-    ballPool = MakePool(def.ballPrefab, def.ballPoolSize);
-    minePool = MakePool(def.minePrefab, def.minePoolSize);
-    enemyPool = MakePool(def.enemyPrefab, def.enemyPoolSize);
+    ballPool = ObjectPool::CachePoolOrEmpty("LevelManager", def.ballPrefab, def.ballPoolSize);
+    minePool = ObjectPool::CachePoolOrEmpty("LevelManager", def.minePrefab, def.minePoolSize);
+    enemyPool = ObjectPool::CachePoolOrEmpty("LevelManager", def.enemyPrefab, def.enemyPoolSize);
     effects = &gameObject().AddComponent<MatchEffects>(def.effects);
 
     if (!confettiEffect && qb::Templates::Has(def.confettiTemplate)) {
@@ -134,15 +125,8 @@ void LevelManager::Awake() {
         }
     }
 
-    // One seed for the run, drawn once from the shared generator, which carries the clock's seed in the game and
-    // the run's in tests and headless runs: the same seed gives the same names.
-    nameRandom.Seed(qb::Random::Shared().NextUInt());
-    std::string names;
-    if (qb::Result<std::string> text = qb::BuiltInResources::LoadText(def.nameAsset))
-        names = std::move(text).Value();
-    else
-        qb::Log::Error("LevelManager: cannot read the name list {0}: {1}", def.nameAsset, text.ErrorMessage());
-    nameGenerator = std::make_unique<RandomNameGenerator>(nameRandom, names);
+    // One seed for the run, drawn once from the shared generator: the same seed gives the same names.
+    npcNames.Open(def.nameAsset, "LevelManager");
 
     MatchServices::Register(*this);
 }
@@ -219,10 +203,7 @@ void LevelManager::UnsubscribeMove(int token) {
 
 SkillEffects& LevelManager::Effects() { return ParticleSkillEffects::Instance(); }
 
-std::string LevelManager::GetRandomName() {
-    std::vector<std::string> names = nameGenerator->RandomNames(1, 0);
-    return names.empty() ? std::string() : names.front();
-}
+std::string LevelManager::GetRandomName() { return npcNames.Next(); }
 
 bool LevelManager::IsAcceptableTarget(eTeam targetTeam, const BaseCharacter& shooter, const BaseCharacter* target,
                                       float range) const {

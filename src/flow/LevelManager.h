@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +26,8 @@
 #include "data/SkinData.h"
 #include "gameplay/MatchEffects.h"
 #include "gameplay/MatchServices.h"
-#include "gameplay/RandomNameGenerator.h"
+#include "gameplay/NpcNameSource.h"
 #include "platform/base/Math.h"
-#include "platform/random/Random.h"
 #include "platform/tasks/Task.h"
 
 namespace quorble {
@@ -39,6 +37,9 @@ class BaseCharacter;
 class Mine;
 class ParticleEffect;
 class PlayerControl;
+
+// NPCs in a match's line-up besides the player (LevelManager::NPC_COUNT).
+inline constexpr int kNpcCount = 8;
 
 // What the match manager is made from: the templates of its pools and their sizes, and the content it reads.
 struct LevelManagerDef {
@@ -51,7 +52,7 @@ struct LevelManagerDef {
     int minePoolSize = 10;
     int enemyPoolSize = 10;
     MatchEffectsDef effects;
-    int npcCount = 8;  // NPCs in the line-up: LevelManager::NPC_COUNT in the game, crowds in benchmarks
+    int npcCount = kNpcCount;  // NPCs in the line-up: LevelManager::NPC_COUNT in the game, crowds in benchmarks
     std::string nameAsset = "NpcNames.json";                // built-in resource with "boys", "girls", "last"
     std::string playerConfigKey = "PlayerCharacterConfig";  // loaded when playerConfig was not given
     std::optional<CharacterConfig> playerConfig;
@@ -65,7 +66,7 @@ struct LevelManagerDef {
 class LevelManager : public SingletonComponent<LevelManager>, public IMatchManager {
     QB_COMPONENT(LevelManager)
 public:
-    static constexpr int NPC_COUNT = 8;
+    static constexpr int NPC_COUNT = kNpcCount;
     // Where the confetti made by the manager plays: high above the arena's centre.
     static constexpr float ConfettiHeight = 6.0f;
 
@@ -184,8 +185,7 @@ private:
     qb::Ref<ObjectPool> ballPool, minePool, enemyPool;
     qb::Ref<MatchEffects> effects;
     std::vector<qb::Ref<BaseCharacter>> enemyList;
-    qb::RandomGenerator nameRandom;
-    std::unique_ptr<RandomNameGenerator> nameGenerator;
+    NpcNameSource npcNames;
     bool isEnded = false;
     bool isContinued = false;
     bool reviveOfferOpen = false;

@@ -148,7 +148,7 @@ MatchDriver::MatchDriver(MatchDriverDef def) : def_(std::move(def)) {}
 bool MatchDriver::RunUntil(const std::function<bool()>& done, double limit) {
     const double until = Now() + limit;
     while (!done()) {
-        if (Now() >= until) return false;
+        if (Now() >= until || Gone()) return false;
         Frame();
     }
     return true;

@@ -86,6 +86,7 @@ struct MatchRun {
 struct MatchDriverDef {
     std::function<void()> frame;  // advances the caller's clock by a frame and runs it
     std::function<double()> now;  // the caller's clock, seconds
+    std::function<bool()> gone;   // whether the game has gone (its window closed, it quit); empty: never
 };
 
 class MatchDriver {
@@ -97,8 +98,10 @@ public:
 
     void Frame() { def_.frame(); }
     double Now() const { return def_.now(); }
+    bool Gone() const { return def_.gone && def_.gone(); }
 
-    // Runs frames until `done` holds; false when `limit` seconds of the caller's clock passed first.
+    // Runs frames until `done` holds; false when `limit` seconds of the caller's clock passed first, or at once
+    // when the game has gone.
     bool RunUntil(const std::function<bool()>& done, double limit);
     // Waits until `target()` can be pressed, looks at it for ReactionSeconds, taps it and runs the frame that
     // handles the tap. The target is looked up every frame (screens come and go); false when it never became

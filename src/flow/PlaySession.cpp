@@ -9,6 +9,7 @@
 #include "data/GameSave.h"
 #include "flow/GameManager.h"
 #include "flow/LevelManager.h"
+#include "flow/ShownScreen.h"
 #include "gameplay/PlayerControl.h"
 #include "gameplay/StatSystem.h"
 #include "platform/base/Format.h"
@@ -26,11 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-BaseUIComp* OpenScreen(eUIID id) {
-    GameManager* game = GameManager::I();
-    return game ? CanvasManager::IsSpecificUIShown(game->GetUIString(id)) : nullptr;
-}
 
 // Watches the leader board as places are given: who took each place and their kills at that moment (an NPC's
 // statistics are cleared when it goes back to its pool right after).
@@ -94,8 +90,6 @@ PlaySession::PlaySession(PlaySessionDef def) : state_(std::make_unique<State>(st
 
 PlaySession::~PlaySession() = default;
 
-MatchDriver& PlaySession::Driver() { return state_->driver; }
-
 StartupReport PlaySession::StartUp() {
     State& s = *state_;
     StartupReport report;
@@ -113,7 +107,7 @@ StartupReport PlaySession::StartUp() {
     double splash = 0;
     bool ready = false;
     const double until = s.driver.Now() + StartupLimitSeconds;
-    while (s.driver.Now() < until) {
+    while (s.driver.Now() < until && !s.driver.Gone()) {
         GameManager* g = manager.Get();
         if (g && g->Stage() == GameManager::StartupStage::Running)
             if (MainMenuUI* menu = MainMenuUI::I.Get(); menu && menu->gameObject().ActiveInHierarchy()) {
@@ -129,8 +123,9 @@ StartupReport PlaySession::StartUp() {
     report.realSeconds = SecondsSince(start);
     report.splashRealSeconds = splash;
     if (!ready) {
-        report.failure = "the start-up did not reach the main menu within " +
-                         std::to_string(static_cast<int>(StartupLimitSeconds)) + " s";
+        report.failure = s.driver.Gone() ? std::string("the game was closed before the start-up reached the main menu")
+                                         : "the start-up did not reach the main menu within " +
+                                               std::to_string(static_cast<int>(StartupLimitSeconds)) + " s";
         return report;
     }
     qb::GameObject& session = qb::GameObject::Create("PlaySession");
@@ -194,7 +189,7 @@ bool PlaySession::PlayToEnd(MatchReport& report) {
     play.clockSecondsLimit = s.def.matchLimitSeconds * 2 + StepLimitSeconds;  // a time scale left at 0
     play.keepPilot = true;
     play.begin = [&] { s.adverts.BeginMatch(); };
-    play.revive.offer = [] { return OpenScreen(eUIID::ReviveDialog); };
+    play.revive.offer = [] { return ShownScreen(eUIID::ReviveDialog); };
     play.revive.choice = [&](BaseUIComp& offer) {
         auto* dialog = dynamic_cast<ReviveDialog*>(&offer);
         return dialog ? s.adverts.ReviveChoice(*dialog)
@@ -229,7 +224,7 @@ bool PlaySession::LeaveMatch(MatchReport& report) {
     // doubles it).
     qb::GameObject* chosen = nullptr;
     auto collect = [&]() -> qb::GameObject* {
-        auto* result = dynamic_cast<ResultDialog*>(OpenScreen(eUIID::ResultDialog));
+        auto* result = dynamic_cast<ResultDialog*>(ShownScreen(eUIID::ResultDialog));
         if (!result) return nullptr;
         s.CloseStrayPopup(result, report);
         return chosen = s.adverts.ResultChoice(*result);
@@ -279,7 +274,7 @@ bool PlaySession::LeaveMatch(MatchReport& report) {
 
     auto home = [&] {
         MainMenuUI* menu = MainMenuUI::I.Get();
-        return !OpenScreen(eUIID::ResultDialog) && !manager->IsReturningHome() && menu && !menu->IsPlayStarted();
+        return !ShownScreen(eUIID::ResultDialog) && !manager->IsReturningHome() && menu && !menu->IsPlayStarted();
     };
     if (!s.driver.RunUntil(home, StepLimitSeconds)) return fail("the game did not come back to the main menu");
 

@@ -15,7 +15,8 @@
 // The board is what the result screen shows when the player leaves it; kills are taken as each place is given
 // (an NPC's statistics are cleared when it goes back to its pool right after).
 // Limits, in seconds of the caller's clock: StartupLimitSeconds for the start-up, StepLimitSeconds for each way
-// into and out of a match, AdvertLimitSeconds for a watched advert. A match that passes matchLimitSeconds of
+// into and out of a match, AdvertLimitSeconds for a watched advert; once the game has gone (the driver's `gone`)
+// the start-up and the waits of those ways end at once and fail. A match that passes matchLimitSeconds of
 // game time is stopped and fails ("stopped after ... without an end (still in: ...)"). A failed step fails the
 // report with its reason; the session is then in no known state, so callers stop there.
 // Main thread only; one session at a time.
@@ -94,8 +95,6 @@ public:
     // The ended match's result screen taken home (the board as it showed, the credits), then frames until the
     // main menu is back.
     bool LeaveMatch(MatchReport& report);
-
-    MatchDriver& Driver();
 
 private:
     struct State;

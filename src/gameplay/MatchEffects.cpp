@@ -7,22 +7,12 @@
 #include "gameplay/BaseCharacter.h"
 #include "gameplay/EffectTemplates.h"
 #include "gameplay/ParticleEffect.h"
-#include "platform/log/Log.h"
 #include "platform/scene/Templates.h"
 
 namespace quorble {
 namespace {
 
 constexpr const char* kReviveSound = "revive";
-
-// Makes the pool of a template with `count` copies; a template nobody registered gets an empty pool (logged).
-ObjectPool* MakePool(const std::string& templateName, int count) {
-    if (!qb::Templates::Has(templateName)) {
-        qb::Log::Warning("MatchEffects: no template '{0}' yet; its pool starts empty", templateName);
-        return ObjectPool::GetPool(templateName);
-    }
-    return ObjectPool::CachePool(templateName, count);
-}
 
 ParticleEffect* Lend(const qb::Ref<ObjectPool>& pool) {
     ObjectPool* p = pool.Get();
@@ -35,9 +25,10 @@ MatchEffects::MatchEffects(MatchEffectsDef definition) : def(std::move(definitio
 
 void MatchEffects::Awake() {
     if (!qb::Templates::Has(EffectTemplates::HitEffect)) EffectTemplates::RegisterTemplates();
-    hitEffectPool = MakePool(def.hitEffectPrefab, def.hitEffectPoolSize);
-    waterSplashPool = MakePool(def.waterSplashEffectPrefab, def.waterSplashPoolSize);
-    reviveEffectPool = MakePool(def.reviveEffectPrefab, def.reviveEffectPoolSize);
+    hitEffectPool = ObjectPool::CachePoolOrEmpty("MatchEffects", def.hitEffectPrefab, def.hitEffectPoolSize);
+    waterSplashPool =
+        ObjectPool::CachePoolOrEmpty("MatchEffects", def.waterSplashEffectPrefab, def.waterSplashPoolSize);
+    reviveEffectPool = ObjectPool::CachePoolOrEmpty("MatchEffects", def.reviveEffectPrefab, def.reviveEffectPoolSize);
     // The revive effect is bound to its target with the template's own local pose, read once from a copy.
     if (ObjectPool* pool = reviveEffectPool.Get(); pool && pool->IdleCount() > 0) {
         if (auto* sample = pool->GetObject<ParticleEffect>()) {

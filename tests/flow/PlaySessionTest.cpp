@@ -122,5 +122,31 @@ TEST_F(PlaySessionTest, BeforeTheStartUpNoStepOfAMatchRuns) {
     EXPECT_EQ(world.clock.Now(), before) << "no frame ran";
 }
 
+TEST_F(PlaySessionTest, AStartUpEndsAtOnceWhenTheGameGoes) {
+    OpenScreensFromTemplates();
+    int frames = 0;
+    auto step = [&] {
+        world.Step();
+        ++frames;
+    };
+    PlaySession closing{
+        {.driver = {.frame = step, .now = [this] { return world.clock.Now(); }, .gone = [&] { return frames >= 2; }},
+         .bootstrap = {.splashScreen = false}}};
+    const StartupReport report = closing.StartUp();
+    EXPECT_FALSE(report.ok);
+    EXPECT_EQ(report.failure, "the game was closed before the start-up reached the main menu");
+    EXPECT_EQ(report.frames, 2) << "no frame after the game went";
+}
+
+TEST_F(PlaySessionTest, OnceTheGameHasGoneTheWayIntoAMatchEndsAtOnce) {
+    ASSERT_TRUE(StartUp().ok);
+    gone = true;
+    const double before = world.clock.Now();
+    MatchReport report;
+    EXPECT_FALSE(session.EnterMatch(report));
+    EXPECT_EQ(report.failure, "the main menu's play button could not be pressed");
+    EXPECT_EQ(world.clock.Now(), before) << "no frame ran";
+}
+
 }  // namespace
 }  // namespace quorble::test

@@ -1,5 +1,6 @@
 // The fixture of the tests that play the assembled game through a PlaySession on the test world's clock (the
-// splash off): StartUp() runs the session's start-up with screens opened from the registered templates.
+// splash off): StartUp() runs the session's start-up with screens opened from the registered templates; setting
+// `gone` tells the session the game has gone (its window closed).
 #pragma once
 
 #include "GameManagerTestWorld.h"
@@ -17,7 +18,10 @@ protected:
         return report;
     }
 
-    PlaySession session{{.driver = {.frame = [this] { world.Step(); }, .now = [this] { return world.clock.Now(); }},
+    bool gone = false;  // the game's window closed, or it quit
+    PlaySession session{{.driver = {.frame = [this] { world.Step(); },
+                                    .now = [this] { return world.clock.Now(); },
+                                    .gone = [this] { return gone; }},
                          .bootstrap = {.splashScreen = false}}};
 };
 
