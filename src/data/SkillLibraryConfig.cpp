@@ -1,8 +1,6 @@
 // The skill library and its lookups.
 #include "data/SkillLibraryConfig.h"
 
-#include <algorithm>
-
 #include "data/RecordJson.h"
 #include "platform/random/Random.h"
 
