@@ -16,12 +16,6 @@ std::span<const RecordMember<SkillInfo>> SkillInfo::Fields() {
     return fields;
 }
 
-SkillInfo SkillInfo::FromJson(const Json& json, std::string_view context) {
-    return RecordFromJson<SkillInfo>(json, std::string(context));
-}
-
-Json SkillInfo::ToJson() const { return RecordToJson(*this); }
-
 const std::vector<SkillInfo>* SkillLibraryConfig::GetLevels(std::string_view skillId) const {
     for (const auto& [id, levels] : library)
         if (id == skillId) return &levels;
