@@ -18,8 +18,6 @@ DailyRewardData DailyRewardData::FromJson(const Json& json, std::string_view con
     return RecordFromJson<DailyRewardData>(json, std::string(context));
 }
 
-Json DailyRewardData::ToJson() const { return RecordToJson(*this); }
-
 DailyLoginConfig DailyLoginConfig::FromJson(const Json& json, std::string_view key) {
     DailyLoginConfig table;
     ReadKeyedTable(json, key, table);

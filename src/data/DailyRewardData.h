@@ -24,10 +24,9 @@ struct DailyRewardData {
     eRewardType rewardType = eRewardType::Coin;
     std::string value;  // the coin amount, or the skin id; decimal integers
 
-    static std::span<const RecordMember<DailyRewardData>> Fields();
     // JSON form: {"day": 1, "rewardType": 0, "value": "100"}.
+    static std::span<const RecordMember<DailyRewardData>> Fields();
     static DailyRewardData FromJson(const nlohmann::ordered_json& json, std::string_view context);
-    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

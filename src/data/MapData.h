@@ -15,10 +15,9 @@ struct MapData {
     std::string prefabName;  // asset key of the arena template
     float breakTime = 0;     // seconds before the first part breaks, and between breaks
 
-    static std::span<const RecordMember<MapData>> Fields();
     // JSON form: {"id": 1, "prefabName": "...", "breakTime": 4.5}.
+    static std::span<const RecordMember<MapData>> Fields();
     static MapData FromJson(const nlohmann::ordered_json& json, std::string_view context);
-    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

@@ -18,8 +18,6 @@ MapData MapData::FromJson(const Json& json, std::string_view context) {
     return RecordFromJson<MapData>(json, std::string(context));
 }
 
-Json MapData::ToJson() const { return RecordToJson(*this); }
-
 MapListConfig MapListConfig::FromJson(const Json& json, std::string_view key) {
     MapListConfig table;
     ReadKeyedTable(json, key, table);

@@ -1,10 +1,8 @@
 // MatchData: one NPC kind of the line-up table: its character configuration and how many join per rank.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "data/RankData.h"
@@ -22,10 +20,8 @@ struct MatchData {
     std::string characterConfigKey;  // asset key of this kind's CharacterConfig
     std::vector<JoinableRank> participations;
 
-    static std::span<const RecordMember<MatchData>> Fields();
     // JSON form: {"characterConfigKey": "...", "participations": [{"rank": 0, "count": 3}, ...]}.
-    static MatchData FromJson(const nlohmann::ordered_json& json, std::string_view context);
-    nlohmann::ordered_json ToJson() const;
+    static std::span<const RecordMember<MatchData>> Fields();
 };
 
 }  // namespace quorble

@@ -21,12 +21,6 @@ std::span<const RecordMember<MatchData>> MatchData::Fields() {
     return fields;
 }
 
-MatchData MatchData::FromJson(const Json& json, std::string_view context) {
-    return RecordFromJson<MatchData>(json, std::string(context));
-}
-
-Json MatchData::ToJson() const { return RecordToJson(*this); }
-
 std::span<const RecordMember<MatchNPCConfig>> MatchNPCConfig::Fields() {
     static const RecordMember<MatchNPCConfig> fields[] = {
         QUORBLE_RECORD_FIELD(MatchNPCConfig, config).DroppingRows(),

@@ -23,8 +23,6 @@ RankData RankData::FromJson(const Json& json, std::string_view context) {
     return RecordFromJson<RankData>(json, std::string(context));
 }
 
-Json RankData::ToJson() const { return RecordToJson(*this); }
-
 const RankData* RankConfig::GetRankByType(eRank rank) const {
     try {
         return GetRecord(rank);

@@ -52,11 +52,10 @@ struct RankData {
     std::vector<int> scoreRewards;  // experience for finishing place 1, 2, ... at index place - 1
     std::vector<int> coinRewards;   // coins for finishing place 1, 2, ... at index place - 1
 
-    static std::span<const RecordMember<RankData>> Fields();
     // JSON form: {"rank": 0, "rankName": "Bronze I", "iconName": "...", "point": 0,
     //             "scoreRewards": [...], "coinRewards": [...]}.
+    static std::span<const RecordMember<RankData>> Fields();
     static RankData FromJson(const nlohmann::ordered_json& json, std::string_view context);
-    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

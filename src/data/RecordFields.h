@@ -21,7 +21,6 @@
 //   list of records   an array of objects, each read into a new record ("{context}.{name}[i]"); an element that
 //                     is not an object is dropped, with JsonFields' own line, or, as the entry says:
 //                     DroppingRows()      "{context}.{name}[i]: not an object; row dropped"
-//                     RefusingElements()  refused on the containing object as member "{name}[i]"
 //   anything else     (dictionaries kept as lists of entries) no form of its own: CustomForm(read, write)
 //                     gives the entry its reader and writer
 // Marked(attributes) gives the field the table import's column marker (QUORBLE_RECORD_FIELD_MARKED).
@@ -50,7 +49,11 @@ using Json = nlohmann::ordered_json;
 class JsonFields;
 
 // What a list of records does with an element that is not an object (it is always dropped).
-enum class ListElements { Skipped, RowsDropped, Refused };
+enum class ListElements {
+    Skipped,      // JsonFields' own line
+    RowsDropped,  // "{context}.{name}[i]: not an object; row dropped"
+    Refused,      // refused on the containing object as member "{name}[i]"
+};
 
 // One named field or argument-free operation of a record type.
 template <typename TRecord>
@@ -81,11 +84,6 @@ struct RecordMember {
     RecordMember DroppingRows() const {
         RecordMember entry = *this;
         entry.badElements = ListElements::RowsDropped;
-        return entry;
-    }
-    RecordMember RefusingElements() const {
-        RecordMember entry = *this;
-        entry.badElements = ListElements::Refused;
         return entry;
     }
     RecordMember CustomForm(void (*reader)(const RecordMember&, JsonFields&, TRecord&),

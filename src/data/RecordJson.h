@@ -55,29 +55,29 @@ inline std::optional<std::int64_t> ReadEntryKey(JsonFields& entry, std::string_v
 template <typename K, typename V, typename ReadKey, typename ReadValue, typename Twice>
 void ReadEntryList(JsonFields& fields, std::string_view name, std::string_view keyName,
                    std::vector<std::pair<K, V>>& entries, ReadKey readKey, ReadValue readValue, Twice twice) {
-    const Json* list = fields.Member(name);
-    if (!list) return;
-    if (!list->is_array()) {
-        fields.Refuse(name, "is not a list");
-        return;
-    }
-    std::vector<std::pair<K, V>> read;
-    for (std::size_t i = 0; i < list->size(); ++i) {
-        JsonFields entry((*list)[i], qb::Format("{0}.{1}[{2}]", fields.Context(), name, i));
-        if (!entry.IsObject()) continue;
-        std::optional<K> key = readKey(entry);
-        if (!key) continue;
+    struct Reading {
+        std::string_view keyName;
+        ReadKey& readKey;
+        ReadValue& readValue;
+        Twice& twice;
+        std::vector<std::pair<K, V>> read;
+    } reading{keyName, readKey, readValue, twice, {}};
+    auto entry = [](JsonFields& element, void* target) {
+        Reading& r = *static_cast<Reading*>(target);
+        std::optional<K> key = r.readKey(element);
+        if (!key) return;
         V value{};
-        readValue(entry, value);
-        auto same = std::find_if(read.begin(), read.end(), [&](const auto& e) { return e.first == *key; });
-        if (same != read.end()) {
-            entry.Refuse(keyName, twice(*key));
+        r.readValue(element, value);
+        auto same = std::find_if(r.read.begin(), r.read.end(), [&](const auto& e) { return e.first == *key; });
+        if (same != r.read.end()) {
+            element.Refuse(r.keyName, r.twice(*key));
             same->second = std::move(value);
         } else {
-            read.emplace_back(std::move(*key), std::move(value));
+            r.read.emplace_back(std::move(*key), std::move(value));
         }
-    }
-    entries = std::move(read);
+    };
+    if (field_json::ReadObjectList(fields, name, ListElements::Skipped, &reading, entry))
+        entries = std::move(reading.read);
 }
 
 // The entries as a list of objects, each filled by `writeEntry(key, value, entryObject)`.

@@ -1,10 +1,8 @@
 // SkillInfo: one level of a skill in the skill library, naming the skill configuration of that level.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "data/RecordFields.h"
 
@@ -18,10 +16,8 @@ struct SkillInfo {
     int cost = 0;         // coins
     int diamondCost = 0;  // diamonds
 
-    static std::span<const RecordMember<SkillInfo>> Fields();
     // JSON form: {"level": 1, "skill": "AccelerationSkill_Lv1", "cost": 1000, "diamondCost": 10}.
-    static SkillInfo FromJson(const nlohmann::ordered_json& json, std::string_view context);
-    nlohmann::ordered_json ToJson() const;
+    static std::span<const RecordMember<SkillInfo>> Fields();
 };
 
 }  // namespace quorble

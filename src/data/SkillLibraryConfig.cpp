@@ -1,8 +1,6 @@
 // The skill library and its lookups.
 #include "data/SkillLibraryConfig.h"
 
-#include <algorithm>
-
 #include "data/RecordJson.h"
 #include "platform/random/Random.h"
 
@@ -17,12 +15,6 @@ std::span<const RecordMember<SkillInfo>> SkillInfo::Fields() {
     };
     return fields;
 }
-
-SkillInfo SkillInfo::FromJson(const Json& json, std::string_view context) {
-    return RecordFromJson<SkillInfo>(json, std::string(context));
-}
-
-Json SkillInfo::ToJson() const { return RecordToJson(*this); }
 
 const std::vector<SkillInfo>* SkillLibraryConfig::GetLevels(std::string_view skillId) const {
     for (const auto& [id, levels] : library)

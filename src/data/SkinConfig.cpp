@@ -27,8 +27,6 @@ SkinData SkinData::FromJson(const Json& json, std::string_view context) {
     return RecordFromJson<SkinData>(json, std::string(context));
 }
 
-Json SkinData::ToJson() const { return RecordToJson(*this); }
-
 std::span<const RecordMember<IntPair>> IntPair::Fields() {
     static const RecordMember<IntPair> fields[] = {
         QUORBLE_RECORD_FIELD(IntPair, x),

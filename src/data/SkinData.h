@@ -32,12 +32,11 @@ struct SkinData {
 
     const std::string& GetUnlockDesc() const { return unlockDesc; }
 
-    static std::span<const RecordMember<SkinData>> Fields();
     // JSON form: {"id": 1, "name": "...", "prefabName": "...", "bonusStats": {...},
     //             "colorList": [{"colorName": "pink", "color": {"r":..,"g":..,"b":..,"a":..}}],
     //             "unlockRequire": "500", "unlockDesc": "...", "diamondCost": 0}.
+    static std::span<const RecordMember<SkinData>> Fields();
     static SkinData FromJson(const nlohmann::ordered_json& json, std::string_view context);
-    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

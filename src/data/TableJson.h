@@ -42,9 +42,7 @@ template <typename TRecord>
 Json WriteKeyedTable(const GgDataTable<TRecord>& table) {
     Json json = Json::object();
     json["primaryKeyName"] = table.primaryKeyName;
-    Json records = Json::array();
-    for (const TRecord& record : table.records) records.push_back(RecordToJson(record));
-    json["records"] = std::move(records);
+    field_json::WriteRecordList(json, "records", table.records);
     return json;
 }
 

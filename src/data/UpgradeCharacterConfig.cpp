@@ -20,8 +20,6 @@ UpgradeCharacterData UpgradeCharacterData::FromJson(const Json& json, std::strin
     return RecordFromJson<UpgradeCharacterData>(json, std::string(context));
 }
 
-Json UpgradeCharacterData::ToJson() const { return RecordToJson(*this); }
-
 const UpgradeCharacterData* UpgradeCharacterConfig::GetCharacterData(int level) const {
     try {
         return GetRecord(level);

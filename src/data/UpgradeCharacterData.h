@@ -16,10 +16,9 @@ struct UpgradeCharacterData {
     int cost = 0;         // coins to reach this level
     int diamondCost = 0;  // diamonds to reach this level
 
-    static std::span<const RecordMember<UpgradeCharacterData>> Fields();
     // JSON form: {"level": 2, "speed": 5.2, "mass": 1.1, "cost": 300, "diamondCost": 5}.
+    static std::span<const RecordMember<UpgradeCharacterData>> Fields();
     static UpgradeCharacterData FromJson(const nlohmann::ordered_json& json, std::string_view context);
-    nlohmann::ordered_json ToJson() const;
 };
 
 }  // namespace quorble

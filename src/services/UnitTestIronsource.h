@@ -81,10 +81,6 @@ public:
         std::string text;
     };
 
-    static constexpr float TokenExpiryWaitSeconds = SelfCheckWaits{}.tokenExpirySeconds;
-    static constexpr float LoseWaitSeconds = SelfCheckWaits{}.loseSeconds;
-    static constexpr float BannerWaitSeconds = SelfCheckWaits{}.bannerSeconds;
-    static constexpr float VideoWaitSeconds = SelfCheckWaits{}.videoSeconds;
     // The game configuration on which every configuration check passes (JSON object text).
     static const char* SelfCheckGameConfig();
 

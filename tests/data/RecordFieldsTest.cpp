@@ -39,7 +39,7 @@ using ReadThenWrite = std::function<Json(const Json&)>;
 
 template <typename T>
 ReadThenWrite RecordForm() {
-    return [](const Json& json) { return T::FromJson(json, "test").ToJson(); };
+    return [](const Json& json) { return RecordToJson(RecordFromJson<T>(json, "test")); };
 }
 
 template <typename T>

@@ -231,5 +231,27 @@ TEST_F(SelfCheckButtonsTest, TheNotificationButtonSchedulesOneFiveSecondsAhead) 
     KorvexSupport::localNotificationManager().Reset();
 }
 
+TEST_F(SelfCheckButtonsTest, ShowUserBeforeAnyLoginLogsNoUserAndLeavesTheLabel) {
+    buttons.text = "before";
+    buttons.ShowUser();
+    EXPECT_EQ(buttons.text, "before");
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info, "No user"));
+    buttons.ShowToken();
+    EXPECT_EQ(buttons.text, "No token held");
+}
+
+TEST_F(SelfCheckButtonsTest, ReceivingARewardWithNothingHeldOrNoRecordReportsTheFailure) {
+    world.ExpectError("Nhận thưởng thất bại!");
+    for (bool held : {false, true}) {
+        buttons.text.clear();
+        if (held) buttons.adResutl = KorvexResutlAds::CreateResultSuccess();  // no reward record
+        qb::Task<void> task = buttons.ReceivedReward();
+        ASSERT_TRUE(qb::test::StepUntil(world, [&] { return task.IsCompleted(); }));
+        task.Result();
+        EXPECT_EQ(buttons.text, "Nhận thưởng thất bại!") << held;
+    }
+    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Nhận thưởng thất bại!"));
+}
+
 }  // namespace
 }  // namespace korvex::test

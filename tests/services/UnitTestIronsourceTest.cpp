@@ -1,6 +1,5 @@
 // The scripted self-check end to end on the offline backend with the simulated advert network, its total
-// waiting on the manual clock, the configuration checks on their own, and the developer buttons' edge cases.
-#include "services/TestIronsource.h"
+// waiting on the manual clock, and the configuration checks on their own.
 #include "services/UnitTestIronsource.h"
 
 #include <gtest/gtest.h>
@@ -180,7 +179,7 @@ TEST_F(SelfCheckTest, FailedChecksLogTheirFailLinesAndTheRunStillEnds) {
     // The rest still ran to the configuration checks.
     EXPECT_EQ(Texts(Kind::Pass).back(), "GameConfig jsonItem pass");
     // Each video check waited for a video that never came.
-    EXPECT_GE(waited, 28.0f + 2 * UnitTestIronsource::VideoWaitSeconds);
+    EXPECT_GE(waited, 28.0f + 2 * SelfCheckWaits{}.videoSeconds);
 }
 
 TEST_F(SelfCheckTest, ConfigurationChecksFailTheItemThatIsMissing) {
@@ -205,43 +204,6 @@ TEST_F(SelfCheckTest, ChecksWithoutAUserRecordEndTheRunAsAFailure) {
         world, [&] { return task.IsCompleted(); }, 0.1f, 60.0));
     EXPECT_EQ(Texts(Kind::Fail).front(), "TestLogin fail");
     EXPECT_NE(Texts(Kind::Fail).back().find("no user record"), std::string::npos);
-}
-
-}  // namespace
-}  // namespace korvex::test
-
-namespace korvex::test {
-namespace {
-
-class ButtonsTest : public ServicesTest {
-protected:
-    ButtonsTest() {
-        Configure(true);
-        StartSdk();
-    }
-    TestIronsource buttons;
-};
-
-TEST_F(ButtonsTest, ShowUserBeforeAnyLoginLogsNoUserAndLeavesTheLabel) {
-    buttons.text = "before";
-    buttons.ShowUser();
-    EXPECT_EQ(buttons.text, "before");
-    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Info, "No user"));
-    buttons.ShowToken();
-    EXPECT_EQ(buttons.text, "No token held");
-}
-
-TEST_F(ButtonsTest, ReceivingARewardWithNothingHeldOrNoRecordReportsTheFailure) {
-    world.ExpectError("Nhận thưởng thất bại!");
-    for (bool held : {false, true}) {
-        buttons.text.clear();
-        if (held) buttons.adResutl = KorvexResutlAds::CreateResultSuccess();  // no reward record
-        qb::Task<void> task = buttons.ReceivedReward();
-        ASSERT_TRUE(qb::test::StepUntil(world, [&] { return task.IsCompleted(); }));
-        task.Result();
-        EXPECT_EQ(buttons.text, "Nhận thưởng thất bại!") << held;
-    }
-    EXPECT_TRUE(world.log.Contains(qb::LogLevel::Error, "Nhận thưởng thất bại!"));
 }
 
 }  // namespace

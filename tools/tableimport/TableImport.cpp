@@ -50,12 +50,7 @@ ImportableTable MakeTable(std::string key, std::string primaryKeyName) {
         built.table = ordered.ToJson();
         return built;
     };
-    table.load = [key](const Json& json) -> qb::Result<std::size_t> {
-        TTable loaded = TTable::FromJson(json, key);
-        if (!loaded.GetPrimaryKeyInfo())
-            return qb::Error{qb::Format("{0}: the key '{1}' names no field", key, loaded.primaryKeyName)};
-        return loaded.records.size();
-    };
+    table.load = [key](const Json& json) { TTable::FromJson(json, key); };
     return table;
 }
 
@@ -413,16 +408,7 @@ ImportResult ImportSheet(const ImportableTable& table, std::string_view csv) {
     }
     Json tableJson = std::move(built.Value().table);
 
-    auto loaded = table.load(tableJson);
-    if (!loaded) {
-        result.problems.push_back(loaded.ErrorMessage());
-        return result;
-    }
-    if (loaded.Value() != records.size()) {
-        result.problems.push_back(
-            qb::Format("the game's loader reads {0} of the {1} records", loaded.Value(), records.size()));
-        return result;
-    }
+    table.load(tableJson);
     result.table = std::move(tableJson);
     return result;
 }

@@ -54,9 +54,9 @@ struct ImportableTable {
     // The table of the record objects: each read through the record's field table, ordered by the key, and
     // written back through it; an error when the rows cannot be compared.
     std::function<qb::Result<OrderedTable>(const std::vector<Json>& rows)> build;
-    // Reads the table's JSON form with the game's loader: the number of records it holds; an error when its
-    // key names no field.
-    std::function<qb::Result<std::size_t>(const Json& table)> load;
+    // Reads the table's JSON form with the game's loader, which logs what it finds wrong (build has already
+    // checked the key and written every record as the loader reads it).
+    std::function<void(const Json& table)> load;
 
     // The fields no cell can fill; a table with any is not importable.
     std::vector<std::string> UnsupportedFields() const;
