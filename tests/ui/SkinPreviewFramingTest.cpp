@@ -10,10 +10,10 @@
 #include "MenuTestWorld.h"
 #include "gameplay/SkinModels.h"
 #include "platform/ui/UISystem.h"
-#include "platform/window/GlApi.h"
 #include "platform/window/GlRenderBackend.h"
 #include "platform/window/Window.h"
 #include "support/window/TestDisplay.h"
+#include "support/window/TextureReadBack.h"
 #include "ui/NewSkinDialog.h"
 
 namespace quorble::test {
@@ -60,15 +60,7 @@ protected:
     }
 
     Coverage Read(unsigned texture, int w, int h) {
-        GLuint fbo = 0;
-        qb::gl::GenFramebuffers(1, &fbo);
-        qb::gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-        qb::gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
-        qb::gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
-        qb::gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        qb::gl::BindFramebuffer(GL_FRAMEBUFFER, window->FrameBuffer());
-        qb::gl::DeleteFramebuffers(1, &fbo);
+        const std::vector<std::uint8_t> pixels = qb::test::ReadTexture(*window, texture, w, h);
         Coverage c{w, h};
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {

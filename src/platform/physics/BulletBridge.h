@@ -16,6 +16,11 @@ inline Vector3 ToQb(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
 inline btQuaternion ToBt(const Quaternion& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quaternion ToQb(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 
+// The collision margin Bullet rounds boxes and hulls by: its default, but at most this share of the smallest
+// half size.
+constexpr float kDefaultMargin = 0.04f;
+constexpr float kMarginShare = 0.1f;
+
 inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 inline bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
 

@@ -15,8 +15,6 @@ namespace qb::physics_detail {
 namespace {
 
 constexpr float kTiny = 1e-12f;
-constexpr float kDefaultMargin = 0.04f;
-constexpr float kMarginShare = 0.1f;  // at most this share of the smallest half size goes to the margin
 
 // Squared distance of the closest points c1 on p1..q1 and c2 on p2..q2.
 float ClosestOfSegments(const Vector3& p1, const Vector3& q1, const Vector3& p2, const Vector3& q2, Vector3& c1,
@@ -47,17 +45,6 @@ float ClosestOfSegments(const Vector3& p1, const Vector3& q1, const Vector3& p2,
     c1 = p1 + d1 * s;
     c2 = p2 + d2 * t;
     return glm::length2(c1 - c2);
-}
-
-// Whether q, on face f's plane, lies within the face.
-bool WithinFace(const HullData& hull, std::size_t f, const Vector3& q, const Vector3& n) {
-    int begin = hull.faceStart[f], end = hull.faceStart[f + 1];
-    for (int k = begin; k < end; ++k) {
-        const Vector3& a = hull.points[hull.faceIndices[k]];
-        const Vector3& b = hull.points[hull.faceIndices[k + 1 < end ? k + 1 : begin]];
-        if (glm::dot(glm::cross(b - a, q - a), n) < 0) return false;
-    }
-    return true;
 }
 
 // Every edge once: the face's corner pair in increasing order (the neighbour face has it the other way).

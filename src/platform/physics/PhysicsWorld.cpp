@@ -23,8 +23,6 @@ PhysicsWorld* gWorld = nullptr;
 // Every object joins one broadphase group with a full mask: the pair filter below does the real work.
 constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kMask = btBroadphaseProxy::AllFilter;
-constexpr float kDefaultMargin = 0.04f;
-constexpr float kMarginShare = 0.1f;  // at most this share of the smallest half size goes to the margin
 
 // A capsule whose size can change in place (a growing character), along any axis.
 class CapsuleShape final : public btCapsuleShape {

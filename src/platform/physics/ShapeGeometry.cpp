@@ -156,20 +156,11 @@ float HullDistance2(const HullData& hull, const Vector3& c) {
         if (dist <= 0) continue;
         outside = true;
         Vector3 q = c - n * dist;  // projection onto the face's plane
-        bool within = true;
-        int begin = hull.faceStart[f], end = hull.faceStart[f + 1];
-        for (int k = begin; k < end; ++k) {
-            const Vector3& a = hull.points[hull.faceIndices[k]];
-            const Vector3& b = hull.points[hull.faceIndices[k + 1 < end ? k + 1 : begin]];
-            if (glm::dot(glm::cross(b - a, q - a), n) < 0) {
-                within = false;
-                break;
-            }
-        }
-        if (within) {
+        if (WithinFace(hull, f, q, n)) {
             best = std::min(best, dist * dist);
             continue;
         }
+        int begin = hull.faceStart[f], end = hull.faceStart[f + 1];
         for (int k = begin; k < end; ++k) {
             const Vector3& a = hull.points[hull.faceIndices[k]];
             const Vector3& b = hull.points[hull.faceIndices[k + 1 < end ? k + 1 : begin]];
@@ -180,6 +171,16 @@ float HullDistance2(const HullData& hull, const Vector3& c) {
 }
 
 }  // namespace
+
+bool WithinFace(const HullData& hull, std::size_t f, const Vector3& q, const Vector3& n) {
+    int begin = hull.faceStart[f], end = hull.faceStart[f + 1];
+    for (int k = begin; k < end; ++k) {
+        const Vector3& a = hull.points[hull.faceIndices[k]];
+        const Vector3& b = hull.points[hull.faceIndices[k + 1 < end ? k + 1 : begin]];
+        if (glm::dot(glm::cross(b - a, q - a), n) < 0) return false;
+    }
+    return true;
+}
 
 std::shared_ptr<const HullData> BuildHull(const std::vector<Vector3>& points) {
     if (points.size() < 4) return nullptr;

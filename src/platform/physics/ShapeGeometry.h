@@ -5,6 +5,7 @@
 // axes along the transform's rotation, sizes already multiplied by the transform's scale.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,8 @@ struct HullData {
 
 // Builds the hull of `points` (already scaled); null when they make no solid.
 std::shared_ptr<const HullData> BuildHull(const std::vector<Vector3>& points);
+// Whether q, on the plane of face f (outward normal n), lies within the face.
+bool WithinFace(const HullData& hull, std::size_t f, const Vector3& q, const Vector3& n);
 
 struct ShapeGeometry {
     ColliderShape kind = ColliderShape::Box;

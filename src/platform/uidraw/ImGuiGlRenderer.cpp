@@ -150,7 +150,6 @@ std::uintptr_t ImGuiGlRenderer::Upload(const UITextureImage& image) {
         uploadFailed_ = true;
         return 0;
     }
-    ++textures_;
     const std::int64_t bytes = ResourceMemory::ImageBytes(image.width, image.height, 4);
     textureBytes_[texture] = bytes;
     ResourceMemory::Add(ResourceKind::GpuTexture, bytes);
@@ -161,7 +160,6 @@ void ImGuiGlRenderer::Release(std::uintptr_t texture) {
     if (!texture || !gl::Loaded()) return;
     auto name = static_cast<GLuint>(texture);
     gl::DeleteTextures(1, &name);
-    --textures_;
     if (auto it = textureBytes_.find(texture); it != textureBytes_.end()) {
         ResourceMemory::Remove(ResourceKind::GpuTexture, it->second);
         textureBytes_.erase(it);

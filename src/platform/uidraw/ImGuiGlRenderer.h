@@ -36,7 +36,7 @@ public:
 
     std::uintptr_t Upload(const UITextureImage& image) override;
     void Release(std::uintptr_t texture) override;
-    int TexturesMade() const { return textures_; }  // alive now, font atlas excluded
+    int TexturesMade() const { return static_cast<int>(textureBytes_.size()); }  // alive now, font atlas excluded
 
 private:
     explicit ImGuiGlRenderer(ImGuiUIBackend& ui) : ui_(ui) {}
@@ -44,7 +44,6 @@ private:
     unsigned fontTexture_ = 0;
     std::int64_t fontBytes_ = 0;
     std::map<std::uintptr_t, std::int64_t> textureBytes_;  // the sprite textures made, by id
-    int textures_ = 0;
     bool uploadFailed_ = false;
 };
 

@@ -103,7 +103,6 @@ public:
     // goes). Adding one twice keeps one entry.
     void AddPanel(ToolPanel* panel);
     void RemovePanel(ToolPanel* panel);
-    const std::vector<ToolPanel*>& Panels() const { return panels_; }
     // Whether a Dear ImGui window of this backend is on screen: the console or a panel, visible.
     bool WidgetsShown() const;
 

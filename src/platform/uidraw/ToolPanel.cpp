@@ -58,6 +58,8 @@ void ToolPanel::RunClicked() {
             item.action();
         } catch (const std::exception& e) {
             Log::Error("{0}: {1}", item.text, e.what());
+        } catch (...) {
+            Log::Error("{0}: unknown error", item.text);
         }
     }
 }

@@ -11,9 +11,10 @@
 //   ui.RemovePanel(&panel);                           before the panel goes
 //
 // A click on a button (or Click(label)) is queued; RunClicked runs the queued actions in click order. An action
-// that throws is logged at error level with its button's label and the rest still run. Labels are wrapped to
-// the window's width. The window starts at `position` and `size` (shares of the screen) and can then be moved,
-// resized and collapsed; it has no close button. Main thread only.
+// that throws is logged at error level with its button's label and what it threw ("unknown error" for anything
+// but a std::exception), and the rest still run. Labels are wrapped to the window's width. The window starts
+// at `left`, `top` with `width` x `height` (shares of the screen) and can then be moved, resized and
+// collapsed; it has no close button. Main thread only.
 #pragma once
 
 #include <functional>

@@ -28,6 +28,15 @@ UITextureImage Greyed(const UITextureImage& image) {
     return grey;
 }
 
+// The image in `file`; the error names the file when it is there but no image.
+Result<UITextureImage> ReadImageFile(const std::filesystem::path& file) {
+    Result<std::string> bytes = files::ReadAll(file);
+    if (!bytes) return Error{bytes.ErrorMessage()};
+    Result<UITextureImage> image = UISpriteTextures::DecodeImage(bytes.Value());
+    if (!image) return Error{Format("{0}: {1}", file.string(), image.ErrorMessage())};
+    return image;
+}
+
 }  // namespace
 
 UISpriteTextures::~UISpriteTextures() {
@@ -43,8 +52,7 @@ void UISpriteTextures::DropPixels(Entry& entry) {
 bool UISpriteTextures::HasPixels(Entry& entry) {
     if (!entry.pixels.rgba.empty()) return true;
     Result<UITextureImage> image = Error{"no image file"};
-    if (!entry.file.empty())
-        if (Result<std::string> bytes = files::ReadAll(entry.file); bytes) image = DecodeImage(bytes.Value());
+    if (!entry.file.empty()) image = ReadImageFile(entry.file);
     if (!image || image.Value().width != entry.pixels.width || image.Value().height != entry.pixels.height) {
         Log::Warning("UI image: atlas '{0}' cannot be read again from {1}; its images are drawn as plain quads",
                      entry.atlas->Name(), entry.file.string());
@@ -76,6 +84,11 @@ Result<UITextureImage> UISpriteTextures::DecodeImage(const std::string& bytes) {
 }
 
 Result<void> UISpriteTextures::AddAtlas(std::shared_ptr<const SpriteAtlas> atlas, UITextureImage pixels) {
+    return Add(std::move(atlas), std::move(pixels), {});
+}
+
+Result<void> UISpriteTextures::Add(std::shared_ptr<const SpriteAtlas> atlas, UITextureImage pixels,
+                                   std::filesystem::path file) {
     if (!atlas) return Error{"no atlas given"};
     if (!pixels.Valid())
         return Error{Format("atlas {0}: pixels of {1} x {2} do not match {3} bytes", atlas->Name(), pixels.width,
@@ -93,21 +106,16 @@ Result<void> UISpriteTextures::AddAtlas(std::shared_ptr<const SpriteAtlas> atlas
     std::erase_if(reported_, [&](const std::string& key) { return key.starts_with(name + "/"); });
     asked_.erase(name);
     ResourceMemory::Add(ResourceKind::ImagePixels, static_cast<std::int64_t>(pixels.rgba.size()));
-    atlases_.emplace(name, Entry{std::move(atlas), std::move(pixels)});
+    atlases_.emplace(name, Entry{std::move(atlas), std::move(pixels), std::move(file)});
     return Success();
 }
 
 Result<void> UISpriteTextures::AddAtlasFile(std::shared_ptr<const SpriteAtlas> atlas,
                                             const std::filesystem::path& pngFile) {
     if (!atlas) return Error{"no atlas given"};
-    Result<std::string> bytes = files::ReadAll(pngFile);
-    if (!bytes) return Error{Format("atlas {0}: {1}", atlas->Name(), bytes.ErrorMessage())};
-    Result<UITextureImage> image = DecodeImage(bytes.Value());
-    if (!image) return Error{Format("atlas {0}: {1}: {2}", atlas->Name(), pngFile.string(), image.ErrorMessage())};
-    std::string name = atlas->Name();
-    Result<void> added = AddAtlas(std::move(atlas), std::move(image).Value());
-    if (added) atlases_.find(name)->second.file = pngFile;
-    return added;
+    Result<UITextureImage> image = ReadImageFile(pngFile);
+    if (!image) return Error{Format("atlas {0}: {1}", atlas->Name(), image.ErrorMessage())};
+    return Add(std::move(atlas), std::move(image).Value(), pngFile);
 }
 
 std::uintptr_t UISpriteTextures::Make(const UITextureImage& image) {

@@ -101,6 +101,8 @@ private:
         std::uintptr_t greyTexture = 0;
         bool failed = false;  // the uploader refused it: not tried again until the atlas is replaced
     };
+    // AddAtlas, remembering the file the pixels came from (empty: not from a file).
+    Result<void> Add(std::shared_ptr<const SpriteAtlas> atlas, UITextureImage pixels, std::filesystem::path file);
     std::uintptr_t Make(const UITextureImage& image);
     // Whether the entry has its pixels, reading its file again when they were let go (logged when that fails).
     bool HasPixels(Entry& entry);

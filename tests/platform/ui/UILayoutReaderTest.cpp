@@ -155,11 +155,12 @@ TEST_F(UILayoutReaderTest, EveryKnownSectionAndMemberBuildsWithoutAWarning) {
                                      "fillMethod": "Radial360", "fillOrigin": 0, "fillAmount": 1,
                                      "fillClockwise": true, "grayscale": false, "preserveAspect": false,
                                      "raycastTarget": true},
-         "button": {"interactable": true}, "mask": true},
+         "button": {"interactable": true, "disabledColor": [0.5, 0.5, 0.5, 1]}, "mask": true},
         {"name": "Label", "text": {"text": "a", "fontSize": 20, "color": [1, 1, 1, 1], "alignment": "MiddleCenter",
                                    "richText": true, "raycastTarget": false}},
         {"name": "Group", "toggleGroup": {"allowSwitchOff": true}},
-        {"name": "Toggle", "toggle": {"isOn": true, "interactable": true, "group": "Group", "check": "Label"}},
+        {"name": "Toggle", "toggle": {"isOn": true, "interactable": true, "disabledColor": [0.25, 0.25, 0.25, 1],
+                                      "group": "Group", "check": "Label"}},
         {"name": "Slider", "slider": {"min": 0, "max": 10, "value": 5, "wholeNumbers": true,
                                       "direction": "LeftToRight", "fill": "Image", "handle": "Label"}},
         {"name": "Field", "textField": {"text": "b", "characterLimit": 8, "textComponent": "Label",
@@ -182,6 +183,8 @@ TEST_F(UILayoutReaderTest, EveryKnownSectionAndMemberBuildsWithoutAWarning) {
     ASSERT_NE(root, nullptr);
     EXPECT_NE(ui.Get<Slider>("All/Slider"), nullptr);
     EXPECT_NE(ui.Get<GridLayoutGroup>("All/Grid"), nullptr);
+    EXPECT_EQ(ui.Get<Button>("All/Image")->DisabledColor(), Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(ui.Get<Toggle>("All/Toggle")->DisabledColor(), Color(0.25f, 0.25f, 0.25f, 1));
     EXPECT_EQ(world.log.Count(LogLevel::Warning), 0);
     EXPECT_EQ(world.log.Count(LogLevel::Error), 0);
 }

@@ -71,6 +71,22 @@ protected:
         window->RunFrame();
         return window->LastFrame();
     }
+    // "HH" in yellow across the screen's top 100 rows.
+    void PlaceYellowLabel() {
+        Text& label = Place(*canvas, "Label", {0, 200}, {200, 100}).AddComponent<Text>();
+        label.SetText("<color=#FFFF00>HH</color>");
+        label.SetFontSize(60);
+    }
+    // The yellow pixels in the label's rectangle.
+    int YellowInk(const PixelImage& image) {
+        int yellow = 0;
+        for (int y = 200; y < 300; ++y)
+            for (int x = 0; x < 200; ++x) {
+                Color c = At(image, x, y);
+                if (c.r > 0.8f && c.g > 0.8f && c.b < 0.3f) ++yellow;
+            }
+        return yellow;
+    }
 
     std::unique_ptr<Window> window;
     std::unique_ptr<ImGuiUIBackend> ui;
@@ -115,9 +131,7 @@ TEST_F(GlUIDrawTest, SpriteTexturesAreUploadedTopRowFirstAndGreyedOnRequest) {
 }
 
 TEST_F(GlUIDrawTest, LabelsAndTheThreeDPreviewShowInTheirRectangles) {
-    Text& label = Place(*canvas, "Label", {0, 200}, {200, 100}).AddComponent<Text>();
-    label.SetText("<color=#FFFF00>HH</color>");
-    label.SetFontSize(60);
+    PlaceYellowLabel();
     GameObject& slot = Place(*canvas, "Preview", {50, 20}, {100, 100});
     auto& preview = slot.AddComponent<UIObject3D>();
     GameObject& ball = GameObject::Create("Ball");
@@ -129,13 +143,7 @@ TEST_F(GlUIDrawTest, LabelsAndTheThreeDPreviewShowInTheirRectangles) {
     preview.Show(ball);
     Frame();  // the preview draws the meshes of the frame before
     const PixelImage& image = Frame();
-    int yellow = 0;
-    for (int y = 200; y < 300; ++y)
-        for (int x = 0; x < 200; ++x) {
-            Color c = At(image, x, y);
-            if (c.r > 0.8f && c.g > 0.8f && c.b < 0.3f) ++yellow;
-        }
-    EXPECT_GT(yellow, 300) << "the label's ink in its colour";
+    EXPECT_GT(YellowInk(image), 300) << "the label's ink in its colour";
     Color centre = At(image, 100, 70);
     EXPECT_GT(centre.g, 0.5f) << "the green ball in the preview's middle";
     EXPECT_LT(centre.r, 0.5f);
@@ -143,21 +151,9 @@ TEST_F(GlUIDrawTest, LabelsAndTheThreeDPreviewShowInTheirRectangles) {
 }
 
 TEST_F(GlUIDrawTest, TheFontAtlasIsOnTheGpuAloneAndBakedAgainForANewRenderer) {
-    Text& label = Place(*canvas, "Label", {0, 200}, {200, 100}).AddComponent<Text>();
-    label.SetText("<color=#FFFF00>HH</color>");
-    label.SetFontSize(60);
-    auto yellowInk = [&] {
-        const PixelImage& image = Frame();
-        int yellow = 0;
-        for (int y = 200; y < 300; ++y)
-            for (int x = 0; x < 200; ++x) {
-                Color c = At(image, x, y);
-                if (c.r > 0.8f && c.g > 0.8f && c.b < 0.3f) ++yellow;
-            }
-        return yellow;
-    };
+    PlaceYellowLabel();
     EXPECT_EQ(ui->Fonts().PixelBytes(), 0) << "the atlas's pixels went once uploaded";
-    const int first = yellowInk();
+    const int first = YellowInk(Frame());
     EXPECT_GT(first, 300);
     const std::int64_t withRenderer = ResourceMemory::Held(ResourceKind::GpuTexture);
     const ImFontAtlas& atlas = ui->Fonts().Atlas();
@@ -170,7 +166,7 @@ TEST_F(GlUIDrawTest, TheFontAtlasIsOnTheGpuAloneAndBakedAgainForANewRenderer) {
     auto bound = ImGuiWindowBinding::Create(*window, *ui);
     ASSERT_TRUE(bound) << bound.ErrorMessage();
     binding = std::move(bound.Value());
-    EXPECT_EQ(yellowInk(), first) << "the same label from the atlas baked again";
+    EXPECT_EQ(YellowInk(Frame()), first) << "the same label from the atlas baked again";
     EXPECT_EQ(ui->Fonts().PixelBytes(), 0);
 }
 

@@ -63,6 +63,24 @@ TEST(ToolPanelTest, ClicksRunInOrderOnlyInRunClickedAndAThrowingActionStopsOnlyI
     EXPECT_EQ(panel.PendingClicks(), 0);
 }
 
+TEST(ToolPanelTest, AnActionThrowingWhatIsNoStdExceptionIsLoggedAndTheRestStillRun) {
+    test::ScopedLogCapture log;
+    std::vector<std::string> ran;
+    ToolPanel panel;
+    panel.AddButton("Odd", [&] {
+        ran.push_back("Odd");
+        throw 7;
+    });
+    panel.AddButton("After", [&] { ran.push_back("After"); });
+    for (const char* label : {"Odd", "After"}) EXPECT_TRUE(panel.Click(label));
+    panel.RunClicked();
+    EXPECT_EQ(ran, (std::vector<std::string>{"Odd", "After"}));
+    EXPECT_TRUE(log.sink.Contains(LogLevel::Error, "Odd: unknown error"));
+    EXPECT_TRUE(panel.Click("After"));
+    panel.RunClicked();
+    EXPECT_EQ(ran.back(), "After") << "later clicks still run";
+}
+
 class ToolPanelDrawTest : public ::testing::Test {
 protected:
     ToolPanelDrawTest() {

@@ -24,6 +24,7 @@
 #include "support/TestWorld.h"
 #include "support/ui/UITestObjects.h"
 #include "support/window/TestDisplay.h"
+#include "support/window/TextureReadBack.h"
 
 namespace qb {
 namespace {
@@ -308,15 +309,7 @@ TEST_F(GlRenderTest, UIObjectPreviewRendersItsObjectIntoATransparentTexture) {
     gl::GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(static_cast<unsigned>(bound), window->FrameBuffer()) << "the frame's target is restored";
 
-    GLuint fbo = 0;
-    gl::GenFramebuffers(1, &fbo);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    std::vector<std::uint8_t> pixels(32 * 32 * 4);
-    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl::ReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    gl::BindFramebuffer(GL_FRAMEBUFFER, window->FrameBuffer());
-    gl::DeleteFramebuffers(1, &fbo);
+    std::vector<std::uint8_t> pixels = test::ReadTexture(*window, texture, 32, 32);
     auto at = [&](int x, int y) { return &pixels[static_cast<std::size_t>((y * 32 + x) * 4)]; };
     EXPECT_GT(at(16, 16)[1], 150) << "the green sphere in the middle";
     EXPECT_LT(at(16, 16)[0], 100);
@@ -329,12 +322,7 @@ TEST_F(GlRenderTest, UIObjectPreviewRendersItsObjectIntoATransparentTexture) {
     world.Step();
     const unsigned lowTexture = window->Renderer().PreviewTexture(*command, 32, 32);
     ASSERT_NE(lowTexture, 0u);
-    gl::GenFramebuffers(1, &fbo);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, lowTexture, 0);
-    gl::ReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    gl::BindFramebuffer(GL_FRAMEBUFFER, window->FrameBuffer());
-    gl::DeleteFramebuffers(1, &fbo);
+    pixels = test::ReadTexture(*window, lowTexture, 32, 32);
     const int lowered = 16 - static_cast<int>(std::lround(16 / (5 * std::tan(15 * math::Deg2Rad))));  // GL rows go up
     EXPECT_EQ(at(16, 16)[3], 0) << "the middle is empty";
     EXPECT_EQ(at(16, lowered)[3], 255) << "the sphere stands below it";
@@ -345,20 +333,6 @@ TEST_F(GlRenderTest, UIObjectPreviewRendersItsObjectIntoATransparentTexture) {
     gone.previewRoot = {};
     EXPECT_EQ(window->Renderer().PreviewTexture(gone, 32, 32), 0u);
     EXPECT_EQ(window->Renderer().PreviewTexture(*command, 0, 32), 0u);
-}
-
-// Reads a preview's texture back: RGBA8, GL rows (the bottom first).
-std::vector<std::uint8_t> ReadTexture(Window& window, unsigned texture, int w, int h) {
-    GLuint fbo = 0;
-    gl::GenFramebuffers(1, &fbo);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
-    gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    gl::BindFramebuffer(GL_FRAMEBUFFER, window.FrameBuffer());
-    gl::DeleteFramebuffers(1, &fbo);
-    return pixels;
 }
 
 TEST_F(GlRenderTest, AUIPreviewDrawsTheParticlesOfItsOwnSpaceAndTheWorldCameraLeavesThemOut) {
@@ -390,7 +364,7 @@ TEST_F(GlRenderTest, AUIPreviewDrawsTheParticlesOfItsOwnSpaceAndTheWorldCameraLe
     ASSERT_NE(texture, 0u) << "its space holds an effect";
     EXPECT_EQ(window->Renderer().LastStats().previewParticles, effect.ParticleCount())
         << "its own effect's, not the other space's nor the match's";
-    std::vector<std::uint8_t> pixels = ReadTexture(*window, texture, 32, 32);
+    std::vector<std::uint8_t> pixels = test::ReadTexture(*window, texture, 32, 32);
     int yellow = 0, otherColours = 0;
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
         if (pixels[i + 3] == 0) continue;
