@@ -79,7 +79,7 @@ std::shared_ptr<const qb::Sprite> SpriteManager::GetRankIcon(std::string_view ic
 }
 
 std::shared_ptr<const qb::Sprite> SpriteManager::GetSkillIcon(std::string_view iconName) {
-    return Lookup(skillIconAtlas, "SkillIcons", kSkillIconAtlasFile, iconName);
+    return Lookup(skillIconAtlas, kSkillIconAtlasName, kSkillIconAtlasFile, iconName);
 }
 
 }  // namespace quorble

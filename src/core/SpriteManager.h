@@ -21,6 +21,8 @@ class SpriteManager : public SingletonComponent<SpriteManager> {
     QB_COMPONENT(SpriteManager)
 public:
     static constexpr const char* kRankIconAtlasFile = "atlases/rank_icons.json";
+    // The skill shop's icons, atlas "SkillIcons" (also the name a page's icon keeps while the atlas is unloaded).
+    static constexpr const char* kSkillIconAtlasName = "SkillIcons";
     static constexpr const char* kSkillIconAtlasFile = "atlases/skill_icons.json";
     // The dialogs' pictures (stars, switches, tick, coin, skin figures), atlas "UIIcons": named by the layouts
     // and drawn by the UI; the manager does not look them up.

@@ -20,19 +20,6 @@
 namespace quorble {
 namespace {
 
-// A decimal integer with optional surrounding blanks and sign, within int (how prices and reward values read).
-std::optional<int> ParseDecimalInt(std::string_view text) {
-    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 int AddWithinInt(int a, long long b) {
     long long sum = static_cast<long long>(a) + b;
     if (sum > INT_MAX) return INT_MAX;
@@ -205,7 +192,7 @@ void GameSave::UnlockSkin(const SkinData& skinData) {
 }
 
 bool GameSave::WatchAdsSkin(const SkinData& skinData) {
-    std::optional<int> required = ParseDecimalInt(skinData.unlockRequire);
+    std::optional<int> required = skinData.UnlockRequireValue();
     if (!required) return true;
     SkinSaveData* skin = FindSkin(skinData.id);
     if (skin) {

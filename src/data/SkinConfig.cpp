@@ -1,6 +1,8 @@
 // The skin rows and their table.
 #include "data/SkinConfig.h"
 
+#include <charconv>
+
 #include "data/TableJson.h"
 
 namespace quorble {
@@ -25,6 +27,19 @@ std::span<const RecordMember<SkinData>> SkinData::Fields() {
 
 SkinData SkinData::FromJson(const Json& json, std::string_view context) {
     return RecordFromJson<SkinData>(json, std::string(context));
+}
+
+std::optional<int> SkinData::UnlockRequireValue() const {
+    std::string_view text = unlockRequire;
+    auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
 
 std::span<const RecordMember<IntPair>> IntPair::Fields() {

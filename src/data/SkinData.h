@@ -2,6 +2,7 @@
 #pragma once
 
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ struct SkinData {
     int diamondCost = 0;               // a positive value makes the skin buyable with diamonds
 
     const std::string& GetUnlockDesc() const { return unlockDesc; }
+    // unlockRequire as a decimal integer within int (blanks around it and a leading '+' allowed), or none: the
+    // shop's coin price and the advert count an advert skin asks for.
+    std::optional<int> UnlockRequireValue() const;
 
     // JSON form: {"id": 1, "name": "...", "prefabName": "...", "bonusStats": {...},
     //             "colorList": [{"colorName": "pink", "color": {"r":..,"g":..,"b":..,"a":..}}],

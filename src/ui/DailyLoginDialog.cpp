@@ -2,13 +2,13 @@
 #include "ui/DailyLoginDialog.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string>
 
 #include "data/DataTableManager.h"
 #include "data/GameSave.h"
 #include "flow/GameManager.h"
+#include "flow/GameRules.h"
 #include "platform/log/Log.h"
 #include "platform/tasks/Tasks.h"
 #include "platform/ui/RectTransform.h"
@@ -16,13 +16,6 @@
 
 namespace quorble {
 namespace {
-
-std::optional<int> ReadInt(const std::string& text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 const DailyRewardData* RowOfDay(int day) { return DataTableManager::I()->DailyLoginConfig().GetRecord(day); }
 
@@ -82,7 +75,7 @@ void DailyLoginDialog::OnClickClaimReward(DailyLoginNode& node) {
     const eRewardType type = row->rewardType;
     const std::string value = row->value;
     if (type == eRewardType::Coin) {
-        std::optional<int> coins = ReadInt(value);
+        std::optional<int> coins = GameRules::ParseDecimal(value);
         if (!coins) {
             qb::Log::Error("DailyLoginDialog: the coins of day {0}, '{1}', are not a whole number; nothing claimed",
                            day, value);

@@ -2,7 +2,6 @@
 #include "ui/MainMenuUI.h"
 
 #include <any>
-#include <charconv>
 #include <memory>
 #include <stdexcept>
 
@@ -13,7 +12,7 @@
 #include "core/SoundManager.h"
 #include "data/DataTableManager.h"
 #include "data/GameSave.h"
-#include "flow/GameManager.h"
+#include "flow/GameRules.h"
 #include "flow/LevelManager.h"
 #include "gameplay/ParticleEffect.h"
 #include "platform/base/Format.h"
@@ -23,22 +22,10 @@
 #include "ui/FlyMoneyUI.h"
 #include "ui/LoadingDialog.h"
 #include "ui/RankHUD.h"
+#include "ui/UIString.h"
 
 namespace quorble {
 namespace {
-
-// The theme's identifier; without an application manager (single-screen tests) the screen's own name.
-std::string UIString(eUIID id) {
-    if (GameManager::instantiated()) return GameManager::I()->GetUIString(id);
-    return ToString(id);
-}
-
-std::optional<int> ReadInt(const std::string& text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 void SetActive(const qb::Ref<FlyMoneyUI>& fly, bool active) {
     if (FlyMoneyUI* f = fly.Get()) f->gameObject().SetActive(active);
@@ -181,7 +168,7 @@ void MainMenuUI::PlayCoinFX(int amount, qb::Vector2 screenPoint) {
     if (!local) return;
     // Read before the flight is marked running: a bad counter must not leave the counter frozen.
     std::string shown = coinText ? coinText->GetText() : std::string();
-    std::optional<int> start = ReadInt(shown);
+    std::optional<int> start = GameRules::ParseDecimal(shown);
     if (!start) {
         qb::Log::Error("Main menu: the coin counter '{0}' is not a number; no coins fly", shown);
         return;

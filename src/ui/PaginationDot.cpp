@@ -1,7 +1,15 @@
-// PaginationDot: the dot's look follows its toggle.
+// PaginationDot: a dot's making, and its look following its toggle.
 #include "ui/PaginationDot.h"
 
+#include "platform/scene/Templates.h"
+
 namespace quorble {
+
+void PaginationDot::Add(const std::string& prefab, qb::RectTransform* holder, qb::Transform& fallback,
+                        qb::ToggleGroup* group) {
+    qb::GameObject* made = qb::Templates::Instantiate(prefab, holder ? &holder->transform() : &fallback);
+    if (PaginationDot* dot = made ? made->GetComponent<PaginationDot>() : nullptr) dot->SetToggleGroup(group);
+}
 
 void PaginationDot::Awake() { rectTransform = qb::RectTransform::Of(gameObject()); }
 

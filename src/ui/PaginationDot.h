@@ -5,6 +5,8 @@
 // dot's own rectangle, taken at creation. Main thread only.
 #pragma once
 
+#include <string>
+
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
@@ -24,6 +26,11 @@ public:
     qb::Color _normalColor{0.45f, 0.50f, 0.64f, 1};
     qb::Color _activeColor{1.0f, 0.82f, 0.25f, 1};
     qb::Ref<qb::RectTransform> rectTransform;
+
+    // Makes one dot from the template `prefab` under `holder` (under `fallback` without one) and joins it to
+    // `group`; nothing when the template makes no dot.
+    static void Add(const std::string& prefab, qb::RectTransform* holder, qb::Transform& fallback,
+                    qb::ToggleGroup* group);
 
     void SetToggleGroup(qb::ToggleGroup* group);
     void OnValueChanged(bool isActive);

@@ -54,7 +54,10 @@ qb::Ref<qb::Animator> PopupLayouts::AddAnimator(qb::GameObject* object, const Co
 }
 
 PopupLayouts::Json PopupLayouts::Section(std::string_view layout, const char* key) {
-    auto json = qb::BuiltInResources::LoadJson(layout);
+    return Section(qb::BuiltInResources::LoadJson(layout), layout, key);
+}
+
+PopupLayouts::Json PopupLayouts::Section(const qb::Result<Json>& json, std::string_view layout, const char* key) {
     if (!json || !json.Value().is_object() || !json.Value().contains(key)) return Json::object();
     const Json& section = json.Value()[key];
     if (!section.is_object()) {
@@ -83,16 +86,21 @@ qb::Vector3 Triple(const PopupLayouts::Json& o, const char* key, qb::Vector3 fal
     return fallback;
 }
 
+float Number(const PopupLayouts::Json& o, const char* key, float fallback, std::string_view layout) {
+    if (!o.contains(key)) return fallback;
+    if (o[key].is_number()) return o[key].get<float>();
+    qb::Log::Warning("Screen layout '{0}': \"{1}\" is not a number; {2} is used", layout, key, fallback);
+    return fallback;
+}
+
 }  // namespace
 
 qb::UIObject3D::Settings PopupLayouts::ReadObjectView(const Json& section, std::string_view layout) {
     qb::UIObject3D::Settings settings;
     settings.objectOffset = Triple(section, "objectOffset", settings.objectOffset, layout);
     settings.objectEuler = Triple(section, "objectEuler", settings.objectEuler, layout);
-    if (section.contains("cameraDistance") && section["cameraDistance"].is_number())
-        settings.cameraDistance = section["cameraDistance"].get<float>();
-    if (section.contains("fieldOfView") && section["fieldOfView"].is_number())
-        settings.fieldOfView = section["fieldOfView"].get<float>();
+    settings.cameraDistance = Number(section, "cameraDistance", settings.cameraDistance, layout);
+    settings.fieldOfView = Number(section, "fieldOfView", settings.fieldOfView, layout);
     return settings;
 }
 

@@ -16,6 +16,7 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
+#include "platform/base/Result.h"
 #include "platform/log/Log.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -60,10 +61,12 @@ public:
     static qb::Ref<qb::Animator> AddAnimator(qb::GameObject* object, const ControllerPtr& controller);
     // The layout file's extra section (beside "screen" and "root"), or an empty object.
     static Json Section(std::string_view layout, const char* key);
+    // The same from the file already read (BuiltInResources::LoadJson); an unread file gives an empty object.
+    static Json Section(const qb::Result<Json>& file, std::string_view layout, const char* key);
 
     // A 3D-object view read from a layout section ("objectOffset" and "objectEuler" as three numbers,
-    // "cameraDistance", "fieldOfView"); what is absent or of another kind keeps its default (three-number
-    // members that are not are warned, naming the layout).
+    // "cameraDistance", "fieldOfView"); what is absent or of another kind keeps its default (a member of another
+    // kind is warned, naming the layout).
     static qb::UIObject3D::Settings ReadObjectView(const Json& section, std::string_view layout);
 
     // The image sprite of a rank icon (SpriteManager's rank atlas); empty, a plain quad, when it lacks the name.

@@ -30,37 +30,6 @@ constexpr std::string_view NotifyDialogLayout = "ui/NotifyDialog.json";
 constexpr std::string_view RankUpDialogClip = "ui/RankUpDialog.anim.json";
 constexpr std::string_view NotifyDialogClip = "ui/NotifyDialog.anim.json";
 
-// Binds a template button to a method of the screen (through a handle: the screen may go first).
-template <typename Screen>
-void Bind(qb::GameObject& root, std::string_view path, std::string_view layout, Screen& screen,
-          void (Screen::*method)()) {
-    qb::Ref<qb::Button> button = PopupLayouts::Find<qb::Button>(root, path, layout);
-    if (!button) return;
-    qb::Ref<Screen> self = screen;
-    button->onClick.AddListener([self, method] {
-        if (Screen* s = self.Get()) (s->*method)();
-    });
-}
-
-qb::Vector3 TripleOr(const Json& o, const char* key, qb::Vector3 fallback, std::string_view layout) {
-    if (!o.contains(key)) return fallback;
-    const Json& v = o[key];
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-        qb::Log::Warning("Screen layout '{0}': \"{1}\" is not three numbers; the default is used", layout, key);
-        return fallback;
-    }
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
-}
-
-float NumberOr(const Json& o, const char* key, float fallback, std::string_view layout) {
-    if (!o.contains(key)) return fallback;
-    if (!o[key].is_number()) {
-        qb::Log::Warning("Screen layout '{0}': \"{1}\" is not a number; {2} is used", layout, key, fallback);
-        return fallback;
-    }
-    return o[key].get<float>();
-}
-
 bool RegisterLoadingDialog(const std::string& key) {
     Json settings = PopupLayouts::Section(LoadingDialogLayout, "loading");
     std::string word = "Loading";
@@ -75,12 +44,8 @@ bool RegisterLoadingDialog(const std::string& key) {
 }
 
 bool RegisterNewSkinDialog(const std::string& key) {
-    Json preview = PopupLayouts::Section(NewSkinDialogLayout, "preview");
-    qb::UIObject3D::Settings framing;
-    framing.objectOffset = TripleOr(preview, "objectOffset", framing.objectOffset, NewSkinDialogLayout);
-    framing.objectEuler = TripleOr(preview, "objectEuler", framing.objectEuler, NewSkinDialogLayout);
-    framing.cameraDistance = NumberOr(preview, "cameraDistance", framing.cameraDistance, NewSkinDialogLayout);
-    framing.fieldOfView = NumberOr(preview, "fieldOfView", framing.fieldOfView, NewSkinDialogLayout);
+    const Json preview = PopupLayouts::Section(NewSkinDialogLayout, "preview");
+    const qb::UIObject3D::Settings framing = PopupLayouts::ReadObjectView(preview, NewSkinDialogLayout);
     return ScreenTemplates::RegisterLayout(key, NewSkinDialogLayout, [framing](qb::GameObject& root) -> BaseUIComp& {
         NewSkinDialog& dialog = root.AddComponent<NewSkinDialog>();
         dialog.object3D = PopupLayouts::Find<qb::UIObject3D>(root, "Panel/Preview", NewSkinDialogLayout);
@@ -121,8 +86,10 @@ bool RegisterNotifyDialog(const std::string& key) {
             dialog.animator = PopupLayouts::AddAnimator(&root, clip);
             dialog.notifyText = PopupLayouts::Find<qb::Text>(root, "Panel/NotifyText", NotifyDialogLayout);
             dialog.buttonConfirm = PopupLayouts::FindObject(root, "Panel/ButtonConfirm", NotifyDialogLayout);
-            Bind(root, "Panel/ButtonClose", NotifyDialogLayout, dialog, &NotifyDialog::OnClickButtonClose);
-            Bind(root, "Panel/ButtonConfirm", NotifyDialogLayout, dialog, &NotifyDialog::OnClickButtonConfirm);
+            PopupLayouts::Bind(root, "Panel/ButtonClose", NotifyDialogLayout, dialog,
+                               &NotifyDialog::OnClickButtonClose);
+            PopupLayouts::Bind(root, "Panel/ButtonConfirm", NotifyDialogLayout, dialog,
+                               &NotifyDialog::OnClickButtonConfirm);
             return dialog;
         });
     return registered && clip;

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -55,7 +56,11 @@ void ScreenTemplates::Register(std::string_view key, ScreenFlags flags, qb::Temp
 }
 
 bool ScreenTemplates::RegisterLayout(std::string_view key, std::string_view layoutResource, ScreenAttach attach) {
-    auto json = qb::BuiltInResources::LoadJson(layoutResource);
+    return RegisterLayout(key, layoutResource, qb::BuiltInResources::LoadJson(layoutResource), std::move(attach));
+}
+
+bool ScreenTemplates::RegisterLayout(std::string_view key, std::string_view layoutResource,
+                                     const qb::Result<nlohmann::ordered_json>& json, ScreenAttach attach) {
     if (!json) {
         qb::Log::Error("Screen layout '{0}' not registered: {1}", key, json.ErrorMessage());
         return false;

@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/base/Result.h"
 #include "platform/scene/Templates.h"
 #include "ui/BaseUIComp.h"
 
@@ -33,6 +36,9 @@ public:
     static void Register(std::string_view key, ScreenFlags flags, qb::TemplateBuilder builder);
     // Reads the layout file from the built-in resources now; false (logged) when it is missing or unreadable.
     static bool RegisterLayout(std::string_view key, std::string_view layoutResource, ScreenAttach attach);
+    // The same over the file already read (BuiltInResources::LoadJson), for a screen that reads its sections too.
+    static bool RegisterLayout(std::string_view key, std::string_view layoutResource,
+                               const qb::Result<nlohmann::ordered_json>& file, ScreenAttach attach);
     static void Unregister(std::string_view key);
     // The template of that key, or null.
     static std::shared_ptr<const ScreenTemplate> Find(std::string_view key);

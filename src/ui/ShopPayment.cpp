@@ -1,4 +1,5 @@
-// ShopPayment: the balance check, the payment and the grant, with the notices of a short balance or a refusal.
+// ShopPayment: the confirmation's offer, the balance check, the payment and the grant, with the notices of a short
+// balance or a refusal.
 #include "ui/ShopPayment.h"
 
 #include <string>
@@ -10,6 +11,8 @@
 #include "ui/CanvasManager.h"
 #include "ui/LoadingDialog.h"
 #include "ui/NotifyDialog.h"
+#include "ui/SpendCurrencyDialog.h"
+#include "ui/UIString.h"
 
 namespace quorble {
 namespace {
@@ -24,14 +27,9 @@ struct InFlightScope {
     InFlightScope& operator=(const InFlightScope&) = delete;
 };
 
-std::string Identifier(eUIID id) {
-    if (GameManager::instantiated()) return GameManager::I()->GetUIString(id);
-    return ToString(id);
-}
-
 qb::Task<void> OpenNotice(UIParameters parameters) {
     try {
-        co_await CanvasManager::Push(Identifier(eUIID::NotifyDialog), std::move(parameters));
+        co_await CanvasManager::Push(UIString(eUIID::NotifyDialog), std::move(parameters));
     } catch (const std::exception& e) {
         qb::Log::Error("Shop: the notice cannot open: {0}", e.what());
     }
@@ -41,7 +39,7 @@ qb::Task<bool> SpendDiamonds(int price) {
     InFlightScope scope;
     qb::Ref<BaseUIComp> loading;
     try {
-        loading = co_await CanvasManager::Push(Identifier(eUIID::LoadingDialog));
+        loading = co_await CanvasManager::Push(UIString(eUIID::LoadingDialog));
     } catch (const std::exception& e) {
         qb::Log::Warning("Shop: the loading overlay cannot open: {0}", e.what());
     }
@@ -70,6 +68,16 @@ void ShopPayment::OpenNotEnoughNotice(ShopCurrency currency) {
     parameters.emplace_back(true);
     parameters.emplace_back(std::move(goShop));
     OpenNotice(std::move(parameters)).Forget();
+}
+
+qb::Task<void> ShopPayment::Offer(int coinPrice, int diamondPrice, std::function<void()> grant) {
+    std::function<void()> payCoins, payDiamonds;
+    // A price of 0 or below never pays (nor grants) anything.
+    if (coinPrice > 0) payCoins = [coinPrice, grant] { Pay(ShopCurrency::Coin, coinPrice, grant).Forget(); };
+    if (diamondPrice > 0)
+        payDiamonds = [diamondPrice, grant] { Pay(ShopCurrency::Diamond, diamondPrice, grant).Forget(); };
+    co_await CanvasManager::Push(UIString(eUIID::SpendCurrencyDialog),
+                                 SpendCurrencyDialog::Parameters(coinPrice, payCoins, diamondPrice, payDiamonds));
 }
 
 qb::Task<bool> ShopPayment::Pay(ShopCurrency currency, int price, std::function<void()> grant) {

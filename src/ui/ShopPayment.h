@@ -1,8 +1,12 @@
 // ShopPayment: the one pay step the shops share (skill shop, skin shop, character upgrade): check the balance,
 // pay, grant, or open the not-enough-money notice whose confirm goes to the shop.
 //
+//   ShopPayment::Offer(300, 5, [] { GameSave::I()->UpgradeSkill("dash"); }).Forget();
 //   ShopPayment::Pay(ShopCurrency::Coin, 300, [] { GameSave::I()->UpgradeSkill("dash"); }).Forget();
 //
+// Offer opens the purchase confirmation (SpendCurrencyDialog) with both prices and, for each price above 0, the
+// action that pays that price in that currency through Pay with the grant; it completes once the confirmation is
+// open.
 // Coins: balance >= price grants, then spends the coins, at once. Diamonds: balance >= price opens the loading
 // overlay and awaits the backend's spend (GameSave::SpendDiamondAsync); only an accepted spend grants, a refused
 // one grants nothing and opens the notice SpendFailedText. A short balance of either opens the notice
@@ -25,6 +29,7 @@ class ShopPayment {
 public:
     static constexpr const char* SpendFailedText = "The purchase could not be completed. Nothing was spent.";
 
+    static qb::Task<void> Offer(int coinPrice, int diamondPrice, std::function<void()> grant);
     static qb::Task<bool> Pay(ShopCurrency currency, int price, std::function<void()> grant);
     static bool InFlight();
     // The not-enough-money notice of that currency (not awaited).

@@ -36,17 +36,29 @@ constexpr std::string_view SkinLayout = "ui/SkinDialog.json";
 constexpr std::string_view SkinItemLayout = "ui/SkinItem.json";
 constexpr std::string_view PaginationDotLayout = "ui/PaginationDot.json";
 
-// The page buttons drive the pager themselves; the code only enables them.
-void BindPager(qb::GameObject& root, std::string_view layout, std::string_view pagerPath, std::string_view next,
-               std::string_view previous) {
-    qb::Ref<qb::ScrollSnap> pager = PopupLayouts::Find<qb::ScrollSnap>(root, pagerPath, layout);
+// A shop dialog's pager below `prefix`: "Pager", its dots "Dots/Content" (PaginationDot pages joined to their
+// toggle group), "ButtonNext" and "ButtonPrevious". The page buttons drive the pager themselves; the code only
+// enables them.
+template <typename Dialog>
+void WirePager(qb::GameObject& root, std::string_view layout, std::string_view prefix, Dialog& dialog) {
+    const std::string pager = std::string(prefix) + "/Pager";
+    const std::string next = std::string(prefix) + "/ButtonNext";
+    const std::string previous = std::string(prefix) + "/ButtonPrevious";
+    const std::string dots = std::string(prefix) + "/Dots/Content";
+    dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, next, layout);
+    dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, previous, layout);
+    dialog.skillScrollSnap = PopupLayouts::Find<qb::ScrollSnap>(root, pager, layout);
+    dialog.paginationToggleGroup = PopupLayouts::Find<qb::ToggleGroup>(root, dots, layout);
+    dialog.pagination = PopupLayouts::Find<qb::RectTransform>(root, dots, layout);
+    dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
+    qb::Ref<qb::ScrollSnap> scroll = PopupLayouts::Find<qb::ScrollSnap>(root, pager, layout);
     if (qb::Ref<qb::Button> button = PopupLayouts::Find<qb::Button>(root, next, layout))
-        button->onClick.AddListener([pager] {
-            if (qb::ScrollSnap* p = pager.Get()) p->GoToNextPanel();
+        button->onClick.AddListener([scroll] {
+            if (qb::ScrollSnap* p = scroll.Get()) p->GoToNextPanel();
         });
     if (qb::Ref<qb::Button> button = PopupLayouts::Find<qb::Button>(root, previous, layout))
-        button->onClick.AddListener([pager] {
-            if (qb::ScrollSnap* p = pager.Get()) p->GoToPreviousPanel();
+        button->onClick.AddListener([scroll] {
+            if (qb::ScrollSnap* p = scroll.Get()) p->GoToPreviousPanel();
         });
 }
 
@@ -124,45 +136,40 @@ bool RegisterSkillItem() {
 }
 
 // The effect template a shop layout's section names, or "" (logged).
-std::string EffectOf(std::string_view layout, const char* section) {
-    PopupLayouts::Json part = PopupLayouts::Section(layout, section);
-    if (part.contains("upgradeEffect") && part["upgradeEffect"].is_string())
-        return part["upgradeEffect"].get<std::string>();
+std::string EffectOf(const PopupLayouts::Json& section, std::string_view layout) {
+    if (section.contains("upgradeEffect") && section["upgradeEffect"].is_string())
+        return section["upgradeEffect"].get<std::string>();
     qb::Log::Warning("Screen layout '{0}': no \"upgradeEffect\" template name; the shop shows no upgrade effect",
                      layout);
     return {};
 }
 
+// A 3D view's settings from a member of a shop layout's section; the defaults when it is absent.
+qb::UIObject3D::Settings ReadView(const PopupLayouts::Json& section, std::string_view layout, const char* member) {
+    if (!section.contains(member) || !section[member].is_object()) return {};
+    return PopupLayouts::ReadObjectView(section[member], layout);
+}
+
 // The skill shop's effect view: "Panel/EffectView" framed by the "skill" section's "effectView".
 constexpr std::string_view EffectViewPath = "Panel/EffectView";
-
-qb::UIObject3D::Settings ReadEffectView() {
-    PopupLayouts::Json section = PopupLayouts::Section(SkillLayout, "skill");
-    if (!section.contains("effectView") || !section["effectView"].is_object()) return {};
-    return PopupLayouts::ReadObjectView(section["effectView"], SkillLayout);
-}
 
 bool RegisterSkillDialog(const std::string& key) {
     static constexpr std::string_view L = SkillLayout;
     bool ok = RegisterSkillItem();
-    ok = RegisterPaginationDot() && ok;
-    const std::string effect = EffectOf(L, "skill");
-    const qb::UIObject3D::Settings effectView = ReadEffectView();
+    const auto file = qb::BuiltInResources::LoadJson(L);
+    const PopupLayouts::Json section = PopupLayouts::Section(file, L, "skill");
+    const std::string effect = EffectOf(section, L);
+    const qb::UIObject3D::Settings effectView = ReadView(section, L, "effectView");
     return ScreenTemplates::RegisterLayout(
-               key, L,
+               key, L, file,
                [effect, effectView](qb::GameObject& root) -> BaseUIComp& {
                    SkillDialog& dialog = root.AddComponent<SkillDialog>();
-                   dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonNext", L);
-                   dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonPrevious", L);
+                   WirePager(root, L, "Panel", dialog);
                    dialog.buttonUpgrade = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonUpgrade", L);
                    dialog.upgradeText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonUpgrade/Label", L);
                    dialog.buttonSelect = PopupLayouts::Find<qb::Button>(root, "Panel/ButtonSelect", L);
                    dialog.selectText = PopupLayouts::Find<qb::Text>(root, "Panel/ButtonSelect/Label", L);
-                   dialog.skillScrollSnap = PopupLayouts::Find<qb::ScrollSnap>(root, "Panel/Pager", L);
-                   dialog.paginationToggleGroup = PopupLayouts::Find<qb::ToggleGroup>(root, "Panel/Dots/Content", L);
-                   dialog.pagination = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Dots/Content", L);
                    dialog.skillItemPrefab = std::string(ShopScreenTemplates::SkillItemTemplate);
-                   dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
                    if (!effect.empty())
                        if (qb::GameObject* fx = qb::Templates::Instantiate(effect, &root.transform())) {
                            dialog.upgradeEffect = fx->GetComponent<ParticleEffect>();
@@ -174,7 +181,6 @@ bool RegisterSkillDialog(const std::string& key) {
                                view->Show(*fx);
                            }
                        }
-                   BindPager(root, L, "Panel/Pager", "Panel/ButtonNext", "Panel/ButtonPrevious");
                    PopupLayouts::Bind(root, "Panel/ButtonUpgrade", L, dialog, &SkillDialog::OnClickButtonUpgrade);
                    PopupLayouts::Bind(root, "Panel/ButtonSelect", L, dialog, &SkillDialog::OnClickButtonSelect);
                    PopupLayouts::Bind(root, "Panel/ButtonClose", L, dialog, &SkillDialog::OnClickButtonClose);
@@ -183,16 +189,9 @@ bool RegisterSkillDialog(const std::string& key) {
            ok;
 }
 
-// The skin pages' 3D view: the layout's "skin" section's "preview".
-qb::UIObject3D::Settings ReadPreview() {
-    PopupLayouts::Json section = PopupLayouts::Section(SkinLayout, "skin");
-    if (!section.contains("preview") || !section["preview"].is_object()) return {};
-    return PopupLayouts::ReadObjectView(section["preview"], SkinLayout);
-}
-
-bool RegisterSkinItem() {
+// The skin pages, their 3D view framed by `preview`.
+bool RegisterSkinItem(const qb::UIObject3D::Settings& preview) {
     static constexpr std::string_view L = SkinItemLayout;
-    const qb::UIObject3D::Settings preview = ReadPreview();
     return RegisterPart(ShopScreenTemplates::SkinItemTemplate, L, [preview](qb::GameObject& root) {
         SkinItem& item = root.AddComponent<SkinItem>();
         item.nameText = PopupLayouts::Find<qb::Text>(root, "NameText", L);
@@ -205,14 +204,14 @@ bool RegisterSkinItem() {
 
 bool RegisterSkinDialog(const std::string& key) {
     static constexpr std::string_view L = SkinLayout;
-    bool ok = RegisterSkinItem();
-    ok = RegisterPaginationDot() && ok;
+    // The "skin" section's "preview" frames the pages' 3D view.
+    const auto file = qb::BuiltInResources::LoadJson(L);
+    const bool ok = RegisterSkinItem(ReadView(PopupLayouts::Section(file, L, "skin"), L, "preview"));
     return ScreenTemplates::RegisterLayout(
-               key, L,
+               key, L, file,
                [](qb::GameObject& root) -> BaseUIComp& {
                    SkinDialog& dialog = root.AddComponent<SkinDialog>();
-                   dialog.buttonNext = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonNext", L);
-                   dialog.buttonPrevious = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonPrevious", L);
+                   WirePager(root, L, "Panel/Skins", dialog);
                    dialog.buttonSelect = PopupLayouts::Find<qb::Button>(root, "Panel/Skins/ButtonSelect", L);
                    dialog.selectText = PopupLayouts::Find<qb::Text>(root, "Panel/Skins/ButtonSelect/Label", L);
                    dialog.buttonBuy = PopupLayouts::FindObject(root, "Panel/Skins/ButtonBuy", L);
@@ -228,13 +227,7 @@ bool RegisterSkinDialog(const std::string& key) {
                    dialog.skinTab = PopupLayouts::FindObject(root, "Panel/Tabs/ButtonSkin/Marker", L);
                    dialog.freeRewardObject = PopupLayouts::FindObject(root, "Panel/FreeRewards", L);
                    dialog.freeRewardTab = PopupLayouts::FindObject(root, "Panel/Tabs/ButtonFreeReward/Marker", L);
-                   dialog.skillScrollSnap = PopupLayouts::Find<qb::ScrollSnap>(root, "Panel/Skins/Pager", L);
-                   dialog.paginationToggleGroup =
-                       PopupLayouts::Find<qb::ToggleGroup>(root, "Panel/Skins/Dots/Content", L);
-                   dialog.pagination = PopupLayouts::Find<qb::RectTransform>(root, "Panel/Skins/Dots/Content", L);
                    dialog.skinItemPrefab = std::string(ShopScreenTemplates::SkinItemTemplate);
-                   dialog.paginationPrefab = std::string(ShopScreenTemplates::PaginationDotTemplate);
-                   BindPager(root, L, "Panel/Skins/Pager", "Panel/Skins/ButtonNext", "Panel/Skins/ButtonPrevious");
                    PopupLayouts::Bind(root, "Panel/Tabs/ButtonSkin", L, dialog, &SkinDialog::OnClickButtonSkin);
                    PopupLayouts::Bind(root, "Panel/Tabs/ButtonFreeReward", L, dialog,
                                       &SkinDialog::OnClickButtonFreeReward);
@@ -260,6 +253,7 @@ bool ShopScreenTemplates::RegisterTemplates() {
     const UITheme theme = UITheme::Load();
     bool ok = RegisterSpendCurrencyDialog(theme.GetUIPrefab(eUIID::SpendCurrencyDialog));
     ok = RegisterUpgradePlayerDialog(theme.GetUIPrefab(eUIID::UpgradePlayerDialog)) && ok;
+    ok = RegisterPaginationDot() && ok;  // the dots of both shops' pagers
     ok = RegisterSkillDialog(theme.GetUIPrefab(eUIID::SkillDialog)) && ok;
     ok = RegisterSkinDialog(theme.GetUIPrefab(eUIID::SkinDialog)) && ok;
     return ok;

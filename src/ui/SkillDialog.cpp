@@ -7,13 +7,11 @@
 #include "core/TransformExtensions.h"
 #include "data/DataTableManager.h"
 #include "data/GameSave.h"
-#include "flow/GameManager.h"
 #include "platform/log/Log.h"
 #include "platform/scene/Templates.h"
 #include "platform/tasks/Tasks.h"
 #include "ui/CanvasManager.h"
 #include "ui/PaginationDot.h"
-#include "ui/SpendCurrencyDialog.h"
 
 namespace quorble {
 namespace {
@@ -29,11 +27,6 @@ void EnableButton(const qb::Ref<qb::Button>& button, bool enabled) {
 
 void Write(const qb::Ref<qb::Text>& text, const char* value) {
     if (qb::Text* t = text.Get()) t->SetText(value);
-}
-
-std::string Identifier(eUIID id) {
-    if (GameManager::instantiated()) return GameManager::I()->GetUIString(id);
-    return ToString(id);
 }
 
 }  // namespace
@@ -70,10 +63,7 @@ qb::Task<void> SkillDialog::Hide() {
 }
 
 void SkillDialog::AddDot() {
-    qb::RectTransform* holder = pagination.Get();
-    qb::GameObject* made = qb::Templates::Instantiate(paginationPrefab, holder ? &holder->transform() : &transform());
-    PaginationDot* dot = made ? made->GetComponent<PaginationDot>() : nullptr;
-    if (dot) dot->SetToggleGroup(paginationToggleGroup.Get());
+    PaginationDot::Add(paginationPrefab, pagination.Get(), transform(), paginationToggleGroup.Get());
 }
 
 void SkillDialog::CreateSkills() {
@@ -108,9 +98,7 @@ void SkillDialog::CreateSkills() {
         }
         initialise(*item, id);
         skillList.emplace_back(*item);
-        qb::GameObject* dot = qb::Templates::Instantiate(paginationPrefab, dots ? &dots->transform() : &transform());
-        if (PaginationDot* d = dot ? dot->GetComponent<PaginationDot>() : nullptr)
-            d->SetToggleGroup(paginationToggleGroup.Get());
+        AddDot();
     }
 }
 
@@ -167,26 +155,14 @@ void SkillDialog::OnClickButtonUpgrade() {
     if (!item) return;
     const int level = GameSave::I()->SkillLevel(item->SkillId());
     if (!Library().GetSkill(item->SkillId(), level + 1)) return;
-    OpenConfirmation(this, item->CurrentSkillInfo().cost, item->CurrentSkillInfo().diamondCost).Forget();
+    ShopPayment::Offer(item->CurrentSkillInfo().cost, item->CurrentSkillInfo().diamondCost, Grant(this, *item))
+        .Forget();
 }
 
-qb::Task<void> SkillDialog::OpenConfirmation(qb::Ref<SkillDialog> self, int coinPrice, int diamondPrice) {
-    SkillDialog* dialog = self.Get();
-    if (!dialog) co_return;
-    qb::Ref<SkillItem> item = dialog->CurrentItem();
-    std::function<void()> payCoins, payDiamonds;
-    if (coinPrice > 0) payCoins = [self, item, coinPrice] { PayFlow(self, item, ShopCurrency::Coin, coinPrice); };
-    if (diamondPrice > 0)
-        payDiamonds = [self, item, diamondPrice] { PayFlow(self, item, ShopCurrency::Diamond, diamondPrice); };
-    co_await CanvasManager::Push(Identifier(eUIID::SpendCurrencyDialog),
-                                 SpendCurrencyDialog::Parameters(coinPrice, payCoins, diamondPrice, payDiamonds));
-}
-
-void SkillDialog::PayFlow(qb::Ref<SkillDialog> self, qb::Ref<SkillItem> item, ShopCurrency currency, int price) {
-    SkillItem* page = item.Get();
-    if (!page) return;
-    std::string id = page->SkillId();
-    std::function<void()> grant = [self, item, id] {
+std::function<void()> SkillDialog::Grant(qb::Ref<SkillDialog> self, SkillItem& page) {
+    qb::Ref<SkillItem> item = page;
+    std::string id = page.SkillId();
+    return [self, item, id] {
         GameSave* save = GameSave::I();
         if (save->SkillLevel(id) <= 0)
             save->UnlockSkill(id, true);
@@ -204,7 +180,6 @@ void SkillDialog::PayFlow(qb::Ref<SkillDialog> self, qb::Ref<SkillItem> item, Sh
             if (const SkillInfo* entry = Library().GetSkill(id, level)) shown->DoInitialize(id, *entry, true);
         dialog->ReloadButton();
     };
-    ShopPayment::Pay(currency, price, std::move(grant)).Forget();
 }
 
 void SkillDialog::OnClickButtonClose() {

@@ -20,6 +20,7 @@
 // current page survives a reopening. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,8 +82,8 @@ private:
     void ReloadButton();
     SkillItem* CurrentItem() const;
     void AddDot();
-    static qb::Task<void> OpenConfirmation(qb::Ref<SkillDialog> self, int coinPrice, int diamondPrice);
-    static void PayFlow(qb::Ref<SkillDialog> self, qb::Ref<SkillItem> item, ShopCurrency currency, int price);
+    // What a payment for the page's skill grants (the skill taken now; the page and dialog may go first).
+    static std::function<void()> Grant(qb::Ref<SkillDialog> self, SkillItem& page);
     static qb::Task<void> Close(qb::Ref<SkillDialog> self);
 
     std::vector<qb::Ref<SkillItem>> skillList;

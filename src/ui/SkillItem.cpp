@@ -23,8 +23,8 @@ void SkillItem::DoInitialize(std::string id, SkillInfo skillInfo, bool unlocked)
     if (qb::Text* t = descriptionText.Get()) t->SetText(config ? config->GetDescription() : std::string());
     if (qb::Image* icon = skillIcon.Get()) {
         SpriteManager* sprites = SpriteManager::I();
-        const std::string atlas =
-            sprites && sprites->skillIconAtlas ? sprites->skillIconAtlas->Name() : std::string("SkillIcons");
+        const std::string atlas = sprites && sprites->skillIconAtlas ? sprites->skillIconAtlas->Name()
+                                                                     : std::string(SpriteManager::kSkillIconAtlasName);
         icon->SetSprite({atlas, config ? config->iconName : std::string()});
         icon->SetGrayscale(!unlocked);
     }

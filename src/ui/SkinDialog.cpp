@@ -2,8 +2,6 @@
 #include "ui/SkinDialog.h"
 
 #include <any>
-#include <cctype>
-#include <charconv>
 #include <functional>
 
 #include "core/TransformExtensions.h"
@@ -17,7 +15,6 @@
 #include "ui/CanvasManager.h"
 #include "ui/MainMenuUI.h"
 #include "ui/PaginationDot.h"
-#include "ui/SpendCurrencyDialog.h"
 
 namespace quorble {
 namespace {
@@ -30,19 +27,9 @@ void ShowObject(const qb::Ref<qb::GameObject>& object, bool shown) {
     if (qb::GameObject* go = object.Get()) go->SetActive(shown);
 }
 
-std::string Identifier(eUIID id) {
-    if (GameManager::instantiated()) return GameManager::I()->GetUIString(id);
-    return ToString(id);
-}
-
 qb::Vector2 CentreOf(const qb::Ref<qb::RectTransform>& rect) {
     qb::RectTransform* r = rect.Get();
     return r ? r->ScreenCenter() : qb::Vector2(0, 0);
-}
-
-void AddDot(const std::string& prefab, qb::RectTransform* holder, qb::Transform& fallback, qb::ToggleGroup* group) {
-    qb::GameObject* made = qb::Templates::Instantiate(prefab, holder ? &holder->transform() : &fallback);
-    if (PaginationDot* dot = made ? made->GetComponent<PaginationDot>() : nullptr) dot->SetToggleGroup(group);
 }
 
 // The match's skin, then the menu's preview, after an equip.
@@ -55,16 +42,7 @@ qb::Task<void> ReloadSkins() {
 
 SkinDialog::SkinDialog() { isUnique = true; }
 
-std::optional<int> SkinDialog::CoinPrice(const SkinData& skin) {
-    std::string_view text = skin.unlockRequire;
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+std::optional<int> SkinDialog::CoinPrice(const SkinData& skin) { return skin.UnlockRequireValue(); }
 
 bool SkinDialog::IsForSale(const SkinData& skin) {
     if (GameSave::I()->IsOwnedSkin(skin)) return false;
@@ -127,7 +105,7 @@ void SkinDialog::CreateSkins() {
         for (std::size_t i = 0; i < skins.size(); ++i) {
             if (SkinItem* item = skinList[i].Get()) item->DoInitialize(skins[i], skins[i].id == equipped);
             if (!dots || dots->transform().ChildCount() < i + 1)
-                AddDot(paginationPrefab, dots, transform(), paginationToggleGroup.Get());
+                PaginationDot::Add(paginationPrefab, dots, transform(), paginationToggleGroup.Get());
         }
         return;
     }
@@ -144,7 +122,7 @@ void SkinDialog::CreateSkins() {
         }
         item->DoInitialize(skin, skin.id == equipped);
         skinList.emplace_back(*item);
-        AddDot(paginationPrefab, dots, transform(), paginationToggleGroup.Get());
+        PaginationDot::Add(paginationPrefab, dots, transform(), paginationToggleGroup.Get());
     }
 }
 
@@ -197,28 +175,13 @@ void SkinDialog::OnClickButtonBuy() {
     if (decided || ShopPayment::InFlight()) return;
     SkinItem* item = CurrentItem();
     if (!item || GameSave::I()->IsOwnedSkin(item->CurrentSkin())) return;
-    OpenConfirmation(this, item->CurrentSkin()).Forget();
-}
-
-qb::Task<void> SkinDialog::OpenConfirmation(qb::Ref<SkinDialog> self, SkinData skin) {
-    const int diamondPrice = skin.diamondCost;
-    const std::optional<int> coins = CoinPrice(skin);
-    const int coinPrice = coins.value_or(0);
-    std::function<void()> payCoins, payDiamonds;
-    // A price of 0 or below never pays (nor adds) anything.
-    if (coinPrice > 0) payCoins = [self, skin, coinPrice] { PayFlow(self, skin, ShopCurrency::Coin, coinPrice); };
-    if (diamondPrice > 0)
-        payDiamonds = [self, skin, diamondPrice] { PayFlow(self, skin, ShopCurrency::Diamond, diamondPrice); };
-    co_await CanvasManager::Push(Identifier(eUIID::SpendCurrencyDialog),
-                                 SpendCurrencyDialog::Parameters(coinPrice, payCoins, diamondPrice, payDiamonds));
-}
-
-void SkinDialog::PayFlow(qb::Ref<SkinDialog> self, SkinData skin, ShopCurrency currency, int price) {
+    const SkinData& skin = item->CurrentSkin();
+    qb::Ref<SkinDialog> self = this;
     std::function<void()> grant = [self, skin] {
         GameSave::I()->UnlockSkin(skin);
         EquipFlow(self).Forget();
     };
-    ShopPayment::Pay(currency, price, std::move(grant)).Forget();
+    ShopPayment::Offer(CoinPrice(skin).value_or(0), skin.diamondCost, std::move(grant)).Forget();
 }
 
 void SkinDialog::OnClickButtonFreeCoin() { StartFreeReward(FreeReward::Coin); }

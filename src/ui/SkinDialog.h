@@ -102,8 +102,6 @@ private:
     SkinItem* CurrentItem() const;
     void ShowTab(bool freeRewards);
     void StartFreeReward(FreeReward reward);
-    static void PayFlow(qb::Ref<SkinDialog> self, SkinData skin, ShopCurrency currency, int price);
-    static qb::Task<void> OpenConfirmation(qb::Ref<SkinDialog> self, SkinData skin);
     static qb::Task<void> FreeRewardFlow(qb::Ref<SkinDialog> self, FreeReward reward);
     static qb::Task<void> EquipFlow(qb::Ref<SkinDialog> self);
     static qb::Task<void> Close(qb::Ref<SkinDialog> self);

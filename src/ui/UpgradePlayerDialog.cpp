@@ -7,12 +7,10 @@
 #include "core/SoundManager.h"
 #include "data/DataTableManager.h"
 #include "data/GameSave.h"
-#include "flow/GameManager.h"
 #include "platform/base/Format.h"
 #include "platform/tasks/Tasks.h"
 #include "ui/CanvasManager.h"
 #include "ui/MainMenuUI.h"
-#include "ui/SpendCurrencyDialog.h"
 
 namespace quorble {
 namespace {
@@ -24,11 +22,6 @@ void Write(const qb::Ref<qb::Text>& text, const std::string& value) {
 std::optional<UpgradeCharacterData> Row(int level) {
     const UpgradeCharacterData* row = DataTableManager::I()->UpgradeCharacterConfig().GetCharacterData(level);
     return row ? std::optional<UpgradeCharacterData>(*row) : std::nullopt;
-}
-
-std::string Identifier(eUIID id) {
-    if (GameManager::instantiated()) return GameManager::I()->GetUIString(id);
-    return ToString(id);
 }
 
 }  // namespace
@@ -69,19 +62,7 @@ void UpgradePlayerDialog::ReloadUI() {
 
 void UpgradePlayerDialog::OnClickButtonUpgrade() {
     if (decided || !nextPlayerData || ShopPayment::InFlight()) return;
-    OpenConfirmation(nextPlayerData->cost, nextPlayerData->diamondCost, this).Forget();
-}
-
-qb::Task<void> UpgradePlayerDialog::OpenConfirmation(int coinPrice, int diamondPrice,
-                                                     qb::Ref<UpgradePlayerDialog> self) {
-    std::function<void()> payCoins, payDiamonds;
-    if (coinPrice > 0) payCoins = [self, coinPrice] { PayFlow(self, ShopCurrency::Coin, coinPrice); };
-    if (diamondPrice > 0) payDiamonds = [self, diamondPrice] { PayFlow(self, ShopCurrency::Diamond, diamondPrice); };
-    co_await CanvasManager::Push(Identifier(eUIID::SpendCurrencyDialog),
-                                 SpendCurrencyDialog::Parameters(coinPrice, payCoins, diamondPrice, payDiamonds));
-}
-
-void UpgradePlayerDialog::PayFlow(qb::Ref<UpgradePlayerDialog> self, ShopCurrency currency, int price) {
+    qb::Ref<UpgradePlayerDialog> self = this;
     std::function<void()> grant = [self] {
         GameSave* save = GameSave::I();
         save->SetUpgradeLevel(save->UpgradeLevel() + 1);
@@ -89,7 +70,7 @@ void UpgradePlayerDialog::PayFlow(qb::Ref<UpgradePlayerDialog> self, ShopCurrenc
         if (MainMenuUI* menu = MainMenuUI::I.Get()) menu->ShowUpgradeEffect();
         if (UpgradePlayerDialog* dialog = self.Get()) dialog->ReloadUI();
     };
-    ShopPayment::Pay(currency, price, std::move(grant)).Forget();
+    ShopPayment::Offer(nextPlayerData->cost, nextPlayerData->diamondCost, std::move(grant)).Forget();
 }
 
 void UpgradePlayerDialog::OnClickButtonClose() {

@@ -52,8 +52,6 @@ public:
 
 private:
     void ReloadUI();
-    static qb::Task<void> OpenConfirmation(int coinPrice, int diamondPrice, qb::Ref<UpgradePlayerDialog> self);
-    static void PayFlow(qb::Ref<UpgradePlayerDialog> self, ShopCurrency currency, int price);
     static qb::Task<void> Close(qb::Ref<UpgradePlayerDialog> self);
 
     std::optional<UpgradeCharacterData> currentPlayerData;

@@ -7,15 +7,11 @@
 
 #include "DialogTestWorld.h"
 #include "platform/assets/ContentFolder.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
-#include "platform/ui/UISystem.h"
 #include "support/game/ScreenTestWorld.h"
 #include "ui/DailyLoginDialog.h"
 #include "ui/PlayerStatsDialog.h"
 #include "ui/RatingPopup.h"
 #include "ui/SettingDialog.h"
-#include "ui/UITheme.h"
 
 namespace quorble::test {
 namespace {
@@ -23,28 +19,13 @@ namespace {
 class DialogScreenTemplatesTest : public DialogTest {};
 
 TEST_F(DialogScreenTemplatesTest, EachDialogOpensOnThePopupLayerWithEveryPartInsideItsPanel) {
-    const UITheme theme = UITheme::Load();
-    const eUIID dialogs[] = {eUIID::DailyLoginDialog, eUIID::PlayerStatsDialog, eUIID::SettingDialog,
-                             eUIID::RatingPopup};
-    save->SetDailyLoginCount(2);                                               // a current day, with its frame
-    CanvasManager::UICanvas()->gameObject().AddComponent<qb::CanvasScaler>();  // as the game's canvas has
-    for (qb::Vector2 size : {qb::Vector2(1080, 1920), qb::Vector2(540, 960)}) {
-        qb::UISystem::SetScreenSize(size);
-        world.Step();
-        world.log.Clear();
-        for (eUIID id : dialogs) {
-            const std::string identifier = theme.GetUIPrefab(id);
-            SCOPED_TRACE(identifier + " on " + std::to_string(static_cast<int>(size.x)));
-            BaseUIComp* opened = Push<BaseUIComp>(identifier);
-            ASSERT_NE(opened, nullptr);
-            ui.StepSeconds(0.1f);
-            EXPECT_EQ(opened->UILayer(), eUILayer::Popup);
-            EXPECT_TRUE(opened->IsUnique());
-            ExpectPanelOnScreen(*opened);
-            opened->Pop();
-        }
-        for (const auto& line : world.log.Lines()) EXPECT_EQ(line.level, qb::LogLevel::Info) << line.text;
-    }
+    const ThemedScreen dialogs[] = {
+        {eUIID::DailyLoginDialog}, {eUIID::PlayerStatsDialog}, {eUIID::SettingDialog}, {eUIID::RatingPopup}};
+    save->SetDailyLoginCount(2);  // a current day, with its frame
+    ExpectEachOpensAtTwoSizes(dialogs, 0.1f, 0, [](BaseUIComp& opened) {
+        EXPECT_TRUE(opened.IsUnique());
+        ExpectPanelOnScreen(opened);
+    });
 }
 
 TEST_F(DialogScreenTemplatesTest, TheShippedCatalogueOpensTheDialogs) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "PopupTestWorld.h"
 #include "gameplay/SkinModels.h"
 #include "platform/assets/ContentFolder.h"
@@ -16,6 +18,7 @@
 #include "ui/LoadingDialog.h"
 #include "ui/NewSkinDialog.h"
 #include "ui/NotifyDialog.h"
+#include "ui/PopupLayouts.h"
 #include "ui/RankHUD.h"
 #include "ui/RankUpDialog.h"
 #include "ui/UITheme.h"
@@ -145,6 +148,37 @@ TEST_F(PopupTest, UnreadableContentIsRefusedWithLogLines) {
     qb::Task<void> show = notice.Show("text");
     world.StepSeconds(0.5f);
     EXPECT_TRUE(show.IsCompleted());
+}
+
+TEST_F(PopupTest, AnObjectViewKeepsTheDefaultOfAMemberOfAnotherKindAndWarns) {
+    const qb::UIObject3D::Settings defaults;
+    const struct {
+        const char* section;
+        const char* warning;
+    } cases[] = {
+        {R"({"objectOffset": [0, 1]})", "\"objectOffset\" is not three numbers; the default is used"},
+        {R"({"objectEuler": "up"})", "\"objectEuler\" is not three numbers; the default is used"},
+        {R"({"cameraDistance": "far"})", "\"cameraDistance\" is not a number;"},
+        {R"({"fieldOfView": [30]})", "\"fieldOfView\" is not a number;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        world.log.Clear();
+        const qb::UIObject3D::Settings read =
+            PopupLayouts::ReadObjectView(PopupLayouts::Json::parse(c.section), "ui/Test.json");
+        EXPECT_EQ(read.objectOffset, defaults.objectOffset);
+        EXPECT_EQ(read.objectEuler, defaults.objectEuler);
+        EXPECT_EQ(read.cameraDistance, defaults.cameraDistance);
+        EXPECT_EQ(read.fieldOfView, defaults.fieldOfView);
+        EXPECT_TRUE(
+            world.log.Contains(qb::LogLevel::Warning, std::string("Screen layout 'ui/Test.json': ") + c.warning));
+    }
+    const qb::UIObject3D::Settings read = PopupLayouts::ReadObjectView(
+        PopupLayouts::Json::parse(R"({"objectOffset": [0, -1, 0], "cameraDistance": 4, "fieldOfView": 35})"),
+        "ui/Test.json");
+    EXPECT_EQ(read.objectOffset, qb::Vector3(0, -1, 0));
+    EXPECT_EQ(read.cameraDistance, 4.0f);
+    EXPECT_EQ(read.fieldOfView, 35.0f);
 }
 
 }  // namespace

@@ -6,13 +6,9 @@
 #include <string>
 
 #include "ShopTestWorld.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasScaler.h"
-#include "platform/ui/UISystem.h"
 #include "support/game/ScreenTestWorld.h"
 #include "ui/SkillDialog.h"
 #include "ui/SkinDialog.h"
-#include "ui/UITheme.h"
 #include "ui/UpgradePlayerDialog.h"
 
 namespace quorble::test {
@@ -21,35 +17,13 @@ namespace {
 class ShopScreenTemplatesTest : public ShopTest {};
 
 TEST_F(ShopScreenTemplatesTest, EachShopOpensOnThePopupLayerWithEveryPartInsideItsPanel) {
-    const UITheme theme = UITheme::Load();
-    struct Screen {
-        eUIID id;
-        UIParameters parameters;
-    };
-    const Screen screens[] = {
-        {eUIID::UpgradePlayerDialog, {}},
-        {eUIID::SkillDialog, {}},
-        {eUIID::SkinDialog, {false}},
-        {eUIID::SkinDialog, {true}},
-        {eUIID::SpendCurrencyDialog, {300, std::function<void()>([] {}), 5, std::function<void()>([] {})}}};
-    CanvasManager::UICanvas()->gameObject().AddComponent<qb::CanvasScaler>();
-    for (qb::Vector2 size : {qb::Vector2(1080, 1920), qb::Vector2(540, 960)}) {
-        qb::UISystem::SetScreenSize(size);
-        world.Step();
-        world.log.Clear();
-        for (const Screen& s : screens) {
-            const std::string identifier = theme.GetUIPrefab(s.id);
-            SCOPED_TRACE(identifier + " on " + std::to_string(static_cast<int>(size.x)));
-            BaseUIComp* opened = Push<BaseUIComp>(identifier, s.parameters);
-            ASSERT_NE(opened, nullptr);
-            ui.StepSeconds(0.5f);
-            EXPECT_EQ(opened->UILayer(), eUILayer::Popup);
-            ExpectPanelOnScreen(*opened, "Pager");
-            opened->Pop();
-            ui.Step(2);
-        }
-        for (const auto& line : world.log.Lines()) EXPECT_EQ(line.level, qb::LogLevel::Info) << line.text;
-    }
+    const ThemedScreen screens[] = {
+        {eUIID::UpgradePlayerDialog, UIParameters{}},
+        {eUIID::SkillDialog, UIParameters{}},
+        {eUIID::SkinDialog, UIParameters{false}},
+        {eUIID::SkinDialog, UIParameters{true}},
+        {eUIID::SpendCurrencyDialog, UIParameters{300, std::function<void()>([] {}), 5, std::function<void()>([] {})}}};
+    ExpectEachOpensAtTwoSizes(screens, 0.5f, 2, [](BaseUIComp& opened) { ExpectPanelOnScreen(opened, "Pager"); });
 }
 
 TEST_F(ShopScreenTemplatesTest, TheShippedCatalogueOpensTheShops) {
